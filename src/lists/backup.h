@@ -1,0 +1,26 @@
+// The backup list: a copy of the list at list path + ".BAK", with the list's
+// modification time, made before anything else touches the list.
+#ifndef ZORVI_LISTS_BACKUP_H_
+#define ZORVI_LISTS_BACKUP_H_
+
+#include <string>
+#include <string_view>
+
+#include "host/dos_paths.h"
+#include "screen/console.h"
+
+namespace zorvi {
+
+struct Backup {
+  std::string path;  // list path + ".BAK"
+  bool made = false;
+  std::string reason;  // why the copy failed
+};
+
+// Deletes the old backup list and copies the list to it; on failure shows
+// "File Not found" at the cursor.
+Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_LISTS_BACKUP_H_

@@ -1,0 +1,25 @@
+// The file-list line format: what an entry line is, where its size and status
+// stand, and the status words.
+//
+// An entry line has at least 21 characters, and its columns 14 to 21 (the
+// LENGTH column) hold zero or more blanks followed by one or more digits, the
+// last of them in column 21; that number is its size. Columns 24 to 31 hold
+// the date or a status word: "DELETED" in 24-30 or "OFF-LINE" in 24-31.
+#ifndef ZORVI_LISTS_LIST_FORMAT_H_
+#define ZORVI_LISTS_LIST_FORMAT_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace zorvi {
+
+enum class EntryStatus { kOnline, kOffLine, kDeleted, kUncounted };
+
+bool IsEntryLine(std::string_view line);
+// The size of an entry line, in bytes.
+std::int64_t EntrySize(std::string_view line);
+EntryStatus ClassifyEntry(std::string_view line);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_LISTS_LIST_FORMAT_H_

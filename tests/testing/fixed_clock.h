@@ -1,0 +1,25 @@
+// A clock that tests set by hand.
+#ifndef ZORVI_TESTING_FIXED_CLOCK_H_
+#define ZORVI_TESTING_FIXED_CLOCK_H_
+
+#include "support/clock.h"
+
+namespace zorvi {
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(LocalTime now = {1991, 3, 7, 21, 4, 55, 0}) : now_(now) {}
+  LocalTime Now() override { return now_; }
+  std::int64_t MonotonicMilliseconds() override { return milliseconds_; }
+
+  void Set(LocalTime now) { now_ = now; }
+  void Advance(std::int64_t milliseconds) { milliseconds_ += milliseconds; }
+
+ private:
+  LocalTime now_;
+  std::int64_t milliseconds_ = 0;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_TESTING_FIXED_CLOCK_H_
