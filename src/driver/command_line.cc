@@ -1,0 +1,83 @@
+// Parsing the command line.
+#include "driver/command_line.h"
+
+#include <string_view>
+
+namespace zorvi {
+namespace {
+
+// "C:=/srv/bbs" into the drive map; false when it is not of that form.
+bool AddDrive(std::string_view spec, DriveMap& drives, std::string& error) {
+  if (spec.size() < 4 || spec[1] != ':' || spec[2] != '=') {
+    error = "--drive takes L:=DIR, for example --drive C:=/srv/bbs";
+    return false;
+  }
+  char letter = spec[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') {
+    error = "--drive needs a drive letter A to Z, not '" + std::string(1, spec[0]) + "'";
+    return false;
+  }
+  drives[letter] = std::string(spec.substr(3));
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  bool options_done = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    if (!options_done && argument == "--") {
+      options_done = true;
+    } else if (!options_done && (argument == "--help" || argument == "-h")) {
+      line.help = true;
+    } else if (!options_done && argument == "--version") {
+      line.version = true;
+    } else if (!options_done && argument == "--drive") {
+      if (i + 1 == arguments.size()) {
+        line.error = "--drive needs a value, for example --drive C:=/srv/bbs";
+        return line;
+      }
+      if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
+    } else if (!options_done && argument.starts_with("--drive=")) {
+      if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
+      line.error = "unknown option '" + std::string(argument) + "'";
+      return line;
+    } else if (line.has_config) {
+      line.error = "more than one configuration file given";
+      return line;
+    } else {
+      line.config_path = std::string(argument);
+      line.has_config = true;
+    }
+  }
+  return line;
+}
+
+std::string UsageLine() { return "usage: zorvi [--drive L:=DIR]... CONFIG"; }
+
+std::string HelpText() {
+  return UsageLine() +
+         "\n"
+         "\n"
+         "Regenerates the file lists of a DOS bulletin-board system: for every file area\n"
+         "that CONFIG selects, each list named in the area's directory index and the\n"
+         "area's uploads list get a backup (LIST.BAK), a new plain list and a new colour\n"
+         "list (LISTG) under a header with the list's totals.\n"
+         "\n"
+         "  CONFIG          the configuration file, a host path\n"
+         "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
+         "                  without one, the current directory is the root of drive C:\n"
+         "  --help          this text\n"
+         "  --version       the version\n"
+         "\n"
+         "Exit status: 0 done, 1 stopped on an error, 2 bad command line, 3 done but a\n"
+         "list was left untouched, 75 another run holds the board, 130 interrupted.\n";
+}
+
+std::string VersionText() { return "zorvi 2.1\n"; }
+
+}  // namespace zorvi

@@ -1,0 +1,64 @@
+// The values of one run, owned by the driver and handed on to every phase:
+// the host's services, the channels, the screen, and the run-wide values
+// (configuration, area number, current area and list, totals, header colours).
+#ifndef ZORVI_DRIVER_RUN_H_
+#define ZORVI_DRIVER_RUN_H_
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include "driver/area_file.h"
+#include "driver/site_config.h"
+#include "driver/work_file.h"
+#include "host/dos_paths.h"
+#include "host/file_system.h"
+#include "host/streams.h"
+#include "lists/totals.h"
+#include "screen/console.h"
+#include "support/channels.h"
+#include "support/checkpoint.h"
+#include "support/clock.h"
+#include "support/fatal_stop.h"
+
+namespace zorvi {
+
+// What the run takes from the host; tests give an in-memory file system, a
+// fixed clock and captured streams.
+struct Host {
+  FileSystem& fs;
+  Clock& clock;
+  Streams& streams;
+  // Set by the signal handlers on Ctrl+C, SIGTERM and SIGHUP; may be null.
+  const volatile std::sig_atomic_t* interrupt = nullptr;
+};
+
+struct Run final : Checkpoint {
+  Run(Host host, DriveMap drives, std::string config_path);
+
+  // Made before each step and for every line read or written.
+  void Check() override;
+  // One line for standard error, "zorvi: " in front.
+  void Warn(std::string_view line);
+  StopOutput Output();
+
+  Host host;
+  DosPaths paths;
+  Channels channels;
+  Console console;
+
+  std::string config_path;
+  SiteConfig site;
+  float area_number = 0;
+  AreaRecord area;
+  ListJob job;
+  ListTotals totals;
+  std::string caption_colour;
+  std::string rule_colour;
+  // Lists that the run left untouched; any makes the exit status 3.
+  int untouched_lists = 0;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_DRIVER_RUN_H_

@@ -1,0 +1,114 @@
+// The run driver.
+#include "driver/run_driver.h"
+
+#include <new>
+#include <string>
+
+#include "lists/backup.h"
+#include "lists/body.h"
+#include "lists/header.h"
+#include "screen/screens.h"
+#include "support/file_utils.h"
+#include "support/values.h"
+
+namespace zorvi {
+namespace {
+
+void CloseListChannels(Channels& channels) {
+  for (int channel = 1; channel <= 4; ++channel) channels.CloseChannel(channel);
+}
+
+void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
+  ++run.untouched_lists;
+  std::string line = "list '" + job.list_path + "' left untouched: ";
+  line += reason;
+  run.Warn(line);
+}
+
+void ProcessArea(Run& run) {
+  BuildWorkFile(run.channels, run.area.index_path);
+  run.channels.CloseChannel(1);
+  run.channels.CloseChannel(2);
+  const WorkFileFields fields = OpenWorkFile(run.channels);
+  // An area whose index keeps no record has no list jobs; its uploads list is
+  // still regenerated.
+  while (true) {
+    run.Check();
+    if (!ReadListJob(run.channels, fields, run.job)) break;
+    RegenerateList(run, run.job, false);
+  }
+  ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads"};
+  run.job = uploads;
+  RegenerateList(run, run.job, true);
+}
+
+void RunSteps(Run& run) {
+  run.area_number = 0;
+  const std::string escape = CharText(27);
+  run.caption_colour = escape + "[37;40m";
+  run.rule_colour = escape + "[32;40m";
+  run.Check();
+  run.console.ClearScreen();
+  ShowTitleScreen(run.console);
+  run.Check();
+  run.site = ReadSiteConfig(run.channels, run.config_path);
+  run.Check();
+  run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+  do {
+    run.Check();
+    NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
+    if (IsSelected(run.site.area_flags, run.area_number)) ProcessArea(run);
+  } while (!run.channels.AtEnd(kAreaFileChannel));
+  CloseListChannels(run.channels);
+  run.console.SetColour(7, 0);
+  run.console.ClearScreen();
+  run.channels.CloseAll();
+}
+
+}  // namespace
+
+void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+  run.Check();
+  if (!FileExists(run.paths, job.list_path)) return;
+  const Backup backup = BackupList(run.paths, run.console, job.list_path);
+  ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
+  if (!backup.made) {
+    // The list keeps its content: rebuilding it from a missing, partial or
+    // stale backup would lose entries. The console is left as the marks
+    // leave it, so a later "File Not found" lands on the same cells.
+    run.console.SetColour(7, 9);
+    run.console.MoveCursor(20, 1);
+    LeaveUntouched(run, job, backup.reason);
+    return;
+  }
+  run.Check();
+  const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
+  if (!verdict.rewrite) {
+    LeaveUntouched(run, job, verdict.reason);
+    run.totals = ListTotals{};
+    return;
+  }
+  run.Check();
+  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                   job.list_path, run.totals, run.caption_colour, run.rule_colour);
+  RewriteBody(run.channels, run.console, backup.path);
+  if (uploads_list) CloseListChannels(run.channels);
+  run.totals = ListTotals{};
+}
+
+int RunDriver(Run& run) {
+  try {
+    RunSteps(run);
+  } catch (const RunError& error) {
+    return FatalStop(error, run.channels, run.Output());
+  } catch (const BreakRequest&) {
+    return BreakStop(run.channels, run.Output());
+  } catch (const std::bad_alloc&) {
+    return FatalStop(RunError(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0},
+                              "out of memory"),
+                     run.channels, run.Output());
+  }
+  return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
+}
+
+}  // namespace zorvi

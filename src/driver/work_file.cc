@@ -1,0 +1,86 @@
+// Building and reading the work file.
+#include "driver/work_file.h"
+
+#include "support/values.h"
+
+namespace zorvi {
+namespace {
+
+constexpr int kReadChannel = 1;
+constexpr int kWriteChannel = 2;
+
+constexpr int kIndexRecordLength = 96;
+constexpr int kPathWidth = 30;
+constexpr int kUnusedWidth = 30;
+constexpr int kDescriptionWidth = 34;
+constexpr int kLastWidth = 2;
+
+// A pair of the work file: path, CR LF, description, CR LF.
+constexpr int kPairLength = kPathWidth + 2 + kDescriptionWidth + 2;
+
+}  // namespace
+
+bool KeepsIndexRecord(std::string_view field) {
+  const std::size_t width = field.size();
+  if (TrimLeft(field).size() == width && TrimRight(field).size() == width) return false;
+  if (TrimLeft(field).empty() && TrimRight(field).empty()) return false;
+  return true;
+}
+
+void BuildWorkFile(Channels& channels, std::string_view index_path) {
+  // Channel 1 may still hold the previous area's work file.
+  channels.CloseChannel(kReadChannel);
+  channels.OpenRecords(kReadChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenOutput(kWriteChannel, kWorkFileName, "work file");
+  const RecordField path = channels.DeclareField(kReadChannel, kPathWidth);
+  channels.DeclareField(kReadChannel, kUnusedWidth);
+  const RecordField description = channels.DeclareField(kReadChannel, kDescriptionWidth);
+  channels.DeclareField(kReadChannel, kLastWidth);
+  // The loop judges one record more than the file holds whole: the partial
+  // last record completed with NUL bytes, or 96 NUL bytes, which the path
+  // test drops (a NUL is not a blank).
+  do {
+    channels.ReadRecord(kReadChannel);
+    if (KeepsIndexRecord(channels.Field(path))) {
+      channels.WriteLine(kWriteChannel, channels.Field(path));
+      channels.WriteLine(kWriteChannel, channels.Field(description));
+    }
+  } while (!channels.AtEnd(kReadChannel));
+  channels.CloseChannel(kReadChannel);
+  channels.CloseChannel(kWriteChannel);
+}
+
+std::string CleanField(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (char c : field) {
+    if (c != '\0') text.push_back(c);
+  }
+  std::size_t front = 0;
+  while (front < text.size() && (text[front] == ' ' || text[front] == '\t')) ++front;
+  std::size_t end = text.size();
+  while (end > front && text[end - 1] == ' ') --end;
+  return text.substr(front, end - front);
+}
+
+WorkFileFields OpenWorkFile(Channels& channels) {
+  channels.OpenRecords(kReadChannel, kWorkFileName, kPairLength, "work file");
+  WorkFileFields fields;
+  fields.list_path = channels.DeclareField(kReadChannel, kPathWidth);
+  channels.DeclareField(kReadChannel, 2);
+  fields.description = channels.DeclareField(kReadChannel, kDescriptionWidth);
+  channels.DeclareField(kReadChannel, 2);
+  return fields;
+}
+
+bool ReadListJob(Channels& channels, const WorkFileFields& fields, ListJob& job) {
+  channels.ReadRecord(kReadChannel);
+  // The work file holds whole pairs only, so the read that comes up short is
+  // the one after the last pair.
+  if (channels.AtEnd(kReadChannel)) return false;
+  job.list_path = CleanField(channels.Field(fields.list_path));
+  job.description = CleanField(channels.Field(fields.description));
+  return true;
+}
+
+}  // namespace zorvi

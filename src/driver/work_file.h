@@ -1,0 +1,55 @@
+// The directory index and the work file "DIR.TEM".
+//
+// A directory index record is 96 bytes: list path (30), a field that is not
+// used (30), description (34), 2 more unused bytes. Every record that names a
+// list becomes two lines of the work file in the current directory: the list
+// path field and the description field exactly as stored, each followed by
+// CR LF, so each kept record adds exactly 68 bytes.
+//
+// The work file is read back by that fixed layout, so a comma, a quote, an LF
+// or a Ctrl-Z inside a field cannot split it: each pair read back is exactly
+// one kept record's list path and description.
+#ifndef ZORVI_DRIVER_WORK_FILE_H_
+#define ZORVI_DRIVER_WORK_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "support/channels.h"
+
+namespace zorvi {
+
+inline constexpr std::string_view kWorkFileName = "DIR.TEM";
+
+struct ListJob {
+  std::string list_path;
+  std::string description;
+};
+
+// Whether a directory index record with this list path field names a list:
+// not when the field is all blanks, and not when it has a blank at neither
+// end (a path that fills all 30 characters).
+bool KeepsIndexRecord(std::string_view list_path_field);
+
+// Writes "DIR.TEM" from the directory index (channel 1, created empty when
+// missing) through channel 2; both are closed on return.
+void BuildWorkFile(Channels& channels, std::string_view index_path);
+
+// The fields of one pair of the work file as it is read back.
+struct WorkFileFields {
+  RecordField list_path;
+  RecordField description;
+};
+
+// Opens "DIR.TEM" on channel 1 for reading back.
+WorkFileFields OpenWorkFile(Channels& channels);
+// Reads the next pair; false when the work file has no pair left.
+bool ReadListJob(Channels& channels, const WorkFileFields& fields, ListJob& job);
+
+// A field as read back: NUL bytes removed, then blanks and tabs at its front
+// and blanks at its end.
+std::string CleanField(std::string_view field);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_DRIVER_WORK_FILE_H_
