@@ -1,0 +1,124 @@
+// Temporary boards and running the binary on them.
+#include "testing/board_dir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace zorvi {
+namespace {
+
+std::filesystem::path UniqueDirectory() {
+  static std::atomic<int> counter{0};
+  std::random_device device;
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream name;
+    name << "zorvi-test-" << device() << "-" << stamp << "-" << counter++;
+    std::filesystem::path path = std::filesystem::temp_directory_path() / name.str();
+    if (std::filesystem::create_directory(path)) return path;
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+
+int DecodeStatus(int raw) {
+  // std::system gives the wait status of the shell; the shell itself turns a
+  // child's death by signal into 128 + the signal number.
+  if (raw == -1) return -1;
+  if ((raw & 0x7f) == 0) return (raw >> 8) & 0xff;
+  return 128 + (raw & 0x7f);
+}
+
+}  // namespace
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::filesystem::path CorpusDirectory() {
+  std::filesystem::path corpus = std::filesystem::path(ZORVI_SOURCE_DIR) / ".." / "shared" /
+                                 "corpus";
+  std::error_code error;
+  if (!std::filesystem::is_directory(corpus, error)) return {};
+  return corpus;
+}
+
+BoardDir::BoardDir() : root_(UniqueDirectory()) {}
+
+BoardDir::~BoardDir() {
+  std::error_code error;
+  // Make everything writable again so that a test's read-only files go too.
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+  }
+  std::filesystem::remove_all(root_, error);
+}
+
+void BoardDir::Write(const std::string& path, const std::string& bytes) const {
+  std::filesystem::path full = root_ / path;
+  std::filesystem::create_directories(full.parent_path());
+  std::ofstream out(full, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + full.string());
+}
+
+std::string BoardDir::Read(const std::string& path) const { return ReadFileBytes(root_ / path); }
+
+bool BoardDir::Exists(const std::string& path) const {
+  std::error_code error;
+  return std::filesystem::exists(root_ / path, error);
+}
+
+std::vector<std::string> BoardDir::Files() const {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    if (entry.is_regular_file()) {
+      files.push_back(std::filesystem::relative(entry.path(), root_).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+ProcessResult BoardDir::Run(const std::vector<std::string>& arguments,
+                            const std::string& directory, const std::string& prefix) const {
+  const std::filesystem::path out = root_ / ".." / (root_.filename().string() + ".out");
+  const std::filesystem::path err = root_ / ".." / (root_.filename().string() + ".err");
+  std::string command = "cd " + ShellQuote((root_ / directory).string()) + " && " + prefix + " " +
+                        ShellQuote(ZORVI_BINARY);
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+  const std::string shell = "bash -c " + ShellQuote(command);
+  ProcessResult result;
+  result.status = DecodeStatus(std::system(shell.c_str()));
+  result.out = ReadFileBytes(out);
+  result.err = ReadFileBytes(err);
+  std::error_code error;
+  std::filesystem::remove(out, error);
+  std::filesystem::remove(err, error);
+  return result;
+}
+
+}  // namespace zorvi

@@ -1,0 +1,52 @@
+// A board in a temporary directory for end-to-end tests: files written and
+// read back byte for byte, and the real zorvi binary run on it as a process.
+#ifndef ZORVI_TESTING_BOARD_DIR_H_
+#define ZORVI_TESTING_BOARD_DIR_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zorvi {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+class BoardDir {
+ public:
+  BoardDir();
+  ~BoardDir();
+  BoardDir(const BoardDir&) = delete;
+  BoardDir& operator=(const BoardDir&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  // Writes a file (parents created); path is relative to the root.
+  void Write(const std::string& path, const std::string& bytes) const;
+  std::string Read(const std::string& path) const;
+  bool Exists(const std::string& path) const;
+  // Every file below the root, relative, sorted.
+  std::vector<std::string> Files() const;
+
+  // Runs the zorvi binary with arguments in directory (relative to the root),
+  // standard input from /dev/null; prefix goes in front of the command (for
+  // example "ulimit -f 10;").
+  ProcessResult Run(const std::vector<std::string>& arguments, const std::string& directory = ".",
+                    const std::string& prefix = "") const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Quotes a text for the shell.
+std::string ShellQuote(const std::string& text);
+// A file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+// The path of the real corpus listings, or empty when they are absent.
+std::filesystem::path CorpusDirectory();
+
+}  // namespace zorvi
+
+#endif  // ZORVI_TESTING_BOARD_DIR_H_
