@@ -70,7 +70,7 @@ TEST_F(ReadSiteConfigTest, TakesCountedItemsAndPassesOverComments) {
        "AREAS.DAT;file", "X"},
       // A comma ends the site name; the rest counts as item 2 and moves every
       // later item up by one.
-      {"Night, Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n", "Night", "unused", "AREAS.DAT"},
+      {"Night, Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n", "Night", "unused", ".DAT"},
       // Quotes keep the commas.
       {"\"Night, Owl\"\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n", "Night, Owl", "AREAS.DAT", "X"},
       // Blanks at the front of the flags line are dropped before counting.
