@@ -1,0 +1,218 @@
+// The whole run on an in-memory board: which lists are regenerated, in which
+// order, and how the run ends.
+#include "driver/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fatal_stop.h"
+#include "testing/captured_streams.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+struct Area {
+  std::string name;
+  std::string uploads;
+  std::string index;
+};
+
+std::string Pad(std::string_view text, std::size_t width) {
+  std::string field(text);
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string IndexRecord(std::string_view path, std::string_view description) {
+  return Pad(path, 30) + Pad("", 30) + Pad(description, 34) + "  ";
+}
+
+// An entry line in the fixed columns: name, size ending in column 21, date.
+std::string Entry(std::string_view name, long size, std::string_view date = "03-01-94") {
+  std::string line = Pad(name, 13);
+  std::string digits = std::to_string(size);
+  line += std::string(8 - digits.size(), ' ') + digits + "  " + std::string(date) +
+          "  A file for the tests";
+  return line + "\r\n";
+}
+
+class RunDriverTest : public ::testing::Test {
+ protected:
+  RunDriverTest() { fs_.AddDirectory("/board"); fs_.SetCurrentDirectory("/board"); }
+
+  void Board(const std::string& flags, const std::vector<Area>& areas) {
+    fs_.AddFile("/board/ZORVI.CFG",
+                "; test board\r\nTest Board\r\nunused\r\nAREAS.DAT\r\nSCAN:" + flags + "\r\n");
+    std::string file;
+    for (const Area& area : areas) {
+      for (int line = 1; line <= 33; ++line) {
+        if (line == 1) file += area.name;
+        if (line == 15) file += area.uploads;
+        if (line == 31) file += area.index;
+        file += "\r\n";
+      }
+    }
+    fs_.AddFile("/board/AREAS.DAT", file);
+  }
+
+  int RunZorvi(std::string config = "ZORVI.CFG") {
+    run_ = std::make_unique<Run>(Host{fs_, clock_, streams_, &interrupt_},
+                                 DriveMap{{'C', "/board"}}, config);
+    return RunDriver(*run_);
+  }
+
+  std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = fs_.Contents(path);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+
+  MemoryFileSystem fs_;
+  FixedClock clock_;
+  CapturedStreams streams_;
+  volatile std::sig_atomic_t interrupt_ = 0;
+  std::unique_ptr<Run> run_;
+};
+
+TEST_F(RunDriverTest, RegeneratesTheListsOfSelectedAreasThenTheirUploads) {
+  Board("X.X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+                {"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"},
+                {"Comm", "COMM\\UPLOADS", "COMM\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX",
+              IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\MISSING", "Gone"));
+  fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+  fs_.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
+  fs_.AddFile("/board/GAMES/DIR.IDX", IndexRecord("GAMES\\GAMES", "Games"));
+  fs_.AddFile("/board/GAMES/GAMES", Entry("G.ZIP", 3000));
+  fs_.AddFile("/board/COMM/DIR.IDX", IndexRecord("COMM\\TERM", "Terminals"));
+  fs_.AddFile("/board/COMM/TERM", Entry("T.ZIP", 4000));
+
+  EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+  for (const char* list : {"UTILS/DOS", "UTILS/UPLOADS", "COMM/TERM"}) {
+    const std::string path = std::string("/board/") + list;
+    EXPECT_TRUE(fs_.Exists(path + ".BAK")) << list;
+    EXPECT_TRUE(fs_.Exists(path + "G")) << list;
+    EXPECT_EQ(Lines(path).size(), 15u) << list;  // 14 header lines and the entry
+  }
+  EXPECT_FALSE(fs_.Exists("/board/UTILS/MISSING"));
+  EXPECT_FALSE(fs_.Exists("/board/GAMES/GAMES.BAK"));
+  EXPECT_EQ(fs_.Contents("/board/GAMES/GAMES"), Entry("G.ZIP", 3000));
+  // The last selected area's pairs stay in the work file.
+  EXPECT_EQ(fs_.Contents("/board/DIR.TEM"),
+            Pad("COMM\\TERM", 30) + "\r\n" + Pad("Terminals", 34) + "\r\n");
+  EXPECT_EQ(Lines("/board/UTILS/UPLOADS")[3].find("Utilities Recent Uploads") !=
+                std::string::npos,
+            true);
+  // The normal end clears the text area in light grey on black.
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(run_->console.RowText(row), std::string(80, ' ')) << row;
+  }
+  EXPECT_EQ(run_->console.At(20, 1).attribute, 0x07);
+  EXPECT_EQ(streams_.out(), "");
+  EXPECT_EQ(fs_.OpenHandles(), 0);
+}
+
+TEST_F(RunDriverTest, EachHeaderShowsOnlyItsOwnListsTotals) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\ONE", "One") +
+                                          IndexRecord("UTILS\\NONE", "Missing") +
+                                          IndexRecord("UTILS\\TWO", "Two"));
+  fs_.AddFile("/board/UTILS/ONE", Entry("A.ZIP", 1000) + Entry("B.ZIP", 2000));
+  fs_.AddFile("/board/UTILS/TWO", Entry("C.ZIP", 5000));
+  ASSERT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+  EXPECT_NE(Lines("/board/UTILS/ONE")[8].find("Total Files:           2 "), std::string::npos)
+      << Lines("/board/UTILS/ONE")[8];
+  EXPECT_NE(Lines("/board/UTILS/TWO")[8].find("Total Files:           1 "), std::string::npos)
+      << Lines("/board/UTILS/TWO")[8];
+  EXPECT_NE(Lines("/board/UTILS/TWO")[9].find("        5000 "), std::string::npos)
+      << Lines("/board/UTILS/TWO")[9];
+}
+
+TEST_F(RunDriverTest, AnAreaWithoutListJobsStillGetsItsUploadsAndTheRunGoesOn) {
+  Board("XX", {{"Empty  ", "EMPTY\\UPLOADS", "EMPTY\\DIR.IDX"},
+               {"Next", "NEXT\\UPLOADS", "NEXT\\DIR.IDX"}});
+  fs_.AddDirectory("/board/EMPTY");  // its index is missing
+  fs_.AddFile("/board/EMPTY/UPLOADS", Entry("U.ZIP", 10));
+  fs_.AddFile("/board/NEXT/DIR.IDX", "");
+  fs_.AddFile("/board/NEXT/UPLOADS", Entry("N.ZIP", 20));
+  ASSERT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+  EXPECT_EQ(fs_.Contents("/board/EMPTY/DIR.IDX"), "");
+  // The description is the area name as read, trailing blanks included.
+  EXPECT_NE(Lines("/board/EMPTY/UPLOADS")[3].find("Empty   Recent Uploads"), std::string::npos);
+  EXPECT_TRUE(fs_.Exists("/board/NEXT/UPLOADSG"));
+  EXPECT_EQ(fs_.Contents("/board/DIR.TEM"), "");
+}
+
+TEST_F(RunDriverTest, AListWhoseBackupFailsIsLeftUntouched) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  // FILES.TXT + ".BAK" is not a DOS name, so the backup cannot be made.
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text") +
+                                          IndexRecord("UTILS\\GOOD", "Good"));
+  fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
+  fs_.AddFile("/board/UTILS/GOOD", Entry("B.ZIP", 1000));
+  EXPECT_EQ(RunZorvi(), kExitListsUntouched);
+  EXPECT_EQ(fs_.Contents("/board/UTILS/FILES.TXT"), Entry("A.ZIP", 1000));
+  EXPECT_FALSE(fs_.Exists("/board/UTILS/FILES.TXTG"));
+  EXPECT_TRUE(fs_.Exists("/board/UTILS/GOODG"));
+  ASSERT_EQ(streams_.err().size(), 1u) << streams_.ErrText();
+  EXPECT_NE(streams_.err()[0].find("UTILS\\FILES.TXT"), std::string::npos) << streams_.err()[0];
+}
+
+TEST_F(RunDriverTest, FileNotFoundLandsOnRowTwenty) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text"));
+  fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
+  run_ = std::make_unique<Run>(Host{fs_, clock_, streams_, &interrupt_},
+                               DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+  // Stop the run just before its end, to look at the screen.
+  fs_.AddFile("/board/AREAS.DAT", fs_.Contents("/board/AREAS.DAT") + "A SECOND, SHORT RECORD\r\n");
+  EXPECT_EQ(RunDriver(*run_), kExitFatal);
+  EXPECT_EQ(run_->console.RowText(20).substr(0, 14), "File Not found");
+  EXPECT_EQ(run_->console.At(20, 1).attribute, 0x17);
+}
+
+TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
+  Board("XX", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+               {"Broken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+  EXPECT_EQ(RunZorvi(), kExitFatal);
+  EXPECT_EQ(streams_.out().substr(0, 49), "\r\nPath not found in module ZORVI21  at address 01");
+  EXPECT_EQ(streams_.out().size(), 2 + 14 + 31 + 9 + 2u) << streams_.out();
+  ASSERT_FALSE(streams_.err().empty());
+  EXPECT_NE(streams_.err()[0].find("directory index"), std::string::npos) << streams_.ErrText();
+  // The first area was finished before the stop.
+  EXPECT_TRUE(fs_.Exists("/board/UTILS/DOSG"));
+  EXPECT_EQ(streams_.key_waits(), 0);
+}
+
+TEST_F(RunDriverTest, TheKeyPromptWaitsOnlyOnATerminal) {
+  CapturedStreams terminal(true);
+  run_ = std::make_unique<Run>(Host{fs_, clock_, terminal, &interrupt_},
+                               DriveMap{{'C', "/board"}}, "MISSING.CFG");
+  EXPECT_EQ(RunDriver(*run_), kExitFatal);
+  EXPECT_EQ(terminal.key_waits(), 1);
+  EXPECT_NE(terminal.out().find("\r\nHit any key to return to system"), std::string::npos);
+}
+
+TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+  interrupt_ = 1;
+  EXPECT_EQ(RunZorvi(), kExitInterrupted);
+  EXPECT_EQ(streams_.out(), "*Break*");
+  EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
+  EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
+}
+
+}  // namespace
+}  // namespace zorvi
