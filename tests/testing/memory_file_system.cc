@@ -1,0 +1,473 @@
+#include "testing/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace zorvi {
+
+struct MemoryFileSystem::Node {
+  bool is_directory = false;
+  std::string data;
+  FileTime modified;
+  std::uint32_t mode = 0644;
+  std::uint32_t owner = 1000;
+  std::uint32_t group = 1000;
+  std::map<std::string, std::shared_ptr<Node>> children;
+};
+
+namespace {
+
+std::error_code Error(std::errc code) { return std::make_error_code(code); }
+
+bool Writable(const MemoryFileSystem::Node& node) { return (node.mode & 0222) != 0; }
+
+}  // namespace
+
+class MemoryFileSystem::Reader : public ReadableFile {
+ public:
+  Reader(MemoryFileSystem* fs, std::shared_ptr<Node> node, std::string path)
+      : fs_(fs), node_(std::move(node)), path_(std::move(path)) {
+    ++*fs_->open_handles_;
+  }
+  ~Reader() override { --*fs_->open_handles_; }
+
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
+    std::error_code error = ReadAt(position_, buffer, size, read);
+    position_ += *read;
+    return error;
+  }
+
+  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                         std::size_t* read) override {
+    *read = 0;
+    ++*fs_->read_calls_;
+    if (std::error_code error = fs_->Injected(Fault::kRead, path_)) return error;
+    const std::string& data = node_->data;
+    if (offset >= data.size()) return {};
+    *read = std::min<std::uint64_t>(size, data.size() - offset);
+    std::memcpy(buffer, data.data() + offset, *read);
+    return {};
+  }
+
+  std::error_code Info(FileInfo* info) override {
+    info->is_directory = node_->is_directory;
+    info->size = node_->data.size();
+    info->modified = node_->modified;
+    info->mode = node_->mode;
+    info->owner = node_->owner;
+    info->group = node_->group;
+    return {};
+  }
+
+ private:
+  MemoryFileSystem* fs_;
+  std::shared_ptr<Node> node_;
+  std::string path_;
+  std::uint64_t position_ = 0;
+};
+
+class MemoryFileSystem::Writer : public WritableFile {
+ public:
+  Writer(MemoryFileSystem* fs, std::shared_ptr<Node> node, std::string path)
+      : fs_(fs), node_(std::move(node)), path_(std::move(path)) {
+    ++*fs_->open_handles_;
+  }
+  ~Writer() override {
+    if (!closed_) --*fs_->open_handles_;
+  }
+
+  std::error_code Write(std::string_view data) override {
+    if (closed_) return Error(std::errc::bad_file_descriptor);
+    std::error_code error = fs_->WriteTo(*node_, position_, data, path_);
+    position_ = std::min<std::uint64_t>(position_ + data.size(), node_->data.size());
+    return error;
+  }
+
+  std::error_code Close() override {
+    if (closed_) return Error(std::errc::bad_file_descriptor);
+    closed_ = true;
+    --*fs_->open_handles_;
+    return fs_->Injected(Fault::kClose, path_);
+  }
+
+ private:
+  MemoryFileSystem* fs_;
+  std::shared_ptr<Node> node_;
+  std::string path_;
+  std::uint64_t position_ = 0;
+  bool closed_ = false;
+};
+
+class MemoryFileSystem::Lock : public FileLock {
+ public:
+  Lock(std::shared_ptr<std::set<std::string>> locked, std::string path)
+      : locked_(std::move(locked)), path_(std::move(path)) {
+    locked_->insert(path_);
+  }
+  ~Lock() override { locked_->erase(path_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string path_;
+};
+
+MemoryFileSystem::MemoryFileSystem()
+    : root_(std::make_shared<Node>()),
+      locked_(std::make_shared<std::set<std::string>>()),
+      open_handles_(std::make_shared<int>(0)),
+      read_calls_(std::make_shared<int>(0)) {
+  root_->is_directory = true;
+  root_->mode = 0755;
+}
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+std::vector<std::string> MemoryFileSystem::Split(const std::string& path) const {
+  std::vector<std::string> parts;
+  if (path.empty() || path[0] != '/') parts = current_;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string MemoryFileSystem::Join(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "/";
+  std::string path;
+  for (const std::string& part : parts) path += "/" + part;
+  return path;
+}
+
+std::error_code MemoryFileSystem::Find(const std::vector<std::string>& parts,
+                                       std::shared_ptr<Node>* node) const {
+  std::shared_ptr<Node> at = root_;
+  for (const std::string& part : parts) {
+    if (!at->is_directory) return Error(std::errc::not_a_directory);
+    auto child = at->children.find(part);
+    if (child == at->children.end()) return Error(std::errc::no_such_file_or_directory);
+    at = child->second;
+  }
+  *node = at;
+  return {};
+}
+
+std::error_code MemoryFileSystem::FindParent(const std::vector<std::string>& parts, bool for_change,
+                                             std::shared_ptr<Node>* parent) const {
+  if (parts.empty()) return Error(std::errc::is_a_directory);
+  std::vector<std::string> up(parts.begin(), parts.end() - 1);
+  if (std::error_code error = Find(up, parent)) return error;
+  if (!(*parent)->is_directory) return Error(std::errc::not_a_directory);
+  if (for_change && !Writable(**parent)) return Error(std::errc::permission_denied);
+  return {};
+}
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
+  auto node = std::make_shared<Node>();
+  node->modified = now_;
+  return node;
+}
+
+std::error_code MemoryFileSystem::Injected(Fault operation, const std::string& path) const {
+  for (const InjectedFault& fault : faults_) {
+    if (fault.operation == operation && path.find(fault.path_part) != std::string::npos) {
+      return fault.error;
+    }
+  }
+  return {};
+}
+
+std::error_code MemoryFileSystem::WriteTo(Node& node, std::uint64_t position, std::string_view data,
+                                          const std::string& path) {
+  if (std::error_code error = Injected(Fault::kWrite, path)) return error;
+  std::uint64_t end = position + data.size();
+  std::uint64_t growth = end > node.data.size() ? end - node.data.size() : 0;
+  std::error_code error;
+  if (growth > free_space_) {
+    data = data.substr(0, data.size() - (growth - free_space_));
+    growth = free_space_;
+    error = Error(std::errc::no_space_on_device);
+  }
+  free_space_ -= growth;
+  if (node.data.size() < position + data.size()) node.data.resize(position + data.size());
+  node.data.replace(position, data.size(), data);
+  node.modified = now_;
+  return error;
+}
+
+void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes,
+                               FileTime modified) {
+  std::vector<std::string> parts = Split(path);
+  if (parts.empty()) throw std::runtime_error("AddFile: no name in " + path);
+  AddDirectory(Join(std::vector<std::string>(parts.begin(), parts.end() - 1)));
+  std::shared_ptr<Node> parent;
+  Find(std::vector<std::string>(parts.begin(), parts.end() - 1), &parent);
+  auto node = std::make_shared<Node>();
+  node->data = bytes;
+  node->modified = modified;
+  parent->children[parts.back()] = node;
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) {
+  std::shared_ptr<Node> at = root_;
+  for (const std::string& part : Split(path)) {
+    std::shared_ptr<Node>& child = at->children[part];
+    if (!child) {
+      child = std::make_shared<Node>();
+      child->is_directory = true;
+      child->mode = 0755;
+    }
+    if (!child->is_directory) throw std::runtime_error("AddDirectory: a file is in " + path);
+    at = child;
+  }
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) const {
+  std::shared_ptr<Node> node;
+  return !Find(Split(path), &node);
+}
+
+std::string MemoryFileSystem::Contents(const std::string& path) const {
+  std::shared_ptr<Node> node;
+  if (Find(Split(path), &node) || node->is_directory) {
+    throw std::runtime_error("Contents: no file " + path);
+  }
+  return node->data;
+}
+
+FileInfo MemoryFileSystem::Info(const std::string& path) const {
+  std::shared_ptr<Node> node;
+  if (Find(Split(path), &node)) throw std::runtime_error("Info: nothing at " + path);
+  FileInfo info;
+  info.is_directory = node->is_directory;
+  info.size = node->data.size();
+  info.modified = node->modified;
+  info.mode = node->mode;
+  info.owner = node->owner;
+  info.group = node->group;
+  return info;
+}
+
+void MemoryFileSystem::SetReadOnly(const std::string& path) {
+  std::shared_ptr<Node> node;
+  if (Find(Split(path), &node)) throw std::runtime_error("SetReadOnly: nothing at " + path);
+  node->mode &= ~0222u;
+}
+
+void MemoryFileSystem::SetMode(const std::string& path, std::uint32_t mode) {
+  std::shared_ptr<Node> node;
+  if (Find(Split(path), &node)) throw std::runtime_error("SetMode: nothing at " + path);
+  node->mode = mode;
+}
+
+std::vector<std::string> MemoryFileSystem::Files() const {
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, const Node*>> pending = {{"", root_.get()}};
+  while (!pending.empty()) {
+    auto [path, node] = pending.back();
+    pending.pop_back();
+    for (const auto& [name, child] : node->children) {
+      if (child->is_directory) {
+        pending.push_back({path + "/" + name, child.get()});
+      } else {
+        files.push_back(path + "/" + name);
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void MemoryFileSystem::SetCurrentDirectory(const std::string& path) {
+  AddDirectory(path);
+  current_ = Split(path);
+}
+
+void MemoryFileSystem::Fail(Fault operation, std::error_code error, const std::string& path_part) {
+  std::erase_if(faults_, [&](const InjectedFault& fault) {
+    return fault.operation == operation && fault.path_part == path_part;
+  });
+  if (error) faults_.push_back({operation, error, path_part});
+}
+
+std::error_code MemoryFileSystem::Stat(const std::string& path, FileInfo* info) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  *info = Info(path);
+  return {};
+}
+
+std::error_code MemoryFileSystem::ListDirectory(const std::string& path,
+                                                std::vector<std::string>* names) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (!node->is_directory) return Error(std::errc::not_a_directory);
+  names->clear();
+  for (const auto& entry : node->children) names->push_back(entry.first);
+  return {};
+}
+
+std::error_code MemoryFileSystem::RealPath(const std::string& path, std::string* real) {
+  std::vector<std::string> parts = Split(path);
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  *real = Join(parts);
+  return {};
+}
+
+std::error_code MemoryFileSystem::CurrentDirectory(std::string* path) {
+  *path = Join(current_);
+  return {};
+}
+
+std::error_code MemoryFileSystem::OpenForReading(const std::string& path,
+                                                 std::unique_ptr<ReadableFile>* file) {
+  std::vector<std::string> parts = Split(path);
+  std::string full = Join(parts);
+  if (std::error_code error = Injected(Fault::kOpenForReading, full)) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  *file = std::make_unique<Reader>(this, node, full);
+  return {};
+}
+
+std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool truncate,
+                                                 std::unique_ptr<WritableFile>* file) {
+  std::vector<std::string> parts = Split(path);
+  std::string full = Join(parts);
+  if (std::error_code error = Injected(Fault::kOpenForWriting, full)) return error;
+  std::shared_ptr<Node> node;
+  std::error_code missing = Find(parts, &node);
+  if (missing) {
+    std::shared_ptr<Node> parent;
+    if (std::error_code error = FindParent(parts, true, &parent)) return error;
+    node = NewFile();
+    parent->children[parts.back()] = node;
+  } else {
+    if (node->is_directory) return Error(std::errc::is_a_directory);
+    if (!Writable(*node)) return Error(std::errc::permission_denied);
+    if (truncate) {
+      node->data.clear();
+      node->modified = now_;
+    }
+  }
+  *file = std::make_unique<Writer>(this, node, full);
+  return {};
+}
+
+std::error_code MemoryFileSystem::CreateNew(const std::string& path,
+                                            std::unique_ptr<WritableFile>* file) {
+  std::vector<std::string> parts = Split(path);
+  std::string full = Join(parts);
+  if (std::error_code error = Injected(Fault::kCreateNew, full)) return error;
+  std::shared_ptr<Node> parent;
+  if (std::error_code error = FindParent(parts, false, &parent)) return error;
+  if (parent->children.count(parts.back())) return Error(std::errc::file_exists);
+  if (!Writable(*parent)) return Error(std::errc::permission_denied);
+  std::shared_ptr<Node> node = NewFile();
+  parent->children[parts.back()] = node;
+  *file = std::make_unique<Writer>(this, node, full);
+  return {};
+}
+
+std::error_code MemoryFileSystem::CreateIfMissing(const std::string& path) {
+  std::vector<std::string> parts = Split(path);
+  if (std::error_code error = Injected(Fault::kCreateIfMissing, Join(parts))) return error;
+  std::shared_ptr<Node> node;
+  if (!Find(parts, &node)) return {};
+  std::shared_ptr<Node> parent;
+  if (std::error_code error = FindParent(parts, true, &parent)) return error;
+  parent->children[parts.back()] = NewFile();
+  return {};
+}
+
+std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (!Writable(*node)) return Error(std::errc::permission_denied);
+  return {};
+}
+
+std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  std::vector<std::string> from_parts = Split(from);
+  std::vector<std::string> to_parts = Split(to);
+  if (std::error_code error = Injected(Fault::kRename, Join(from_parts))) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(from_parts, &node)) return error;
+  std::shared_ptr<Node> from_parent;
+  std::shared_ptr<Node> to_parent;
+  if (std::error_code error = FindParent(from_parts, true, &from_parent)) return error;
+  if (std::error_code error = FindParent(to_parts, true, &to_parent)) return error;
+  if (from_parts == to_parts) return {};
+  auto existing = to_parent->children.find(to_parts.back());
+  if (existing != to_parent->children.end()) {
+    if (existing->second->is_directory && !node->is_directory) {
+      return Error(std::errc::is_a_directory);
+    }
+    if (!existing->second->is_directory && node->is_directory) {
+      return Error(std::errc::not_a_directory);
+    }
+    if (existing->second->is_directory && !existing->second->children.empty()) {
+      return Error(std::errc::directory_not_empty);
+    }
+  }
+  from_parent->children.erase(from_parts.back());
+  to_parent->children[to_parts.back()] = node;
+  return {};
+}
+
+std::error_code MemoryFileSystem::Remove(const std::string& path) {
+  std::vector<std::string> parts = Split(path);
+  if (std::error_code error = Injected(Fault::kRemove, Join(parts))) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  std::shared_ptr<Node> parent;
+  if (std::error_code error = FindParent(parts, true, &parent)) return error;
+  if (node->is_directory && !node->children.empty()) {
+    return Error(std::errc::directory_not_empty);
+  }
+  parent->children.erase(parts.back());
+  return {};
+}
+
+std::error_code MemoryFileSystem::SetModified(const std::string& path, FileTime time) {
+  std::vector<std::string> parts = Split(path);
+  if (std::error_code error = Injected(Fault::kSetModified, Join(parts))) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  node->modified = time;
+  return {};
+}
+
+std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
+  std::vector<std::string> parts = Split(path);
+  if (std::error_code error = Injected(Fault::kCopyPermissions, Join(parts))) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  node->mode = like.mode & 07777;
+  node->owner = like.owner;
+  node->group = like.group;
+  return {};
+}
+
+std::error_code MemoryFileSystem::TryLock(const std::string& path,
+                                          std::unique_ptr<FileLock>* lock) {
+  std::string full = Join(Split(path));
+  if (locked_->count(full)) return Error(std::errc::resource_unavailable_try_again);
+  if (std::error_code error = CreateIfMissing(full)) return error;
+  *lock = std::make_unique<Lock>(locked_, full);
+  return {};
+}
+
+}  // namespace zorvi

@@ -1,0 +1,126 @@
+// A file system held in memory for tests: directories, files as byte strings,
+// modification times, permission bits and owners, with Linux's rules where a
+// test can see them (case-sensitive names, absolute "/"-separated paths, "."
+// and ".." resolved, a handle keeps writing to its file after a rename or a
+// removal, a read-only directory refuses new, renamed and removed entries).
+// There are no symbolic links. Faults are injected per operation, and a free
+// space limit makes writes run out of room. The file system must outlive the
+// handles it gives out.
+#ifndef ZORVI_TESTING_MEMORY_FILE_SYSTEM_H_
+#define ZORVI_TESTING_MEMORY_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "host/file_system.h"
+
+namespace zorvi {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // The operations a fault can be injected into.
+  enum class Fault {
+    kOpenForReading,
+    kOpenForWriting,
+    kCreateNew,
+    kCreateIfMissing,
+    kRead,
+    kWrite,
+    kClose,
+    kRename,
+    kRemove,
+    kSetModified,
+    kCopyPermissions,
+  };
+
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+
+  // Test verbs. Paths may be relative to the current directory.
+  void AddFile(const std::string& path, const std::string& bytes, FileTime modified = {});
+  void AddDirectory(const std::string& path);  // with its parents
+  bool Exists(const std::string& path) const;
+  // The bytes of a file; throws std::runtime_error when there is none.
+  std::string Contents(const std::string& path) const;
+  FileInfo Info(const std::string& path) const;
+  // Takes every write permission bit away from a file or a directory.
+  void SetReadOnly(const std::string& path);
+  void SetMode(const std::string& path, std::uint32_t mode);
+  // Every file's absolute path, sorted.
+  std::vector<std::string> Files() const;
+  void SetCurrentDirectory(const std::string& path);
+  // The modification time that writes and creations stamp.
+  void SetNow(FileTime now) { now_ = now; }
+  // Bytes that writes may still add in all; a write beyond it writes what fits
+  // and then fails with no space left.
+  void SetFreeSpace(std::uint64_t bytes) { free_space_ = bytes; }
+  // Every later call of the operation on a path that contains path_part fails
+  // with error; an empty error removes the fault.
+  void Fail(Fault operation, std::error_code error, const std::string& path_part = "");
+  // Handles opened and not yet closed or destroyed.
+  int OpenHandles() const { return *open_handles_; }
+  // How many Read and ReadAt calls were made on every handle together.
+  int ReadCalls() const { return *read_calls_; }
+
+  // FileSystem.
+  std::error_code Stat(const std::string& path, FileInfo* info) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code CurrentDirectory(std::string* path) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForWriting(const std::string& path, bool truncate,
+                                 std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  std::error_code CheckWritable(const std::string& path) override;
+  std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code SetModified(const std::string& path, FileTime time) override;
+  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
+  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+
+  struct Node;
+
+ private:
+  class Reader;
+  class Writer;
+  class Lock;
+
+  // The absolute path with "." and ".." resolved, as components.
+  std::vector<std::string> Split(const std::string& path) const;
+  static std::string Join(const std::vector<std::string>& parts);
+  std::error_code Find(const std::vector<std::string>& parts, std::shared_ptr<Node>* node) const;
+  // The directory that holds the last component, which must be writable when
+  // for_change is set.
+  std::error_code FindParent(const std::vector<std::string>& parts, bool for_change,
+                             std::shared_ptr<Node>* parent) const;
+  std::shared_ptr<Node> NewFile();
+  std::error_code Injected(Fault operation, const std::string& path) const;
+  std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data,
+                          const std::string& path);
+
+  std::shared_ptr<Node> root_;
+  std::vector<std::string> current_;
+  FileTime now_{700000000, 0};
+  std::uint64_t free_space_ = UINT64_MAX;
+  struct InjectedFault {
+    Fault operation;
+    std::error_code error;
+    std::string path_part;
+  };
+  std::vector<InjectedFault> faults_;
+  std::shared_ptr<std::set<std::string>> locked_;
+  // Shared with the handles, which may outlive a test's expectations.
+  std::shared_ptr<int> open_handles_;
+  std::shared_ptr<int> read_calls_;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_TESTING_MEMORY_FILE_SYSTEM_H_

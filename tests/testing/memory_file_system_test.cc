@@ -1,0 +1,83 @@
+#include "testing/memory_file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvi {
+namespace {
+
+TEST(MemoryFileSystemTest, ResolvesDotsAgainstTheCurrentDirectory) {
+  MemoryFileSystem fs;
+  fs.AddFile("/board/BBS/AREAS", "x");
+  fs.SetCurrentDirectory("/board/BBS");
+  std::string real;
+  ASSERT_FALSE(fs.RealPath("./../BBS/AREAS", &real));
+  EXPECT_EQ(real, "/board/BBS/AREAS");
+  EXPECT_EQ(fs.RealPath("areas", &real), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs.Contents("AREAS"), "x");
+}
+
+TEST(MemoryFileSystemTest, AnOpenHandleKeepsWritingToTheRenamedFile) {
+  MemoryFileSystem fs;
+  fs.AddFile("/d/old", "previous");
+  std::unique_ptr<WritableFile> file;
+  ASSERT_FALSE(fs.CreateNew("/d/.new", &file));
+  ASSERT_FALSE(file->Write("ab"));
+  ASSERT_FALSE(fs.Rename("/d/.new", "/d/old"));
+  ASSERT_FALSE(file->Write("cd"));
+  ASSERT_FALSE(file->Close());
+  EXPECT_EQ(fs.Contents("/d/old"), "abcd");
+  EXPECT_EQ(fs.Files(), std::vector<std::string>{"/d/old"});
+  EXPECT_EQ(fs.OpenHandles(), 0);
+}
+
+TEST(MemoryFileSystemTest, ReadOnlyFilesAndDirectoriesRefuseChanges) {
+  MemoryFileSystem fs;
+  fs.AddFile("/ro/file", "x");
+  fs.AddFile("/rw/file", "y");
+  fs.SetReadOnly("/rw/file");
+  std::unique_ptr<WritableFile> file;
+  EXPECT_EQ(fs.OpenForWriting("/rw/file", true, &file), std::errc::permission_denied);
+  EXPECT_EQ(fs.CheckWritable("/rw/file"), std::errc::permission_denied);
+  EXPECT_EQ(fs.Contents("/rw/file"), "y");
+  fs.SetReadOnly("/ro");
+  EXPECT_EQ(fs.CreateNew("/ro/new", &file), std::errc::permission_denied);
+  EXPECT_EQ(fs.Rename("/ro/file", "/ro/other"), std::errc::permission_denied);
+  EXPECT_EQ(fs.Remove("/ro/file"), std::errc::permission_denied);
+  EXPECT_FALSE(fs.CheckWritable("/ro/file"));
+}
+
+TEST(MemoryFileSystemTest, WritesStopWhenTheSpaceRunsOut) {
+  MemoryFileSystem fs;
+  fs.SetFreeSpace(5);
+  std::unique_ptr<WritableFile> file;
+  ASSERT_FALSE(fs.OpenForWriting("/f", true, &file));
+  EXPECT_FALSE(file->Write("abc"));
+  EXPECT_EQ(file->Write("defg"), std::errc::no_space_on_device);
+  EXPECT_EQ(fs.Contents("/f"), "abcde");
+}
+
+TEST(MemoryFileSystemTest, MissingParentsAndFilesInTheWay) {
+  MemoryFileSystem fs;
+  fs.AddFile("/a/file", "");
+  std::unique_ptr<ReadableFile> reader;
+  std::unique_ptr<WritableFile> writer;
+  EXPECT_EQ(fs.OpenForReading("/a/missing/x", &reader), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs.OpenForReading("/a/file/x", &reader), std::errc::not_a_directory);
+  EXPECT_EQ(fs.OpenForReading("/a", &reader), std::errc::is_a_directory);
+  EXPECT_EQ(fs.OpenForWriting("/b/x", true, &writer), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs.CreateNew("/a/file", &writer), std::errc::file_exists);
+}
+
+TEST(MemoryFileSystemTest, LocksAreHeldUntilReleased) {
+  MemoryFileSystem fs;
+  std::unique_ptr<FileLock> first;
+  std::unique_ptr<FileLock> second;
+  ASSERT_FALSE(fs.TryLock("/lock", &first));
+  EXPECT_TRUE(fs.Exists("/lock"));
+  EXPECT_EQ(fs.TryLock("/lock", &second), std::errc::resource_unavailable_try_again);
+  first.reset();
+  EXPECT_FALSE(fs.TryLock("/lock", &second));
+}
+
+}  // namespace
+}  // namespace zorvi
