@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "host/file_system.h"
 #include "support/error.h"
@@ -48,11 +49,44 @@ class DosPaths {
   // letter-case fallback for components that do not exist exactly.
   ResolvedPath ResolveHost(std::string_view host_path);
 
+  // Empty when the process's current directory has a DOS name and every
+  // mapped drive's directory exists; else words that say what is wrong, for
+  // the driver to report before the run starts.
+  std::string CheckCurrentDirectory();
+
+  // The current drive letter, 0 when the current directory lies on no drive.
+  char CurrentDrive();
+
   FileSystem& fs() { return fs_; }
 
+  // One part of a completed path; host holds the real name of a part that
+  // came from the current directory (empty for a part the caller gave).
+  struct Part {
+    std::string dos;
+    std::string host;
+  };
+
  private:
+  struct Drive {
+    std::string root;       // as given, made absolute
+    std::string real_root;  // symbolic links resolved; empty when unusable
+    std::string problem;    // why the root cannot be used
+  };
+
+  void SetUp();
+  // Completes dos_path into drive and parts; false with result's error set.
+  bool Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
+                ResolvedPath* result);
+  void Map(char drive, const std::vector<Part>& parts, ResolvedPath* result);
+
   FileSystem& fs_;
-  DriveMap drives_;
+  DriveMap given_;
+  bool set_up_ = false;
+  std::string cwd_;
+  std::string cwd_problem_;
+  std::map<char, Drive> drives_;
+  char current_drive_ = 0;
+  std::vector<Part> current_parts_;
 };
 
 // The error of the table for a host error met while opening, reading or
@@ -61,6 +95,9 @@ class DosPaths {
 // I/O error "Device I/O error", too many files "Too many files", a name too
 // long "Bad file name".
 ErrorCode ErrorForHost(std::error_code error);
+
+// Whether two names are the same but for the letter case of A-Z.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace zorvi
 
