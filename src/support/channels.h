@@ -46,8 +46,7 @@ class Channels {
   void OpenInput(int channel, std::string_view path, std::string_view what,
                  PathKind kind = PathKind::kDos);
   void OpenOutput(int channel, std::string_view path, std::string_view what);
-  void OpenRecords(int channel, std::string_view path, int record_length,
-                   std::string_view what);
+  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what);
 
   RecordField DeclareField(int channel, int width);
   // The bytes now in the field's range, exactly as read.
@@ -80,6 +79,17 @@ class Channels {
   class Channel;
 
  private:
+  // The open channel; "Bad file name or number" when it is outside 1 to 255
+  // or not open.
+  Channel& Get(int channel, Operation operation) const;
+  // Raises unless the channel lies in 1 to 255 and is closed.
+  void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
+  ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
+                              std::string_view what);
+  // Closes the channel and raises the error that a read or write met.
+  [[noreturn]] void FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
+                                 const std::string& reason);
+
   DosPaths& paths_;
   Checkpoint* checkpoint_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;

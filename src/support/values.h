@@ -35,8 +35,8 @@ std::string_view TrimRight(std::string_view text);  // blanks (32) only
 std::string_view TextPart(std::string_view text, int start, int length);
 // count copies of the byte code; a negative count is "Illegal function call".
 std::string RepeatChar(int count, int code);
-std::string CharText(int code);        // code outside 0-255: "Illegal function call"
-int CharCode(std::string_view text);   // empty text: "Illegal function call"
+std::string CharText(int code);       // code outside 0-255: "Illegal function call"
+int CharCode(std::string_view text);  // empty text: "Illegal function call"
 // first + second; longer than kMaxTextLength is "Illegal function call".
 std::string Join(std::string_view first, std::string_view second);
 
