@@ -38,6 +38,11 @@ class Console {
   void MoveCursor(int row, int column);
   void ShowText(std::string_view text);
   void ShowLine(std::string_view text);  // ShowText, then a line end
+  // Bytes as the console device writes them (the fatal-stop line, "*Break*",
+  // the key prompt): CR goes to column 1, LF to the same column of the next
+  // row (scrolling on row 24), every other byte is drawn as its character in
+  // the current colour, wrapping at column 80.
+  void WriteDeviceText(std::string_view bytes);
 
   // Direct cell access for the window painter; row and column from 1.
   void Put(int row, int column, std::uint8_t character, std::uint8_t attribute);
@@ -46,6 +51,8 @@ class Console {
   std::string RowText(int row) const;
 
   int cursor_row() const { return cursor_row_; }
+  // 81 just after a character was written in column 80: the next character
+  // goes to the next row.
   int cursor_column() const { return cursor_column_; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }

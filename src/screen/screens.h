@@ -14,7 +14,8 @@ enum class Activity { kReading, kWriting };
 
 // Leaves the cursor at row 20, column 1, colour 7 on 9.
 void ShowTitleScreen(Console& console);
-// Leaves the cursor at row 13, column 1, colour 7 on 0.
+// Each value is shown in 26 characters, cut or filled with blanks. Leaves
+// the cursor at row 13, column 1, colour 7 on 0.
 void ProgressPanel(Console& console, std::string_view list_path, std::string_view description,
                    std::string_view area_name);
 // Leaves the cursor at row 20, column 1, colour 7 on 9.
