@@ -1,5 +1,6 @@
 // The backup list: a copy of the list at list path + ".BAK", with the list's
-// modification time, made before anything else touches the list.
+// modification time, made before anything else touches the list. Every later
+// phase of a regeneration reads the backup list, never the list itself.
 #ifndef ZORVI_LISTS_BACKUP_H_
 #define ZORVI_LISTS_BACKUP_H_
 
@@ -14,11 +15,12 @@ namespace zorvi {
 struct Backup {
   std::string path;  // list path + ".BAK"
   bool made = false;
-  std::string reason;  // why the copy failed
+  std::string reason;  // why the copy failed, for standard error
 };
 
 // Deletes the old backup list and copies the list to it; on failure shows
-// "File Not found" at the cursor.
+// "File Not found" at the cursor, in the colour the screen has, and the list
+// must be left as it is (the backup may be missing, partial or stale).
 Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path);
 
 }  // namespace zorvi

@@ -1,9 +1,10 @@
 // The entries of the new lists: the backup list from its first entry line on,
 // unchanged in the plain list and cut into coloured column runs in the colour
-// list.
+// list; a line shorter than 20 characters is indented by 23 blanks in both.
 #ifndef ZORVI_LISTS_BODY_H_
 #define ZORVI_LISTS_BODY_H_
 
+#include <string>
 #include <string_view>
 
 #include "screen/console.h"
@@ -11,8 +12,23 @@
 
 namespace zorvi {
 
-// Reads the backup list on channel 3, appends to channels 2 and 4, and closes
-// channels 2, 3 and 4 in that order.
+// The three forms a body line takes. The first entry line and every line of
+// 20 or more characters are cut into the column runs 1-13, 14-22, 23-31 and
+// 32-79, each in its colour; a long line then ends with the reset sequence,
+// the first entry line without it. A shorter line is indented by 23 blanks.
+enum class BodyForm { kFirstEntry, kLong, kShort };
+
+BodyForm FormOf(std::string_view line);
+// The plain list's text of a body line; line itself unless it is short.
+void PlainBodyLine(std::string_view line, BodyForm form, std::string& out);
+// The colour list's text of a body line.
+void ColourBodyLine(std::string_view line, BodyForm form, std::string& out);
+
+// Reads the backup list on channel 3 and appends its body to channels 2 and 4
+// (opened by WriteHeaderBlock), then closes channels 2, 3 and 4 in that order.
+// Lines of an earlier header and every line before the first entry line are
+// dropped. The reading mark is set before every read while the first entry
+// line is searched for, the writing mark after every line written.
 void RewriteBody(Channels& channels, Console& console, std::string_view backup_path);
 
 }  // namespace zorvi

@@ -1,7 +1,12 @@
-// The boxed header at the top of the plain list and the colour list.
+// The boxed header at the top of the plain list and the colour list: 13 lines
+// of box, 79 characters wide, naming the site and the list, the date and time
+// of the run, the totals per status and the column captions, then one line
+// that ends the header. Box characters are code page 437 bytes.
 #ifndef ZORVI_LISTS_HEADER_H_
 #define ZORVI_LISTS_HEADER_H_
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "lists/totals.h"
@@ -10,9 +15,44 @@
 
 namespace zorvi {
 
+inline constexpr int kHeaderLines = 14;
+// Site names and descriptions longer than this are cut, so every box line
+// stays 79 characters wide.
+inline constexpr int kHeaderTextWidth = 77;
+
+using HeaderBlock = std::array<std::string, kHeaderLines>;
+
+// What the header shows besides its fixed texts.
+struct HeaderFields {
+  std::string_view site_name;
+  std::string_view description;
+  ListTotals totals;
+  std::string_view date_text;  // "MM-DD-YYYY"
+  std::string_view time_text;  // "HH:MM:SS"
+};
+
+// The plain list's top border (line 1) and bottom border (line 13); together
+// they mark an earlier header at the top of a backup list.
+const std::string& HeaderTopBorder();
+const std::string& HeaderBottomBorder();
+
+// The two fills of a text centred between the box sides: blanks or rule
+// characters before and after it, together 77 minus its length (halves of
+// the centre go to the even neighbour).
+struct CentreFills {
+  int before = 0;
+  int after = 0;
+};
+CentreFills CentreFillsFor(std::string_view text);
+
+// The lines of each header, without line ends.
+HeaderBlock PlainHeaderLines(const HeaderFields& fields);
+HeaderBlock ColourHeaderLines(const HeaderFields& fields, std::string_view caption_colour,
+                              std::string_view rule_colour);
+
 // Opens the plain list (list path) on channel 2 and the colour list (list
 // path + "G") on channel 4 and writes the 14 header lines to each; both stay
-// open for RewriteBody.
+// open for RewriteBody. The clock is read once for each list.
 void WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
                       std::string_view description, std::string_view list_path,
                       const ListTotals& totals, std::string_view caption_colour,

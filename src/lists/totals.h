@@ -1,4 +1,5 @@
-// The totals of one list by status, counted from its backup list.
+// The totals of one list by status, counted from its backup list, and the
+// judgement whether the list may be rewritten from it at all.
 #ifndef ZORVI_LISTS_TOTALS_H_
 #define ZORVI_LISTS_TOTALS_H_
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lists/list_format.h"
 #include "screen/console.h"
 #include "support/channels.h"
 
@@ -23,13 +25,24 @@ struct ListTotals {
   std::int64_t offline_bytes = 0;
 };
 
+// Adds one entry line: 1 to its status's file count and its size to its
+// status's byte total; an Uncounted line changes nothing.
+void AddEntry(ListTotals& totals, std::string_view entry_line);
+
 // Whether the list may be rewritten from its backup list, and why not.
 struct BackupVerdict {
   bool rewrite = true;
   std::string reason;
 };
 
-// Reads the backup list on channel 3 and adds its entries into totals.
+// Reads the backup list on channel 3 and adds the entries of the body it
+// will give the new lists (the first entry line and every entry line after
+// it) into totals; closes channel 3. The lines of an earlier header are never
+// counted. The verdict is false, and totals are left unchanged, for a backup
+// list that holds lines but no entry line (beside an earlier header and
+// blank lines), and for one in which other bytes than Ctrl-Z, CR and LF
+// follow a Ctrl-Z: rewriting either would lose its lines. An empty backup
+// list is rewritten, as a header with zero totals.
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
                           ListTotals& totals);
 

@@ -1,0 +1,109 @@
+// What each line of a backup list is to the new lists: part of an earlier
+// header, dropped before the body, the first entry line, or a body line.
+//
+// An earlier header is recognised as a whole at the top of the list: line 1
+// is exactly the plain list's top border and line 13 exactly its bottom
+// border. Lines 1 to 13, and line 14 when it is a single blank, then never
+// count and never start the body, whatever their texts and numbers hold. The
+// lines after line 1 are held until line 13 decides (13 lines at most); every
+// other line is decided as it comes. The body starts at the first line that
+// passes IsFirstEntryLine and runs to the end of the list.
+#ifndef ZORVI_LISTS_BODY_SCANNER_H_
+#define ZORVI_LISTS_BODY_SCANNER_H_
+
+#include <string>
+#include <vector>
+
+#include "lists/header.h"
+#include "lists/list_format.h"
+
+namespace zorvi {
+
+enum class LineRole { kEarlierHeader, kDropped, kFirstEntry, kBody };
+
+class BodyScanner {
+ public:
+  // Gives sink(line, role) every line that is now decided, in the order of
+  // the list.
+  template <typename Sink>
+  void Add(const std::string& line, Sink&& sink);
+  // At the end of the list: gives out the lines still held.
+  template <typename Sink>
+  void Finish(Sink&& sink);
+
+  // Whether the first entry line has been given out.
+  bool in_body() const { return in_body_; }
+
+ private:
+  static constexpr int kBottomBorderLine = 13;
+  static constexpr int kEndOfHeaderLine = 14;
+
+  template <typename Sink>
+  void Decide(const std::string& line, Sink& sink);
+  template <typename Sink>
+  void Release(Sink& sink);
+
+  int line_number_ = 0;
+  bool holding_ = false;
+  bool after_header_ = false;
+  bool in_body_ = false;
+  std::vector<std::string> held_;
+};
+
+template <typename Sink>
+void BodyScanner::Add(const std::string& line, Sink&& sink) {
+  ++line_number_;
+  if (line_number_ == 1 && line == HeaderTopBorder()) {
+    holding_ = true;
+    held_.push_back(line);
+    return;
+  }
+  if (holding_) {
+    held_.push_back(line);
+    if (line_number_ < kBottomBorderLine) return;
+    holding_ = false;
+    if (line == HeaderBottomBorder()) {
+      after_header_ = true;
+      for (const std::string& held : held_) sink(held, LineRole::kEarlierHeader);
+      held_.clear();
+    } else {
+      Release(sink);
+    }
+    return;
+  }
+  if (after_header_ && line_number_ == kEndOfHeaderLine && line == " ") {
+    sink(line, LineRole::kEarlierHeader);
+    return;
+  }
+  Decide(line, sink);
+}
+
+template <typename Sink>
+void BodyScanner::Finish(Sink&& sink) {
+  if (holding_) {
+    holding_ = false;
+    Release(sink);
+  }
+}
+
+template <typename Sink>
+void BodyScanner::Decide(const std::string& line, Sink& sink) {
+  if (in_body_) {
+    sink(line, LineRole::kBody);
+  } else if (IsFirstEntryLine(line)) {
+    in_body_ = true;
+    sink(line, LineRole::kFirstEntry);
+  } else {
+    sink(line, LineRole::kDropped);
+  }
+}
+
+template <typename Sink>
+void BodyScanner::Release(Sink& sink) {
+  for (const std::string& held : held_) Decide(held, sink);
+  held_.clear();
+}
+
+}  // namespace zorvi
+
+#endif  // ZORVI_LISTS_BODY_SCANNER_H_

@@ -1,0 +1,91 @@
+// Counting a backup list. One pass over the file decides both the totals and
+// the verdict, so the judgement costs no second read.
+#include "lists/totals.h"
+
+#include "lists/body_scanner.h"
+#include "screen/screens.h"
+
+namespace zorvi {
+namespace {
+
+constexpr int kBackupChannel = 3;
+
+}  // namespace
+
+void AddEntry(ListTotals& totals, std::string_view entry_line) {
+  switch (ClassifyEntry(entry_line)) {
+    case EntryStatus::kOnline:
+      totals.online_files += 1.0f;
+      totals.online_bytes += EntrySize(entry_line);
+      break;
+    case EntryStatus::kOffLine:
+      totals.offline_files += 1.0f;
+      totals.offline_bytes += EntrySize(entry_line);
+      break;
+    case EntryStatus::kDeleted:
+      totals.deleted_files += 1.0f;
+      totals.deleted_bytes += EntrySize(entry_line);
+      break;
+    case EntryStatus::kUncounted:
+      break;
+  }
+}
+
+BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
+                          ListTotals& totals) {
+  channels.OpenInput(kBackupChannel, backup_path, "backup list");
+  ActivityMarks(console, Activity::kReading);
+
+  ListTotals counted;
+  bool other_text = false;  // a line before the body that is neither blank nor old header
+  BodyScanner scanner;
+  auto count = [&](const std::string& line, LineRole role) {
+    switch (role) {
+      case LineRole::kEarlierHeader:
+        break;
+      case LineRole::kDropped:
+        if (!IsBlankLine(line)) other_text = true;
+        break;
+      case LineRole::kFirstEntry:
+        AddEntry(counted, line);
+        break;
+      case LineRole::kBody:
+        if (IsEntryLine(line)) AddEntry(counted, line);
+        break;
+    }
+  };
+  std::string line;
+  // An empty list has no line at all; it becomes a header alone.
+  while (!channels.AtEnd(kBackupChannel)) {
+    channels.ReadLine(kBackupChannel, line);
+    scanner.Add(line, count);
+  }
+  scanner.Finish(count);
+  const bool data_after_end_mark = channels.DataAfterEndMark(kBackupChannel);
+  const std::string dos_path = channels.DosPath(kBackupChannel);
+  channels.CloseChannel(kBackupChannel);
+
+  BackupVerdict verdict;
+  if (data_after_end_mark) {
+    verdict.rewrite = false;
+    verdict.reason = "the backup list '" + dos_path +
+                     "' holds text after a Ctrl-Z (end-of-file) byte, which the new lists "
+                     "would lose; the list is kept as it is";
+  } else if (!scanner.in_body() && other_text) {
+    verdict.rewrite = false;
+    verdict.reason = "the backup list '" + dos_path +
+                     "' holds no entry line (a file name, then its size ending in column 21), so "
+                     "the new lists would lose its lines; the list is kept as it is";
+  }
+  if (verdict.rewrite) {
+    totals.online_bytes += counted.online_bytes;
+    totals.online_files += counted.online_files;
+    totals.deleted_files += counted.deleted_files;
+    totals.deleted_bytes += counted.deleted_bytes;
+    totals.offline_files += counted.offline_files;
+    totals.offline_bytes += counted.offline_bytes;
+  }
+  return verdict;
+}
+
+}  // namespace zorvi
