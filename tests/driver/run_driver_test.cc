@@ -57,7 +57,7 @@ class RunDriverTest : public ::testing::Test {
   }
 
   int RunZorvi(std::string config = "ZORVI.CFG") {
-    run_ = std::make_unique<Run>(Host{fs_, clock_, streams_, &interrupt_},
+    run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams_, &interrupt_},
                                  DriveMap{{'C', "/board"}}, config);
     return RunDriver(*run_);
   }
@@ -79,7 +79,7 @@ class RunDriverTest : public ::testing::Test {
   FixedClock clock_;
   CapturedStreams streams_;
   volatile std::sig_atomic_t interrupt_ = 0;
-  std::unique_ptr<Run> run_;
+  std::unique_ptr<zorvi::Run> run_;
 };
 
 TEST_F(RunDriverTest, RegeneratesTheListsOfSelectedAreasThenTheirUploads) {
@@ -170,7 +170,7 @@ TEST_F(RunDriverTest, FileNotFoundLandsOnRowTwenty) {
   Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text"));
   fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
-  run_ = std::make_unique<Run>(Host{fs_, clock_, streams_, &interrupt_},
+  run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams_, &interrupt_},
                                DriveMap{{'C', "/board"}}, "ZORVI.CFG");
   // Stop the run just before its end, to look at the screen.
   fs_.AddFile("/board/AREAS.DAT", fs_.Contents("/board/AREAS.DAT") + "A SECOND, SHORT RECORD\r\n");
@@ -196,7 +196,7 @@ TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
 
 TEST_F(RunDriverTest, TheKeyPromptWaitsOnlyOnATerminal) {
   CapturedStreams terminal(true);
-  run_ = std::make_unique<Run>(Host{fs_, clock_, terminal, &interrupt_},
+  run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, terminal, &interrupt_},
                                DriveMap{{'C', "/board"}}, "MISSING.CFG");
   EXPECT_EQ(RunDriver(*run_), kExitFatal);
   EXPECT_EQ(terminal.key_waits(), 1);
