@@ -101,10 +101,10 @@ const std::string& HeaderTopBorder() {
 }
 
 const std::string& HeaderBottomBorder() {
-  static const std::string border =
-      kUpRightDouble + Repeat(11, kHorizontalDouble) + kTeeUp + Repeat(8, kHorizontalDouble) +
-      kTeeUp + Repeat(9, kHorizontalDouble) + kTeeUp + Repeat(46, kHorizontalDouble) +
-      kUpLeftDouble;
+  static const std::string border = kUpRightDouble + Repeat(11, kHorizontalDouble) + kTeeUp +
+                                    Repeat(8, kHorizontalDouble) + kTeeUp +
+                                    Repeat(9, kHorizontalDouble) + kTeeUp +
+                                    Repeat(46, kHorizontalDouble) + kUpLeftDouble;
   return border;
 }
 
@@ -166,14 +166,12 @@ HeaderBlock ColourHeaderLines(const HeaderFields& fields, std::string_view capti
   lines[5] = DateLine(fields);
   lines[6] = Rule();
   lines[7] = side + Repeat(19, ' ') + std::string(kStatusCaptionColour) + "ONLINE" +
-             Repeat(13, ' ') + "OFF-LINE" + Repeat(14, ' ') + "DELETED" + frame +
-             Repeat(10, ' ') + side;
-  lines[8] = side + std::string(kTotalsLabelColour) + " Total Files:" +
-             std::string(kNumberColour) + FileCounts(fields.totals) + frame + Repeat(10, ' ') +
+             Repeat(13, ' ') + "OFF-LINE" + Repeat(14, ' ') + "DELETED" + frame + Repeat(10, ' ') +
              side;
-  lines[9] = side + std::string(kTotalsLabelColour) + " Total Bytes:" +
-             std::string(kNumberColour) + ByteTotals(fields.totals) + frame + Repeat(10, ' ') +
-             side;
+  lines[8] = side + std::string(kTotalsLabelColour) + " Total Files:" + std::string(kNumberColour) +
+             FileCounts(fields.totals) + frame + Repeat(10, ' ') + side;
+  lines[9] = side + std::string(kTotalsLabelColour) + " Total Bytes:" + std::string(kNumberColour) +
+             ByteTotals(fields.totals) + frame + Repeat(10, ' ') + side;
   lines[10] = MiddleBorder();
   lines[11] = side + caption + "    FILE   " + rule + side + caption + " LENGTH" + rule + " " +
               side + caption + "  DATE  " + rule + " " + side + " " + caption +

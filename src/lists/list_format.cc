@@ -29,7 +29,9 @@ bool IsEntryLine(std::string_view line) {
   for (; i < size.size(); ++i) {
     if (!IsDigit(size[i])) return false;
   }
-  return true;
+  // A digit in column 22 would make the number end past column 21, and reading
+  // the columns up to 21 alone would cut it.
+  return line.size() == kEntryMinLength || !IsDigit(line[kEntryMinLength]);
 }
 
 std::int64_t EntrySize(std::string_view line) {

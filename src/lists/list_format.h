@@ -3,7 +3,8 @@
 //
 // An entry line has at least 21 characters, and its columns 14 to 21 (the
 // LENGTH column) hold zero or more blanks followed by one or more digits, the
-// last of them in column 21; that number is its size. Columns 24 to 31 hold
+// last of them in column 21 (column 22, when there is one, holds no digit);
+// that number is its size. Columns 24 to 31 hold
 // the date or a status word: "DELETED" in 24-30 or "OFF-LINE" in 24-31.
 // Columns 1-13 are the name, 14-22 the size, 23-31 the date or status and
 // 32-79 the description; characters beyond column 79 reach the plain list
