@@ -24,13 +24,13 @@ void NextSelectedArea(Channels& channels, std::string_view flags, float& area_nu
   std::string scratch;
   do {
     area_number += 1;
-    channels.ReadLine(kAreaFileChannel, record.area_name);   // line 1
-    SkipLines(channels, 13, scratch);                        // lines 2 to 14
+    channels.ReadLine(kAreaFileChannel, record.area_name);     // line 1
+    SkipLines(channels, 13, scratch);                          // lines 2 to 14
     channels.ReadLine(kAreaFileChannel, record.uploads_path);  // line 15
-    SkipLines(channels, 14, scratch);                        // lines 16 to 29
-    channels.ReadLine(kAreaFileChannel, record.line30);      // line 30
-    channels.ReadLine(kAreaFileChannel, record.index_path);  // line 31
-    SkipLines(channels, 2, scratch);                         // lines 32 and 33
+    SkipLines(channels, 14, scratch);                          // lines 16 to 29
+    channels.ReadLine(kAreaFileChannel, record.line30);        // line 30
+    channels.ReadLine(kAreaFileChannel, record.index_path);    // line 31
+    SkipLines(channels, 2, scratch);                           // lines 32 and 33
   } while (!channels.AtEnd(kAreaFileChannel) && !IsSelected(flags, area_number));
 }
 

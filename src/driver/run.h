@@ -5,6 +5,7 @@
 #define ZORVI_DRIVER_RUN_H_
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ struct Run final : Checkpoint {
   std::string rule_colour;
   // Lists that the run left untouched; any makes the exit status 3.
   int untouched_lists = 0;
+  // Held from the start of the run to its end, however it ends.
+  std::unique_ptr<FileLock> lock;
 };
 
 }  // namespace zorvi

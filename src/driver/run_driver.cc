@@ -42,6 +42,27 @@ void ProcessArea(Run& run) {
   RegenerateList(run, run.job, true);
 }
 
+// The lock file beside the work file. Two runs in one directory would share
+// "DIR.TEM" and interleave their lists, so the second one refuses to start.
+constexpr std::string_view kLockFileName = "ZORVI.LCK";
+
+// False when another run holds the board.
+bool TakeLock(Run& run) {
+  std::string directory;
+  std::error_code error = run.host.fs.CurrentDirectory(&directory);
+  std::string path = directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
+  if (!error) error = run.host.fs.TryLock(path, &run.lock);
+  if (error == std::errc::resource_unavailable_try_again) {
+    run.Warn("another run holds the board (lock file " + path +
+             "); nothing was changed, try again later");
+    return false;
+  }
+  if (error)
+    run.Warn("cannot take the lock file " + path + ": " + HostReason(error) +
+             "; going on without it");
+  return true;
+}
+
 void RunSteps(Run& run) {
   run.area_number = 0;
   const std::string escape = CharText(27);
@@ -89,14 +110,15 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     return;
   }
   run.Check();
-  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                   job.list_path, run.totals, run.caption_colour, run.rule_colour);
+  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
+                   run.totals, run.caption_colour, run.rule_colour);
   RewriteBody(run.channels, run.console, backup.path);
   if (uploads_list) CloseListChannels(run.channels);
   run.totals = ListTotals{};
 }
 
 int RunDriver(Run& run) {
+  if (!TakeLock(run)) return kExitBoardBusy;
   try {
     RunSteps(run);
   } catch (const RunError& error) {
@@ -104,9 +126,9 @@ int RunDriver(Run& run) {
   } catch (const BreakRequest&) {
     return BreakStop(run.channels, run.Output());
   } catch (const std::bad_alloc&) {
-    return FatalStop(RunError(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0},
-                              "out of memory"),
-                     run.channels, run.Output());
+    return FatalStop(
+        RunError(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory"),
+        run.channels, run.Output());
   }
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
 }

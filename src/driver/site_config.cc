@@ -14,8 +14,7 @@ constexpr int kMaxFlags = 39;
 
 }  // namespace
 
-void FindField(std::string_view text, std::string_view delimiter, int n, int& start,
-               int& length) {
+void FindField(std::string_view text, std::string_view delimiter, int n, int& start, int& length) {
   if (delimiter.empty()) {
     length = -1;
     return;

@@ -75,8 +75,12 @@ TEST_F(AreaFileTest, SelectsByUpperCaseXAtTheRecordsPosition) {
     std::string flags;
     std::vector<std::string> selected;
   } cases[] = {
-      {"XXX", {"A", "B", "C"}}, {"X.X", {"A", "C"}},  {"..X", {"C"}},
-      {"x.X", {"C"}},           {"", {}},             {"...", {}},
+      {"XXX", {"A", "B", "C"}},
+      {"X.X", {"A", "C"}},
+      {"..X", {"C"}},
+      {"x.X", {"C"}},
+      {"", {}},
+      {"...", {}},
       {"X", {"A"}},  // records beyond the flags are never selected
   };
   for (const Case& c : cases) {

@@ -39,7 +39,10 @@ std::string Entry(std::string_view name, long size, std::string_view date = "03-
 
 class RunDriverTest : public ::testing::Test {
  protected:
-  RunDriverTest() { fs_.AddDirectory("/board"); fs_.SetCurrentDirectory("/board"); }
+  RunDriverTest() {
+    fs_.AddDirectory("/board");
+    fs_.SetCurrentDirectory("/board");
+  }
 
   void Board(const std::string& flags, const std::vector<Area>& areas) {
     fs_.AddFile("/board/ZORVI.CFG",
@@ -58,7 +61,7 @@ class RunDriverTest : public ::testing::Test {
 
   int RunZorvi(std::string config = "ZORVI.CFG") {
     run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams_, &interrupt_},
-                                 DriveMap{{'C', "/board"}}, config);
+                                        DriveMap{{'C', "/board"}}, config);
     return RunDriver(*run_);
   }
 
@@ -108,8 +111,7 @@ TEST_F(RunDriverTest, RegeneratesTheListsOfSelectedAreasThenTheirUploads) {
   // The last selected area's pairs stay in the work file.
   EXPECT_EQ(fs_.Contents("/board/DIR.TEM"),
             Pad("COMM\\TERM", 30) + "\r\n" + Pad("Terminals", 34) + "\r\n");
-  EXPECT_EQ(Lines("/board/UTILS/UPLOADS")[3].find("Utilities Recent Uploads") !=
-                std::string::npos,
+  EXPECT_EQ(Lines("/board/UTILS/UPLOADS")[3].find("Utilities Recent Uploads") != std::string::npos,
             true);
   // The normal end clears the text area in light grey on black.
   for (int row = 1; row <= 24; ++row) {
@@ -154,8 +156,8 @@ TEST_F(RunDriverTest, AnAreaWithoutListJobsStillGetsItsUploadsAndTheRunGoesOn) {
 TEST_F(RunDriverTest, AListWhoseBackupFailsIsLeftUntouched) {
   Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
   // FILES.TXT + ".BAK" is not a DOS name, so the backup cannot be made.
-  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text") +
-                                          IndexRecord("UTILS\\GOOD", "Good"));
+  fs_.AddFile("/board/UTILS/DIR.IDX",
+              IndexRecord("UTILS\\FILES.TXT", "Text") + IndexRecord("UTILS\\GOOD", "Good"));
   fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
   fs_.AddFile("/board/UTILS/GOOD", Entry("B.ZIP", 1000));
   EXPECT_EQ(RunZorvi(), kExitListsUntouched);
@@ -171,7 +173,7 @@ TEST_F(RunDriverTest, FileNotFoundLandsOnRowTwenty) {
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text"));
   fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
   run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams_, &interrupt_},
-                               DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+                                      DriveMap{{'C', "/board"}}, "ZORVI.CFG");
   // Stop the run just before its end, to look at the screen.
   fs_.AddFile("/board/AREAS.DAT", fs_.Contents("/board/AREAS.DAT") + "A SECOND, SHORT RECORD\r\n");
   EXPECT_EQ(RunDriver(*run_), kExitFatal);
@@ -197,7 +199,7 @@ TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
 TEST_F(RunDriverTest, TheKeyPromptWaitsOnlyOnATerminal) {
   CapturedStreams terminal(true);
   run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, terminal, &interrupt_},
-                               DriveMap{{'C', "/board"}}, "MISSING.CFG");
+                                      DriveMap{{'C', "/board"}}, "MISSING.CFG");
   EXPECT_EQ(RunDriver(*run_), kExitFatal);
   EXPECT_EQ(terminal.key_waits(), 1);
   EXPECT_NE(terminal.out().find("\r\nHit any key to return to system"), std::string::npos);
@@ -212,6 +214,27 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   EXPECT_EQ(streams_.out(), "*Break*");
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
+}
+
+}  // namespace
+}  // namespace zorvi
+
+namespace zorvi {
+namespace {
+
+TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+  std::unique_ptr<FileLock> first;
+  ASSERT_FALSE(fs_.TryLock("/board/ZORVI.LCK", &first));
+  EXPECT_EQ(RunZorvi(), kExitBoardBusy);
+  EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
+  EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
+  ASSERT_EQ(streams_.err().size(), 1u);
+  EXPECT_NE(streams_.err()[0].find("another run holds the board"), std::string::npos);
+  first.reset();
+  EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ TEST_F(WorkFileTest, KeepsRecordsThatNameAList) {
     bool kept;
   } cases[] = {
       {Field("FILES\\UTILS", 30), true},
-      {Field(" FILES\\UTILS", 30), true},          // a leading blank passes
-      {std::string(30, ' '), false},               // all blanks
-      {std::string(30, 'A'), false},               // fills the field, no blank at either end
+      {Field(" FILES\\UTILS", 30), true},  // a leading blank passes
+      {std::string(30, ' '), false},       // all blanks
+      {std::string(30, 'A'), false},       // fills the field, no blank at either end
       {" " + std::string(29, 'A'), true},
       {std::string(29, 'A') + " ", true},
-      {std::string(30, '\0'), false},              // the record after the last whole one
-      {"AB" + std::string(28, '\0'), false},       // no blank at either end
+      {std::string(30, '\0'), false},         // the record after the last whole one
+      {"AB" + std::string(28, '\0'), false},  // no blank at either end
       {"AB" + std::string(27, '\0') + " ", true},
   };
   for (const Case& c : cases) {
