@@ -59,8 +59,18 @@ std::string DosText(char drive, const std::vector<DosPaths::Part>& parts) {
 // Applies the 8.3 cut to one part given by the caller; an empty result means
 // the part is fine, else it says why the name is bad.
 std::string CutToDosName(std::string& part) {
-  if (part.empty()) return "an empty name part";
+  // DOS pads a name to eight characters and its extension to three with
+  // blanks, so blanks at the end of either name the same file: an area file
+  // line "FILES\UPLOADS   " is the list FILES\UPLOADS.
   std::size_t dot = part.find('.');
+  if (dot != std::string::npos) {
+    std::size_t name_end = dot;
+    while (name_end > 0 && part[name_end - 1] == ' ') --name_end;
+    part.erase(name_end, dot - name_end);
+  }
+  while (!part.empty() && part.back() == ' ') part.pop_back();
+  if (part.empty()) return "an empty name part";
+  dot = part.find('.');
   if (dot == std::string::npos ? part.size() > 8 : dot > 8) part.insert(8, 1, '.');
   dot = part.find('.');
   if (dot != std::string::npos) {

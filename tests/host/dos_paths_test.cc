@@ -85,6 +85,9 @@ TEST_F(DosPathsTest, CompletesAsDos) {
       {"list.text", "C:\\BBS\\LIST.TEX", kOk},
       {"list.txt*", "C:\\BBS\\LIST.TXT", kOk},  // the cut comes before the checks
       {"name.", "C:\\BBS\\NAME", kOk},
+      {"uploads   ", "C:\\BBS\\UPLOADS", kOk},  // blanks pad a name
+      {"files  \\list  .tx ", "C:\\BBS\\FILES\\LIST.TX", kOk},
+      {"   ", "", kBadName},
       {"caf\x82", "C:\\BBS\\CAF\x82", kOk},  // only a-z change case
       {"abcdefghi.txt", "", kBadName},
       {"a.b.c", "", kBadName},
