@@ -58,6 +58,60 @@ std::string_view ErrorMessage(int number) {
   }
 }
 
+std::string_view OperationName(Operation operation) {
+  switch (operation) {
+    case Operation::kNone:
+      return "running";
+    case Operation::kOpenInput:
+      return "opening a file for reading";
+    case Operation::kOpenOutput:
+      return "opening a file for writing";
+    case Operation::kOpenRecords:
+      return "opening a file of records";
+    case Operation::kRecordField:
+      return "laying out a record";
+    case Operation::kReadRecord:
+      return "reading a record";
+    case Operation::kReadLine:
+      return "reading a line";
+    case Operation::kReadItem:
+      return "reading an item";
+    case Operation::kAtEnd:
+      return "testing for the end of a file";
+    case Operation::kWriteText:
+      return "writing text";
+    case Operation::kWriteLine:
+      return "writing a line";
+    case Operation::kCloseChannel:
+      return "closing a file";
+    case Operation::kTextPart:
+      return "taking part of a text";
+    case Operation::kRepeatChar:
+      return "repeating a character";
+    case Operation::kCharText:
+      return "making a character";
+    case Operation::kCharCode:
+      return "reading a character code";
+    case Operation::kJoin:
+      return "joining texts";
+    case Operation::kRoundToInt16:
+      return "rounding a number to 16 bits";
+    case Operation::kRoundToInt32:
+      return "rounding a number to 32 bits";
+    case Operation::kArithmetic:
+      return "computing a number";
+    case Operation::kSetColour:
+      return "setting the screen colour";
+    case Operation::kMoveCursor:
+      return "moving the cursor";
+    case Operation::kDriver:
+      return "running the driver";
+    case Operation::kRegenerateList:
+      return "regenerating a list";
+  }
+  return "running";
+}
+
 RunError::RunError(ErrorCode code, ErrorSite site, std::string detail)
     : code_(code), site_(site), detail_(std::move(detail)), what_(ErrorMessage(number())) {}
 

@@ -74,6 +74,9 @@ enum class Operation : std::uint16_t {
   kRegenerateList = 0x0402,
 };
 
+// What an operation does, in words for a detail line: "reading a line".
+std::string_view OperationName(Operation operation);
+
 struct ErrorSite {
   Operation operation = Operation::kNone;
   std::uint16_t detail = 0;

@@ -53,7 +53,13 @@ std::string FatalStopLine(int number, ErrorSite site) {
 
 int FatalStop(const RunError& error, Channels& channels, const StopOutput& output) {
   Write(output, FatalStopLine(error.number(), error.site()));
-  if (!error.detail().empty()) WriteError(output, error.detail());
+  // Every stop says on standard error what failed, in words.
+  if (!error.detail().empty()) {
+    WriteError(output, error.detail());
+  } else {
+    WriteError(output, std::string(ErrorMessage(error.number())) + " while " +
+                           std::string(OperationName(error.site().operation)));
+  }
   channels.DiscardAll();
   PromptForKey(output);
   return kExitFatal;
@@ -61,7 +67,7 @@ int FatalStop(const RunError& error, Channels& channels, const StopOutput& outpu
 
 int BreakStop(Channels& channels, const StopOutput& output) {
   Write(output, "*Break*");
-  WriteError(output, "interrupted; every list keeps its previous content or its new one");
+  WriteError(output, "interrupted; the list being written keeps its previous content");
   channels.DiscardAll();
   PromptForKey(output);
   return kExitInterrupted;
