@@ -2,16 +2,19 @@
 //
 // This file only reads the command line, sets up the host's services and
 // hands over to RunDriver.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "host/held_errors.h"
 #include "host/posix_file_system.h"
 #include "host/posix_streams.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
+#include "host/terminal_display.h"
 #include "support/fatal_stop.h"
 
 namespace {
@@ -61,12 +64,26 @@ int main(int argc, char** argv) {
   zorvi::DriveMap drives = line.drives;
   if (!CheckDrives(fs, drives, streams)) return zorvi::kExitUsage;
 
-  zorvi::Run run(zorvi::Host{fs, clock, streams, interrupt}, drives, line.config_path);
-  if (const std::string problem = run.paths.CheckCurrentDirectory(); !problem.empty()) {
-    streams.Err("zorvi: " + problem);
-    return zorvi::kExitUsage;
+  {
+    zorvi::DosPaths check(fs, drives);
+    if (const std::string problem = check.CheckCurrentDirectory(); !problem.empty()) {
+      streams.Err("zorvi: " + problem);
+      return zorvi::kExitUsage;
+    }
   }
+
+  // While the screen is shown, lines for standard error wait until the
+  // terminal is given back, so they never garble it.
+  zorvi::HeldErrorStreams held(streams);
+  std::unique_ptr<zorvi::Display> display = zorvi::OpenTerminalDisplay(clock);
+  if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
+  const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
+
+  zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text}, drives,
+                 line.config_path);
   const int status = zorvi::RunDriver(run);
-  if (!line.has_config) streams.Err(zorvi::UsageLine());
+  if (display) display->Close(run.stop_text);
+  if (!line.has_config) held.Err(zorvi::UsageLine());
+  held.Release();
   return status;
 }

@@ -13,6 +13,7 @@ Run::Run(Host host_services, DriveMap drives, std::string config)
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
+  if (host.display != nullptr) host.display->Show(console);
 }
 
 void Run::Warn(std::string_view line) {
@@ -21,6 +22,18 @@ void Run::Warn(std::string_view line) {
   host.streams.Err(text);
 }
 
-StopOutput Run::Output() { return StopOutput{host.streams, nullptr, nullptr}; }
+StopOutput Run::Output() {
+  StopOutput output{host.streams, nullptr, nullptr, nullptr};
+  output.out = [this](std::string_view text) {
+    if (host.console_text) {
+      // As DOS writes it: at the cursor, on the screen.
+      console.WriteDeviceText(text);
+    } else {
+      host.streams.Out(text);
+    }
+  };
+  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console); };
+  return output;
+}
 
 }  // namespace zorvi

@@ -17,6 +17,7 @@
 #include "host/streams.h"
 #include "lists/totals.h"
 #include "screen/console.h"
+#include "screen/display.h"
 #include "support/channels.h"
 #include "support/checkpoint.h"
 #include "support/clock.h"
@@ -32,6 +33,11 @@ struct Host {
   Streams& streams;
   // Set by the signal handlers on Ctrl+C, SIGTERM and SIGHUP; may be null.
   const volatile std::sig_atomic_t* interrupt = nullptr;
+  // The terminal that shows the screen, or null without one.
+  Display* display = nullptr;
+  // Whether standard output is that terminal: the fatal-stop line, "*Break*"
+  // and the key prompt are then console text, written at the cursor.
+  bool console_text = false;
 };
 
 struct Run final : Checkpoint {
@@ -58,6 +64,9 @@ struct Run final : Checkpoint {
   std::string rule_colour;
   // Lists that the run left untouched; any makes the exit status 3.
   int untouched_lists = 0;
+  // What a fatal stop or a break wrote to standard output, to be repeated on
+  // the terminal once it is given back.
+  std::string stop_text;
   // Held from the start of the run to its end, however it ends.
   std::unique_ptr<FileLock> lock;
 };

@@ -84,6 +84,7 @@ void RunSteps(Run& run) {
   run.console.SetColour(7, 0);
   run.console.ClearScreen();
   run.channels.CloseAll();
+  if (run.host.display != nullptr) run.host.display->Flush(run.console);
 }
 
 }  // namespace
@@ -122,13 +123,15 @@ int RunDriver(Run& run) {
   try {
     RunSteps(run);
   } catch (const RunError& error) {
+    run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
   } catch (const BreakRequest&) {
+    run.stop_text = "*Break*";
     return BreakStop(run.channels, run.Output());
   } catch (const std::bad_alloc&) {
-    return FatalStop(
-        RunError(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory"),
-        run.channels, run.Output());
+    const RunError error(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory");
+    run.stop_text = FatalStopLine(error.number(), error.site());
+    return FatalStop(error, run.channels, run.Output());
   }
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
 }

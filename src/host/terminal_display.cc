@@ -143,8 +143,8 @@ class TerminalDisplay final : public Display {
         for (int column = 1; column <= columns; ++column) {
           const Cell& cell = console.At(row, column);
           const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
-          attr_t attrs;
-          short pair;
+          attr_t attrs = A_NORMAL;
+          short pair = 0;
           Look(cell.attribute, attrs, pair);
           setcchar(&line[column - 1], glyph, attrs, pair, nullptr);
         }

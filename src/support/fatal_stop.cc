@@ -30,6 +30,7 @@ void WriteError(const StopOutput& output, std::string_view line) {
 void PromptForKey(const StopOutput& output) {
   if (!output.streams.InputIsTerminal() || !output.streams.OutputIsTerminal()) return;
   Write(output, "\r\nHit any key to return to system");
+  if (output.flush) output.flush();
   output.streams.WaitForKey();
   Write(output, "\r\n");
 }

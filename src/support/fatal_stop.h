@@ -36,6 +36,8 @@ struct StopOutput {
   std::function<void(std::string_view)> out;
   // Writes one standard-error line (without "zorvi: "); by default streams.Err.
   std::function<void(std::string_view)> err;
+  // Brings the screen up to date before the key prompt waits; may be empty.
+  std::function<void()> flush;
 };
 
 // Ends the run on an error; gives the exit status 1.

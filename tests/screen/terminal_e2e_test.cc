@@ -104,7 +104,7 @@ class TerminalEndToEndTest : public ::testing::Test {
       if (line == 1) {
         areas += "Utilities";
       } else if (line == 15) {
-        areas += "C:\\UPLOADS.TXT";
+        areas += "C:\\UPLOADS";
       } else if (line == 31) {
         areas += "C:\\DIR.IDX";
       }
@@ -112,13 +112,13 @@ class TerminalEndToEndTest : public ::testing::Test {
     }
     areas += "Second area\r\n\r\n\r\n";  // ends inside the second record
     WriteFile(dir_ / "AREAS.DAT", areas);
-    WriteFile(dir_ / "DIR.IDX", Padded("C:\\LIST1.TXT", 30) + std::string(30, ' ') +
+    WriteFile(dir_ / "DIR.IDX", Padded("C:\\LIST1", 30) + std::string(30, ' ') +
                                     Padded("Games and more", 34) + "  ");
     const std::string list =
         "FILE1    ZIP    12345  01-01-95  A game\r\n"
         "FILE2    ZIP     2048  02-03-95  Another\r\n";
-    WriteFile(dir_ / "LIST1.TXT", list);
-    WriteFile(dir_ / "UPLOADS.TXT", list);
+    WriteFile(dir_ / "LIST1", list);
+    WriteFile(dir_ / "UPLOADS", list);
   }
 
   fs::path dir_;
@@ -138,7 +138,7 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
   Console expected;
   expected.ClearScreen();
   ShowTitleScreen(expected);
-  ProgressPanel(expected, "C:\\UPLOADS.TXT", "Utilities Recent Uploads", "Utilities");
+  ProgressPanel(expected, "C:\\UPLOADS", "Utilities Recent Uploads", "Utilities");
   for (int row = 1; row <= 16; ++row) {
     EXPECT_EQ(rows[row - 1], TrimRight(Cp437ToUtf8(expected.RowText(row)))) << "row " << row << "\n"
                                                                             << screen;

@@ -44,7 +44,7 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
   CapturedStreams streams;
   int status = FatalStop(
       RunError(ErrorCode::kDiskFull, {Operation::kWriteLine, 2}, "cannot write plain list"),
-      channels_, StopOutput{streams, nullptr, nullptr});
+      channels_, StopOutput{streams, nullptr, nullptr, nullptr});
   EXPECT_EQ(status, kExitFatal);
   EXPECT_EQ(fs_.Contents("/board/LIST"), "old list\r\n");
   EXPECT_EQ(fs_.Files(), std::vector<std::string>{"/board/LIST"});
@@ -56,7 +56,7 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
 TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
   CapturedStreams streams;
   FatalStop(RunError(ErrorCode::kOverflow, {Operation::kRoundToInt32, 0}, ""), channels_,
-            StopOutput{streams, nullptr, nullptr});
+            StopOutput{streams, nullptr, nullptr, nullptr});
   EXPECT_EQ(streams.err(),
             std::vector<std::string>{"zorvi: Overflow while rounding a number to 32 bits"});
 }
@@ -64,7 +64,7 @@ TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
 TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
   CapturedStreams terminal(true);
   FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_,
-            StopOutput{terminal, nullptr, nullptr});
+            StopOutput{terminal, nullptr, nullptr, nullptr});
   EXPECT_EQ(terminal.key_waits(), 1);
   EXPECT_TRUE(terminal.out().ends_with("\r\n\r\nHit any key to return to system\r\n"))
       << terminal.out();
@@ -72,7 +72,7 @@ TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
 
 TEST_F(FatalStopTest, BreakWritesItsMarkAtTheCursorWithoutALineEnd) {
   CapturedStreams streams;
-  EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr}), kExitInterrupted);
+  EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}), kExitInterrupted);
   EXPECT_EQ(streams.out(), "*Break*");
 }
 

@@ -56,8 +56,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 }
 
 std::filesystem::path CorpusDirectory() {
-  std::filesystem::path corpus = std::filesystem::path(ZORVI_SOURCE_DIR) / ".." / "shared" /
-                                 "corpus";
+  std::filesystem::path corpus =
+      std::filesystem::path(ZORVI_SOURCE_DIR) / ".." / "shared" / "corpus";
   std::error_code error;
   if (!std::filesystem::is_directory(corpus, error)) return {};
   return corpus;
@@ -102,12 +102,14 @@ std::vector<std::string> BoardDir::Files() const {
   return files;
 }
 
-ProcessResult BoardDir::Run(const std::vector<std::string>& arguments,
-                            const std::string& directory, const std::string& prefix) const {
+ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std::string& directory,
+                            const std::string& prefix) const {
   const std::filesystem::path out = root_ / ".." / (root_.filename().string() + ".out");
   const std::filesystem::path err = root_ / ".." / (root_.filename().string() + ".err");
-  std::string command = "cd " + ShellQuote((root_ / directory).string()) + " && " + prefix + " " +
-                        ShellQuote(ZORVI_BINARY);
+  // setsid: the run has no controlling terminal, so it never draws on the
+  // terminal of whoever runs the tests.
+  std::string command = "cd " + ShellQuote((root_ / directory).string()) + " && " + prefix +
+                        " setsid -w " + ShellQuote(ZORVI_BINARY);
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
   const std::string shell = "bash -c " + ShellQuote(command);
