@@ -10,6 +10,11 @@
 // real location, symbolic links followed, lies outside its drive's root is
 // "Path not found", so nothing named in the board's files reaches outside the
 // drives the operator gave.
+//
+// The current drive is the mapped drive whose directory holds the process's
+// current directory, and the part below is that drive's current directory
+// (its host names kept, shown upper case). When no mapped drive holds it and
+// C: is not mapped, the current directory is the root of drive C:.
 #ifndef ZORVI_HOST_DOS_PATHS_H_
 #define ZORVI_HOST_DOS_PATHS_H_
 
@@ -43,7 +48,9 @@ class DosPaths {
   DosPaths(FileSystem& fs, DriveMap drives);
 
   // Completes and maps a DOS path. The file itself need not exist; a missing
-  // directory on the way is "Path not found".
+  // directory on the way is "Path not found". A drive that is not mapped is
+  // "Device unavailable"; when the current directory lies on no drive, so is
+  // a path that needs the current drive.
   ResolvedPath Resolve(std::string_view dos_path);
   // Maps a host path given on the command line: used as given, with the same
   // letter-case fallback for components that do not exist exactly.
@@ -90,10 +97,12 @@ class DosPaths {
 };
 
 // The error of the table for a host error met while opening, reading or
-// writing: no such file "File not found", permission denied "Path/File access
-// error", no space "Disk full", read-only file system "Permission denied", an
-// I/O error "Device I/O error", too many files "Too many files", a name too
-// long "Bad file name".
+// writing: no such file "File not found", a file where a directory is expected
+// "Path not found", permission denied or a directory where a file is expected
+// "Path/File access error", no space, a file too large or a quota exceeded
+// "Disk full", read-only file system "Permission denied", too many files "Too
+// many files", a name too long "Bad file name", an I/O error and every other
+// "Device I/O error".
 ErrorCode ErrorForHost(std::error_code error);
 
 // Whether two names are the same but for the letter case of A-Z.

@@ -1,0 +1,54 @@
+// Standard streams through POSIX calls.
+#include "host/posix_streams.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace zorvi {
+namespace {
+
+void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+void PosixStreams::Out(std::string_view bytes) { WriteAllIgnoringErrors(STDOUT_FILENO, bytes); }
+
+void PosixStreams::Err(std::string_view line) {
+  std::string whole(line);
+  whole += '\n';
+  WriteAllIgnoringErrors(STDERR_FILENO, whole);
+}
+
+bool PosixStreams::InputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool PosixStreams::OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void PosixStreams::WaitForKey() {
+  struct termios saved {};
+  bool is_terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (is_terminal) {
+    struct termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSAFLUSH also discards the keys typed before the prompt.
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  char key = 0;
+  // An interrupt (EINTR) ends the wait as a key would.
+  (void)::read(STDIN_FILENO, &key, 1);
+  if (is_terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+}
+
+}  // namespace zorvi

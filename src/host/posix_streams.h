@@ -1,0 +1,28 @@
+// Standard input, output and error of the process, on file descriptors 0, 1
+// and 2.
+#ifndef ZORVI_HOST_POSIX_STREAMS_H_
+#define ZORVI_HOST_POSIX_STREAMS_H_
+
+#include <string_view>
+
+#include "host/streams.h"
+
+namespace zorvi {
+
+class PosixStreams : public Streams {
+ public:
+  // Nothing is reported when a stream cannot take its bytes: there is no
+  // other place left to say so.
+  void Out(std::string_view bytes) override;
+  void Err(std::string_view line) override;
+  bool InputIsTerminal() override;
+  bool OutputIsTerminal() override;
+  // Reads one byte with the terminal in non-canonical mode without echo, and
+  // gives the terminal its mode back; returns at the end of input, on an
+  // error or at an interrupt.
+  void WaitForKey() override;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_HOST_POSIX_STREAMS_H_

@@ -1,0 +1,32 @@
+// Local time from the real-time clock and the host's time zone.
+#include "host/system_clock.h"
+
+#include <time.h>
+
+namespace zorvi {
+
+LocalTime SystemClock::Now() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local {};
+  time_t seconds = now.tv_sec;
+  ::localtime_r(&seconds, &local);
+  LocalTime result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  // A leap second shows as second 60; the list header has no place for it.
+  result.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  result.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return result;
+}
+
+std::int64_t SystemClock::MonotonicMilliseconds() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace zorvi

@@ -1,0 +1,157 @@
+#include "host/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace zorvi {
+namespace {
+
+class PosixFileSystemTest : public testing::Test {
+ protected:
+  std::error_code WriteFile(const std::string& relative, std::string_view contents,
+                            bool truncate = true) {
+    std::unique_ptr<WritableFile> file;
+    if (std::error_code error = fs_.OpenForWriting(dir_.Path(relative), truncate, &file)) {
+      return error;
+    }
+    if (std::error_code error = file->Write(contents)) return error;
+    return file->Close();
+  }
+
+  PosixFileSystem fs_;
+  TempDir dir_;
+};
+
+TEST_F(PosixFileSystemTest, WritesAndReadsBytesWhole) {
+  std::string contents(1 << 20, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 7);
+  ASSERT_FALSE(WriteFile("big", contents));
+  EXPECT_EQ(dir_.Read("big"), contents);
+
+  std::unique_ptr<ReadableFile> file;
+  ASSERT_FALSE(fs_.OpenForReading(dir_.Path("big"), &file));
+  char buffer[4];
+  std::size_t read = 0;
+  ASSERT_FALSE(file->ReadAt(100, buffer, sizeof buffer, &read));
+  EXPECT_EQ(std::string(buffer, read), contents.substr(100, 4));
+  // ReadAt leaves the position at the start.
+  ASSERT_FALSE(file->Read(buffer, sizeof buffer, &read));
+  EXPECT_EQ(std::string(buffer, read), contents.substr(0, 4));
+  FileInfo info;
+  ASSERT_FALSE(file->Info(&info));
+  EXPECT_EQ(info.size, contents.size());
+  EXPECT_FALSE(info.is_directory);
+}
+
+TEST_F(PosixFileSystemTest, OpenForWritingCutsOnlyWhenAsked) {
+  ASSERT_FALSE(WriteFile("f", "abcdef"));
+  ASSERT_FALSE(WriteFile("f", "XY", false));
+  EXPECT_EQ(dir_.Read("f"), "XYcdef");
+  ASSERT_FALSE(WriteFile("f", "Z", true));
+  EXPECT_EQ(dir_.Read("f"), "Z");
+}
+
+TEST_F(PosixFileSystemTest, OpeningForReadingReportsWhatIsThere) {
+  std::unique_ptr<ReadableFile> file;
+  dir_.MakeDir("sub");
+  EXPECT_EQ(fs_.OpenForReading(dir_.Path("missing"), &file), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs_.OpenForReading(dir_.Path("sub"), &file), std::errc::is_a_directory);
+  EXPECT_EQ(fs_.OpenForReading(dir_.Path("missing/x"), &file),
+            std::errc::no_such_file_or_directory);
+  dir_.Write("plain", "x");
+  EXPECT_EQ(fs_.OpenForReading(dir_.Path("plain/x"), &file), std::errc::not_a_directory);
+}
+
+TEST_F(PosixFileSystemTest, CreateNewNeverReplacesAndNeverFollowsALink) {
+  dir_.Write("old", "kept");
+  dir_.Link(dir_.Path("target"), "link");  // leads nowhere yet
+  std::unique_ptr<WritableFile> file;
+  EXPECT_EQ(fs_.CreateNew(dir_.Path("old"), &file), std::errc::file_exists);
+  EXPECT_TRUE(fs_.CreateNew(dir_.Path("link"), &file));
+  EXPECT_EQ(dir_.Read("old"), "kept");
+  EXPECT_EQ(dir_.Read("target"), "<missing>");
+  ASSERT_FALSE(fs_.CreateNew(dir_.Path("new"), &file));
+  ASSERT_FALSE(file->Write("fresh"));
+  ASSERT_FALSE(file->Close());
+  EXPECT_EQ(dir_.Read("new"), "fresh");
+}
+
+TEST_F(PosixFileSystemTest, CreateIfMissingLeavesAnExistingFileAlone) {
+  dir_.Write("old", "kept");
+  dir_.Link(dir_.Path("target"), "link");
+  EXPECT_FALSE(fs_.CreateIfMissing(dir_.Path("old")));
+  EXPECT_EQ(dir_.Read("old"), "kept");
+  EXPECT_FALSE(fs_.CreateIfMissing(dir_.Path("new")));
+  EXPECT_EQ(dir_.Read("new"), "");
+  fs_.CreateIfMissing(dir_.Path("link"));
+  EXPECT_EQ(dir_.Read("target"), "<missing>");
+}
+
+TEST_F(PosixFileSystemTest, RenameReplacesALinkNotItsTarget) {
+  dir_.Write("target", "old");
+  dir_.Link(dir_.Path("target"), "link");
+  dir_.Write("new", "new");
+  ASSERT_FALSE(fs_.Rename(dir_.Path("new"), dir_.Path("link")));
+  EXPECT_EQ(dir_.Read("link"), "new");
+  EXPECT_EQ(dir_.Read("target"), "old");
+  EXPECT_EQ(fs_.Rename(dir_.Path("gone"), dir_.Path("x")), std::errc::no_such_file_or_directory);
+  ASSERT_FALSE(fs_.Remove(dir_.Path("link")));
+  EXPECT_EQ(fs_.Remove(dir_.Path("link")), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(PosixFileSystemTest, KeepsTimeAndPermissions) {
+  dir_.Write("f", "x");
+  FileTime time{662'580'000, 123'456'789};
+  ASSERT_FALSE(fs_.SetModified(dir_.Path("f"), time));
+  FileInfo like;
+  ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &like));
+  EXPECT_EQ(like.modified, time);
+  like.mode = 0640;
+  ASSERT_FALSE(fs_.CopyPermissions(dir_.Path("f"), like));
+  FileInfo info;
+  ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &info));
+  EXPECT_EQ(info.mode, 0640u);
+  EXPECT_EQ(info.owner, like.owner);
+}
+
+TEST_F(PosixFileSystemTest, ListsAndResolvesNames) {
+  dir_.MakeDir("sub");
+  dir_.Write("sub/b", "");
+  dir_.Write("sub/A", "");
+  dir_.Link("sub", "link");
+  std::vector<std::string> names;
+  ASSERT_FALSE(fs_.ListDirectory(dir_.Path("sub"), &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "b"}));
+  std::string real;
+  ASSERT_FALSE(fs_.RealPath(dir_.Path("link/../link/b"), &real));
+  EXPECT_EQ(real, dir_.Path("sub/b"));
+  EXPECT_EQ(fs_.RealPath(dir_.Path("missing"), &real), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(PosixFileSystemTest, LockIsHeldUntilReleased) {
+  std::string path = dir_.Path("zorvi.lck");
+  std::unique_ptr<FileLock> first;
+  ASSERT_FALSE(fs_.TryLock(path, &first));
+  // flock locks belong to an open file: a second open conflicts even here.
+  std::unique_ptr<FileLock> second;
+  EXPECT_EQ(fs_.TryLock(path, &second), std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_FALSE(fs_.TryLock(path, &second));
+}
+
+TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {
+  std::unique_ptr<WritableFile> file;
+  if (fs_.OpenForWriting("/dev/full", false, &file)) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(file->Write("x"), std::errc::no_space_on_device);
+}
+
+}  // namespace
+}  // namespace zorvi

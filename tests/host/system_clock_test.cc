@@ -1,0 +1,34 @@
+#include "host/system_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvi {
+namespace {
+
+TEST(SystemClockTest, GivesAPlausibleLocalTime) {
+  SystemClock clock;
+  LocalTime now = clock.Now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_GE(now.month, 1);
+  EXPECT_LE(now.month, 12);
+  EXPECT_GE(now.day, 1);
+  EXPECT_LE(now.day, 31);
+  EXPECT_LE(now.hour, 23);
+  EXPECT_LE(now.minute, 59);
+  EXPECT_LE(now.second, 59);
+  EXPECT_GE(now.hundredths, 0);
+  EXPECT_LE(now.hundredths, 99);
+}
+
+TEST(SystemClockTest, MonotonicMillisecondsNeverGoBack) {
+  SystemClock clock;
+  std::int64_t last = clock.MonotonicMilliseconds();
+  for (int i = 0; i < 1000; ++i) {
+    std::int64_t now = clock.MonotonicMilliseconds();
+    EXPECT_GE(now, last);
+    last = now;
+  }
+}
+
+}  // namespace
+}  // namespace zorvi
