@@ -1,0 +1,172 @@
+// Times the regeneration of one long list (backup, counting, header, body)
+// on the host file system against only moving the same bytes the way a run
+// must move them: one copy to the backup list, two reads of it and two list
+// writes. Also prints the peak memory after lists of 50,000 and 200,000
+// entries, which must not grow with the list's length.
+//
+// Usage: regenerate_bench [entries]   (default 200000)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/dos_paths.h"
+#include "host/posix_file_system.h"
+#include "lists/backup.h"
+#include "lists/body.h"
+#include "lists/header.h"
+#include "lists/totals.h"
+#include "screen/console.h"
+#include "support/channels.h"
+#include "support/clock.h"
+
+namespace zorvi {
+namespace {
+
+class StillClock : public Clock {
+ public:
+  LocalTime Now() override { return {1991, 3, 7, 21, 4, 55, 0}; }
+  std::int64_t MonotonicMilliseconds() override { return 0; }
+};
+
+void Check(std::error_code error, const char* what) {
+  if (error) {
+    std::fprintf(stderr, "%s: %s\n", what, error.message().c_str());
+    std::exit(1);
+  }
+}
+
+// A list in the board's layout: an entry line and a continuation line per
+// file, with some short lines, written in blocks.
+std::uint64_t WriteList(FileSystem& fs, const std::string& path, int entries) {
+  std::unique_ptr<WritableFile> out;
+  Check(fs.OpenForWriting(path, true, &out), "create list");
+  std::string block;
+  std::uint64_t bytes = 0;
+  char line[128];
+  for (int i = 0; i < entries; ++i) {
+    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s Description of file number %d\r\n", i,
+                  (i * 7919) % 20000000, i % 50 == 0 ? "DELETED " : "03-07-91", i);
+    block += line;
+    block += i % 10 == 0 ? "  short\r\n" : "                               | more text\r\n";
+    if (block.size() >= (1 << 16)) {
+      Check(out->Write(block), "write list");
+      bytes += block.size();
+      block.clear();
+    }
+  }
+  Check(out->Write(block), "write list");
+  bytes += block.size();
+  Check(out->Close(), "close list");
+  return bytes;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double TimeRegenerate(FileSystem& fs, const std::string& dir) {
+  DosPaths paths(fs, DriveMap{{'D', dir}});
+  Channels channels(paths, nullptr);
+  Console console;
+  StillClock clock;
+  const auto start = std::chrono::steady_clock::now();
+  const Backup backup = BackupList(paths, console, "D:\\LIST");
+  if (!backup.made) {
+    std::fprintf(stderr, "backup: %s\n", backup.reason.c_str());
+    std::exit(1);
+  }
+  const auto backed_up = std::chrono::steady_clock::now();
+  ListTotals totals;
+  const BackupVerdict verdict = CountTotals(channels, console, backup.path, totals);
+  if (!verdict.rewrite) {
+    std::fprintf(stderr, "verdict: %s\n", verdict.reason.c_str());
+    std::exit(1);
+  }
+  const auto counted = std::chrono::steady_clock::now();
+  WriteHeaderBlock(channels, clock, "Benchmark Board", "Long list", "D:\\LIST", totals,
+                   "\x1B[37;40m", "\x1B[32;40m");
+  RewriteBody(channels, console, backup.path);
+  const auto end = std::chrono::steady_clock::now();
+  std::printf("  phases: backup %.3f s, count %.3f s, header and body %.3f s\n",
+              Seconds(backed_up - start), Seconds(counted - backed_up), Seconds(end - counted));
+  return Seconds(end - start);
+}
+
+// Reads a file whole in 64 KiB blocks, writing each block to the outputs.
+void Pass(FileSystem& fs, const std::string& from, const std::string* to_a,
+          const std::string* to_b) {
+  std::unique_ptr<ReadableFile> in;
+  Check(fs.OpenForReading(from, &in), "open");
+  std::unique_ptr<WritableFile> a;
+  std::unique_ptr<WritableFile> b;
+  if (to_a) Check(fs.OpenForWriting(*to_a, true, &a), "create");
+  if (to_b) Check(fs.OpenForWriting(*to_b, true, &b), "create");
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    std::size_t read = 0;
+    Check(in->Read(buffer.data(), buffer.size(), &read), "read");
+    if (read == 0) break;
+    if (a) Check(a->Write(std::string_view(buffer.data(), read)), "write");
+    if (b) Check(b->Write(std::string_view(buffer.data(), read)), "write");
+  }
+  if (a) Check(a->Close(), "close");
+  if (b) Check(b->Close(), "close");
+}
+
+double TimeCopyOnly(FileSystem& fs, const std::string& dir) {
+  const std::string list = dir + "/LIST";
+  const std::string backup = dir + "/COPY.BAK";
+  const std::string plain = dir + "/COPY";
+  const std::string colour = dir + "/COPYG";
+  const auto start = std::chrono::steady_clock::now();
+  Pass(fs, list, &backup, nullptr);    // the backup copy
+  Pass(fs, backup, nullptr, nullptr);  // the counting read
+  Pass(fs, backup, &plain, &colour);   // the body read and the two list writes
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void Measure(int entries, bool timing) {
+  PosixFileSystem fs;
+  std::string dir;
+  Check(MakeTemporaryDirectory(std::filesystem::temp_directory_path().string() + "/zorvi-bench-",
+                               &dir),
+        "temporary directory");
+  const std::uint64_t bytes = WriteList(fs, dir + "/LIST", entries);
+  double regenerate = 1e9;
+  double copy = 1e9;
+  const int rounds = timing ? 3 : 1;
+  for (int round = 0; round < rounds; ++round) {
+    // Each round regenerates the original list again.
+    WriteList(fs, dir + "/LIST", entries);
+    regenerate = std::min(regenerate, TimeRegenerate(fs, dir));
+    WriteList(fs, dir + "/LIST", entries);
+    copy = std::min(copy, TimeCopyOnly(fs, dir));
+  }
+  std::printf(
+      "%7d entries, %6.1f MB list: regenerate %.3f s, copy only %.3f s, ratio %.2f, "
+      "peak memory %ld KB\n",
+      entries, bytes / 1e6, regenerate, copy, regenerate / copy, PeakKilobytes());
+  RemoveTree(dir);
+}
+
+}  // namespace
+}  // namespace zorvi
+
+int main(int argc, char** argv) {
+  const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
+  zorvi::Measure(50000, false);
+  zorvi::Measure(entries, true);
+  return 0;
+}
