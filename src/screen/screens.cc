@@ -66,6 +66,15 @@ void ProgressPanel(Console& console, std::string_view list_path, std::string_vie
 
 void ActivityMarks(Console& console, Activity activity) {
   const bool reading = activity == Activity::kReading;
+  // The marks are set for every line of every list; when the screen and the
+  // console already stand as this call leaves them, it changes nothing.
+  const std::uint8_t attribute = Attribute(kWindowForeground, kWindowBackground);
+  if (console.cursor_row() == 20 && console.cursor_column() == 1 &&
+      console.foreground() == kWindowForeground && console.background() == kWindowBackground &&
+      console.At(17, 27) == Cell{static_cast<std::uint8_t>(reading ? kMark : ' '), attribute} &&
+      console.At(19, 27) == Cell{static_cast<std::uint8_t>(reading ? ' ' : kMark), attribute}) {
+    return;
+  }
   console.SetColour(kWindowForeground, kWindowBackground);
   console.MoveCursor(17, 27);
   console.ShowLine(std::string_view(reading ? &kMark : " ", 1));

@@ -289,23 +289,24 @@ void Channels::ReadLine(int channel, std::string& line) {
   if (checkpoint_) checkpoint_->Check();
   ErrorSite site = Site(Operation::kReadLine, channel);
   Channel& open = Get(channel, Operation::kReadLine);
-  std::string described = Describe(open.what, open.dos, open.host);
+  // Built only when a read fails: the description costs more than a line.
+  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
   if (open.mode == Channel::Mode::kOutput) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "it is open for writing"));
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
   }
   if (open.mode == Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site, Detail("read lines of", described, "it holds records"));
+    Raise(ErrorCode::kBadFileMode, site, Detail("read lines of", described(), "it holds records"));
   }
   TextRead result = TextRead::kDone;
   if (std::error_code error = open.input->ReadLine(line, &result)) {
     FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
   }
   if (result == TextRead::kEnd) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "no line is left"));
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no line is left"));
   }
   if (result == TextRead::kTooLong) {
     Raise(ErrorCode::kOutOfStringSpace, site,
-          Detail("read", described, "a line is longer than 32767 bytes"));
+          Detail("read", described(), "a line is longer than 32767 bytes"));
   }
 }
 
@@ -313,12 +314,13 @@ std::string Channels::ReadItem(int channel) {
   if (checkpoint_) checkpoint_->Check();
   ErrorSite site = Site(Operation::kReadItem, channel);
   Channel& open = Get(channel, Operation::kReadItem);
-  std::string described = Describe(open.what, open.dos, open.host);
+  // Built only when a read fails: the description costs more than a line.
+  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
   if (open.mode == Channel::Mode::kOutput) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "it is open for writing"));
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
   }
   if (open.mode == Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site, Detail("read items of", described, "it holds records"));
+    Raise(ErrorCode::kBadFileMode, site, Detail("read items of", described(), "it holds records"));
   }
   std::string item;
   TextRead result = TextRead::kDone;
@@ -326,11 +328,11 @@ std::string Channels::ReadItem(int channel) {
     FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
   }
   if (result == TextRead::kEnd) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "no item is left"));
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no item is left"));
   }
   if (result == TextRead::kTooLong) {
     Raise(ErrorCode::kOutOfStringSpace, site,
-          Detail("read", described, "an item is longer than 32767 bytes"));
+          Detail("read", described(), "an item is longer than 32767 bytes"));
   }
   return item;
 }

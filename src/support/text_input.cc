@@ -1,5 +1,8 @@
 #include "support/text_input.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "support/values.h"
@@ -17,9 +20,29 @@ constexpr int kBlank = 32;
 constexpr int kQuote = '"';
 constexpr int kComma = ',';
 
-// The bytes that stop the copying of a run of ordinary line bytes.
-bool StopsLine(unsigned char byte) {
-  return byte == kCr || byte == kLf || byte == kNul || byte == kEndMark;
+// The bytes that stop the copying of a run of ordinary line bytes: CR, LF,
+// NUL and Ctrl-Z. A table, since this test runs for every byte of a list.
+constexpr std::array<bool, 256> kStopsLine = [] {
+  std::array<bool, 256> table{};
+  table[kCr] = table[kLf] = table[kNul] = table[kEndMark] = true;
+  return table;
+}();
+
+// The first byte from p on that stops a line, or end. Lines are mostly
+// printable bytes, and every stop byte is below 32, so eight bytes at a time
+// are passed over while none of them is below 32.
+const char* FindLineStop(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // Sets the high bit of every byte below 32 (and of none above 127 alone).
+    if (((word - 32 * kOnes) & ~word & kHighBits) != 0) break;
+    p += 8;
+  }
+  while (p != end && !kStopsLine[static_cast<unsigned char>(*p)]) ++p;
+  return p;
 }
 
 }  // namespace
@@ -65,19 +88,23 @@ std::error_code TextInput::ReadLine(std::string& line, TextRead* result) {
   if (byte < 0) return {};
   *result = TextRead::kDone;
   for (;;) {
-    if (std::error_code error = Peek(&byte)) return error;
-    if (byte < 0) return {};
+    if (position_ == fill_) {
+      if (std::error_code error = Peek(&byte)) return error;
+      if (byte < 0) return {};
+    }
     // Copy the run of ordinary bytes in one piece.
-    std::size_t stop = position_;
-    while (stop < fill_ && !StopsLine(static_cast<unsigned char>(buffer_[stop]))) ++stop;
-    if (line.size() + (stop - position_) > kMaxTextLength) {
+    const char* data = buffer_.data();
+    const char* end = data + fill_;
+    const char* stop = FindLineStop(data + position_, end);
+    const std::size_t run = static_cast<std::size_t>(stop - data) - position_;
+    if (line.size() + run > kMaxTextLength) {
       *result = TextRead::kTooLong;
       return {};
     }
-    line.append(buffer_, position_, stop - position_);
-    position_ = stop;
-    if (stop == fill_) continue;
-    switch (static_cast<unsigned char>(buffer_[position_])) {
+    line.append(data + position_, run);
+    position_ += run;
+    if (stop == end) continue;
+    switch (static_cast<unsigned char>(*stop)) {
       case kNul:
         Skip();
         break;
@@ -89,8 +116,8 @@ std::error_code TextInput::ReadLine(std::string& line, TextRead* result) {
         if (std::error_code error = Peek(&byte)) return error;
         if (byte == kLf) Skip();
         return {};
-      default:  // the end mark, which Peek meets next
-        break;
+      default:  // the end mark: Peek ends the data there
+        return Peek(&byte);
     }
   }
 }
