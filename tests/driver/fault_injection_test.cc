@@ -8,6 +8,7 @@
 // file; a later clean run must then finish the job.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -355,6 +356,154 @@ TEST_F(FaultInjectionTest, EveryFaultLeavesEachListOldOrWhollyNew) {
     CheckLaterRunFinishes(fs, fault.name);
     if (HasFailure()) break;  // one fault's story is enough to read
   }
+}
+
+// Files and directories that cannot be read or written, and single host
+// operations that fail. The in-memory file system keeps the permission bits
+// even for root, and the wrapper fails the rest, so these hold for every user.
+TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
+  const std::error_code denied = make_error_code(std::errc::permission_denied);
+  struct Case {
+    std::string name;
+    std::function<void(MemoryFileSystem&, FaultyFileSystem&)> make;
+    int status;
+    std::string message;  // the fatal-stop message; empty for exit 3
+    std::string named;    // the host path the standard-error line names
+    std::string reason;
+    // Per list in run order: N new, O old, P plain list new but colour list old.
+    std::string lists;
+  };
+  const Case cases[] = {
+      {"read-only list",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES/ARCADE"); },
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "permission denied", "NNOO"},
+      {"read-only colour list",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOSG"); },
+       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "permission denied", "OOOO"},
+      {"list directory that cannot be written",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES"); },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "permission denied", "NNOO"},
+      {"read-only old backup",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOS.BAK"); },
+       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "permission denied", "ONNN"},
+      {"unreadable configuration",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/ZORVI.CFG", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/ZORVI.CFG", "permission denied", "OOOO"},
+      {"unreadable area file",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/AREAS.DAT", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/AREAS.DAT", "permission denied", "OOOO"},
+      {"unreadable index of the second area",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/GAMES/DIR.IDX", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/GAMES/DIR.IDX", "permission denied", "NNOO"},
+      {"unreadable list",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/GAMES/ARCADE", denied);
+       },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE", "permission denied", "NNON"},
+      {"unreadable backup",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/UTILS/UPLOADS.BAK", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/UPLOADS.BAK", "permission denied",
+       "NOOO"},
+      {"temporary file cannot be made",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kCreateNew, "/board/GAMES/.ARCADEG.zorvi-new", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADEG", "permission denied", "NNOO"},
+      {"colour list cannot be replaced",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kRename, "/board/UTILS/UPLOADSG", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/UPLOADSG", "permission denied", "NPOO"},
+      {"permissions cannot be copied",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kCopyPermissions, "/board/UTILS/.DOS.zorvi-new",
+                         make_error_code(std::errc::operation_not_permitted));
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/DOS", "operation not permitted", "OOOO"},
+      {"closing the last colour list fails",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kClose, "/board/GAMES/.UPLOADSG.zorvi-new",
+                         make_error_code(std::errc::io_error));
+       },
+       kExitFatal, "Device I/O error", "/board/GAMES/UPLOADSG", "input/output error", "NNNP"},
+      {"backup time cannot be set",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kSetModified, "/board/GAMES/ARCADE.BAK",
+                         make_error_code(std::errc::operation_not_permitted));
+       },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "operation not permitted", "NNON"},
+      {"old backup cannot be removed",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kRemove, "/board/UTILS/DOS.BAK", denied);
+       },
+       kExitNormal, "", "", "", "NNNN"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    BuildBoard(fs);
+    FaultyFileSystem faulty(fs);
+    c.make(fs, faulty);
+    const Outcome got = RunOn(fs, faulty);
+    std::string err;
+    for (const std::string& line : got.err) err += line + "\n";
+    EXPECT_EQ(got.status, c.status) << c.name << "\n" << got.out << err;
+    if (c.message.empty()) {
+      EXPECT_EQ(got.out, "") << c.name;
+    } else {
+      const std::string line = "\r\n" + c.message + " in module ZORVI21  at address ";
+      EXPECT_EQ(got.out.substr(0, line.size()), line) << c.name << ": " << got.out;
+    }
+    if (!c.named.empty()) {
+      EXPECT_NE(err.find("(" + c.named + ")"), std::string::npos) << c.name << ": " << err;
+      EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+    }
+    if (c.status == kExitListsUntouched) {
+      EXPECT_NE(err.find("left untouched"), std::string::npos) << c.name << ": " << err;
+    }
+    EXPECT_EQ(got.open_handles, 0) << c.name;
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+      const std::string& list = kLists[i];
+      const char state = c.lists[i];
+      ExpectFile(got, list, state == 'O' ? Old(list) : New(list), c.name);
+      ExpectFile(got, list + "G", state == 'N' ? New(list + "G") : Old(list + "G"), c.name);
+      // A list that was replaced was backed up first; the backup holds the old list.
+      if (state != 'O') ExpectFile(got, list + ".BAK", New(list + ".BAK"), c.name);
+    }
+    for (const auto& [path, bytes] : got.files) {
+      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << c.name << ": left " << path;
+    }
+  }
+}
+
+// A temporary file that a stopped run could not remove is taken away by the
+// next run that replaces the same list, and by nothing else.
+TEST_F(FaultInjectionTest, ALeftoverTemporaryFileGoesWithTheNextRun) {
+  MemoryFileSystem fs;
+  BuildBoard(fs);
+  fs.AddFile("/board/UTILS/.OTHER.zorvi-new", "not ours to remove");
+  {
+    FaultyFileSystem faulty(fs);
+    faulty.FailPath(Op::kRemove, ".zorvi-new", make_error_code(std::errc::permission_denied));
+    faulty.FailFile(Op::kRename, "/board/GAMES/ARCADEG", make_error_code(std::errc::io_error));
+    const Outcome got = RunOn(fs, faulty);
+    EXPECT_EQ(got.status, kExitFatal);
+    EXPECT_TRUE(got.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+    ExpectFile(got, "/board/GAMES/ARCADEG", Old("/board/GAMES/ARCADEG"), "stopped run");
+  }
+  FaultyFileSystem plain(fs);
+  const Outcome again = RunOn(fs, plain);
+  EXPECT_EQ(again.status, kExitNormal);
+  EXPECT_FALSE(again.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+  EXPECT_EQ(again.files.at("/board/UTILS/.OTHER.zorvi-new"), "not ours to remove");
+  ExpectFile(again, "/board/GAMES/ARCADEG", New("/board/GAMES/ARCADEG"), "later run");
 }
 
 }  // namespace

@@ -65,11 +65,15 @@ FaultyFileSystem::FaultyFileSystem(FileSystem& base) : base_(base) {}
 FaultyFileSystem::~FaultyFileSystem() = default;
 
 void FaultyFileSystem::FailNth(Op op, int nth, std::error_code error) {
-  rules_.push_back({op, nth, "", error});
+  rules_.push_back({op, nth, "", false, error});
 }
 
 void FaultyFileSystem::FailPath(Op op, const std::string& path_part, std::error_code error) {
-  rules_.push_back({op, 0, path_part, error});
+  rules_.push_back({op, 0, path_part, false, error});
+}
+
+void FaultyFileSystem::FailFile(Op op, const std::string& path, std::error_code error) {
+  rules_.push_back({op, 0, path, true, error});
 }
 
 void FaultyFileSystem::Reset() {

@@ -60,6 +60,8 @@ class FaultyFileSystem : public FileSystem {
   void FailNth(Op op, int nth, std::error_code error);
   // Every call of op on a path that contains path_part fails with error.
   void FailPath(Op op, const std::string& path_part, std::error_code error);
+  // Every call of op on exactly this path fails with error.
+  void FailFile(Op op, const std::string& path, std::error_code error);
   // Writes may add this many bytes in all; the write that goes beyond passes
   // on what fits and then fails with no space left.
   void SetSpaceLimit(std::uint64_t bytes) { space_left_ = bytes; }
@@ -104,6 +106,7 @@ class FaultyFileSystem : public FileSystem {
     Op op;
     int nth;  // 0: by path
     std::string path_part;
+    bool whole_path;
     std::error_code error;
   };
 
