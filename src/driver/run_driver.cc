@@ -1,6 +1,7 @@
 // The run driver.
 #include "driver/run_driver.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -23,6 +24,19 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   run.Warn(line);
+}
+
+// Why a list that FileExists passed over is there but cannot be read, or
+// empty when it is simply missing (a missing list is skipped without a word).
+std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
+  const std::string_view name = std::string_view(list_path).substr(0, list_path.find('\0'));
+  if (name.empty()) return "";
+  const ResolvedPath path = paths.Resolve(name);
+  if (path.error != 0 || !path.exists || path.is_directory) return "";
+  std::unique_ptr<ReadableFile> file;
+  const std::error_code error = paths.fs().OpenForReading(path.host, &file);
+  if (!error) return "";
+  return "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
 }
 
 void ProcessArea(Run& run) {
@@ -91,7 +105,14 @@ void RunSteps(Run& run) {
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
-  if (!FileExists(run.paths, job.list_path)) return;
+  if (!FileExists(run.paths, job.list_path)) {
+    // A list that is there but cannot be read keeps its content, and the
+    // operator hears of it instead of a silent skip.
+    if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
+      LeaveUntouched(run, job, why);
+    }
+    return;
+  }
   const Backup backup = BackupList(run.paths, run.console, job.list_path);
   ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
   if (!backup.made) {

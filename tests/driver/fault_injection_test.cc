@@ -1,0 +1,510 @@
+// Faults at every step of a whole run: a test board of two areas and four
+// lists is run once cleanly through the fault-injecting file system, which
+// records every read and write; then a fault is walked over each of them (a
+// failing write, a disk that fills up inside a write, a failing read). Each
+// faulted run must end as the error table says, name the file on standard
+// error, leave every list and colour list with its old bytes or its complete
+// new bytes, leave the backups as far as the run got, and leave no temporary
+// file; a later clean run must then finish the job.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "driver/run_driver.h"
+#include "support/fatal_stop.h"
+#include "testing/captured_streams.h"
+#include "testing/faulty_file_system.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+using Snapshot = std::map<std::string, std::string>;
+
+std::string Pad(std::string_view text, std::size_t width) {
+  std::string field(text);
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string IndexRecord(std::string_view path, std::string_view description) {
+  return Pad(path, 30) + Pad("", 30) + Pad(description, 34) + "  ";
+}
+
+std::string Entry(std::string_view name, long size, std::string_view date = "03-01-94") {
+  std::string digits = std::to_string(size);
+  return Pad(name, 13) + std::string(8 - digits.size(), ' ') + digits + "  " + std::string(date) +
+         "  A file for the tests\r\n";
+}
+
+std::string AreaRecord(std::string_view name, std::string_view uploads, std::string_view index) {
+  std::string record;
+  for (int line = 1; line <= 33; ++line) {
+    if (line == 1) record += name;
+    if (line == 15) record += uploads;
+    if (line == 31) record += index;
+    record += "\r\n";
+  }
+  return record;
+}
+
+const std::vector<std::string> kLists = {"/board/UTILS/DOS", "/board/UTILS/UPLOADS",
+                                         "/board/GAMES/ARCADE", "/board/GAMES/UPLOADS"};
+
+// The work file after the first area.
+const std::string kFirstWorkFile = Pad("UTILS\\DOS", 30) + "\r\n" + Pad("DOS Tools", 34) + "\r\n";
+
+// Two areas, four lists. The first list is large enough to be read and
+// written in several blocks, and has an old colour list and an old backup.
+void BuildBoard(MemoryFileSystem& fs) {
+  fs.AddDirectory("/board");
+  fs.SetCurrentDirectory("/board");
+  fs.AddFile("/board/ZORVI.CFG",
+             "; test board\r\nTest Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
+  fs.AddFile("/board/AREAS.DAT", AreaRecord("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX") +
+                                     AreaRecord("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"));
+  fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  std::string big = "Old header line\r\n";
+  for (int i = 0; i < 2500; ++i) {
+    big += Entry("F" + std::to_string(i) + ".ZIP", 1000 + i);
+    if (i % 7 == 0) big += "                        a continuation line\r\n";
+  }
+  fs.AddFile("/board/UTILS/DOS", big, {600000000, 0});
+  fs.AddFile("/board/UTILS/DOSG", "old colour list\r\n");
+  fs.AddFile("/board/UTILS/DOS.BAK", "old backup\r\n");
+  fs.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
+  fs.AddFile("/board/GAMES/DIR.IDX", IndexRecord("GAMES\\ARCADE", "Arcade games"));
+  fs.AddFile("/board/GAMES/ARCADE", Entry("PAC.ZIP", 3000) + Entry("GONE.ZIP", 10, "DELETED") +
+                                        Entry("TAPE.ZIP", 20, "OFFLINE"));
+  fs.AddFile("/board/GAMES/UPLOADS", Entry("G.ZIP", 4000));
+}
+
+Snapshot Take(const MemoryFileSystem& fs) {
+  Snapshot files;
+  for (const std::string& path : fs.Files()) files[path] = fs.Contents(path);
+  return files;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::vector<std::string> err;
+  Snapshot files;
+  int open_handles = 0;
+};
+
+Outcome RunOn(MemoryFileSystem& fs, FileSystem& through) {
+  FixedClock clock;
+  CapturedStreams streams;
+  volatile std::sig_atomic_t interrupt = 0;
+  Outcome outcome;
+  {
+    Run run(Host{through, clock, streams, &interrupt}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    outcome.status = RunDriver(run);
+  }
+  outcome.out = streams.out();
+  outcome.err = streams.err();
+  outcome.files = Take(fs);
+  outcome.open_handles = fs.OpenHandles();
+  return outcome;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
+
+// The file a detail line names for a call: a temporary file stands for its target.
+std::string Named(const std::string& path) {
+  constexpr std::string_view kSuffix = ".zorvi-new";
+  if (!EndsWith(path, kSuffix)) return path;
+  const std::size_t slash = path.rfind('/');
+  return path.substr(0, slash + 1) +
+         path.substr(slash + 2, path.size() - slash - 2 - kSuffix.size());
+}
+
+std::string DosName(const std::string& list) {
+  std::string name = list.substr(std::string("/board/").size());
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+// One fault to walk: the failing call (by its place in the clean run's log),
+// how it is made, and what the error says.
+struct Fault {
+  std::string name;
+  std::size_t failing_call;  // index into the clean log
+  Op op;
+  int nth = 0;
+  std::uint64_t space_limit = 0;  // when nth is 0
+  std::error_code error;
+  std::string message;  // the fatal-stop message
+  std::string reason;   // the host's words in the detail line
+};
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  FaultInjectionTest() {
+    BuildBoard(clean_fs_);
+    before_ = Take(clean_fs_);
+    FaultyFileSystem counting(clean_fs_);
+    const Outcome clean = RunOn(clean_fs_, counting);
+    EXPECT_EQ(clean.status, kExitNormal);
+    clean_ = clean.files;
+    log_ = counting.Log();
+  }
+
+  std::vector<Fault> Faults() const {
+    std::vector<Fault> faults;
+    std::uint64_t written = 0;
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+      const FaultyFileSystem::Call& call = log_[i];
+      const std::string where = " #" + std::to_string(call.number) + " on " + call.path;
+      if (call.op == Op::kWrite) {
+        faults.push_back({"write" + where, i, Op::kWrite, call.number, 0,
+                          make_error_code(std::errc::no_space_on_device), "Disk full",
+                          "no space left on the disk"});
+        faults.push_back({"write (I/O error)" + where, i, Op::kWrite, call.number, 0,
+                          make_error_code(std::errc::io_error), "Device I/O error",
+                          "input/output error"});
+        // A disk that fills up inside a backup copy stays full, so the run
+        // stops at its next write; FailNth covers the copy's own failure.
+        const bool backup = EndsWith(call.path, ".BAK");
+        for (std::uint64_t inside : {std::uint64_t{0}, call.size / 2, call.size - 1}) {
+          if (backup) break;
+          faults.push_back({"space " + std::to_string(written + inside) + where,
+                            i,
+                            Op::kWrite,
+                            0,
+                            written + inside,
+                            {},
+                            "Disk full",
+                            "no space left on the disk"});
+        }
+        written += call.size;
+      } else if (call.op == Op::kRead) {
+        faults.push_back({"read" + where, i, Op::kRead, call.number, 0,
+                          make_error_code(std::errc::io_error), "Device I/O error",
+                          "input/output error"});
+      }
+    }
+    return faults;
+  }
+
+  // The list whose backup copy the call belongs to, or empty.
+  static std::string BackupCopyOf(const FaultyFileSystem::Call& call) {
+    if (call.op == Op::kWrite && EndsWith(call.path, ".BAK")) {
+      return call.path.substr(0, call.path.size() - 4);
+    }
+    for (const std::string& list : kLists) {
+      if (call.op == Op::kRead && call.path == list) return list;
+    }
+    return "";
+  }
+
+  bool CleanDidBefore(Op op, const std::string& path, std::size_t index) const {
+    for (std::size_t i = 0; i < index; ++i) {
+      if (log_[i].op == op && log_[i].path == path) return true;
+    }
+    return false;
+  }
+
+  // A file's bytes before the run; nullopt when it was absent.
+  std::optional<std::string> Old(const std::string& path) const {
+    auto it = before_.find(path);
+    if (it == before_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::string> New(const std::string& path) const { return clean_.at(path); }
+
+  static void ExpectFile(const Outcome& got, const std::string& path,
+                         const std::optional<std::string>& want, const std::string& name) {
+    auto it = got.files.find(path);
+    if (!want) {
+      EXPECT_EQ(it, got.files.end()) << name << ": " << path << " should be absent";
+      return;
+    }
+    ASSERT_NE(it, got.files.end()) << name << ": " << path << " is missing";
+    EXPECT_TRUE(it->second == *want) << name << ": " << path << " holds " << it->second.size()
+                                     << " bytes, expected " << want->size();
+  }
+
+  void Check(const Fault& fault, const Outcome& got) const {
+    const FaultyFileSystem::Call& failing = log_[fault.failing_call];
+    const std::string& name = fault.name;
+    const std::string copy_of = BackupCopyOf(failing);
+    EXPECT_EQ(got.open_handles, 0) << name;
+    for (const auto& [path, bytes] : got.files) {
+      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << name << ": left " << path;
+      EXPECT_TRUE(before_.count(path) || clean_.count(path)) << name << ": made " << path;
+    }
+    std::string err;
+    for (const std::string& line : got.err) err += line + "\n";
+
+    if (!copy_of.empty()) {
+      // The backup copy failed: that list is left untouched, the run goes on.
+      EXPECT_EQ(got.status, kExitListsUntouched) << name << "\n" << got.out << err;
+      EXPECT_EQ(got.out, "") << name;
+      ASSERT_EQ(got.err.size(), 1u) << name << "\n" << err;
+      EXPECT_NE(got.err[0].find("list '" + DosName(copy_of) + "' left untouched"),
+                std::string::npos)
+          << name << ": " << got.err[0];
+      EXPECT_NE(got.err[0].find(fault.reason), std::string::npos) << name << ": " << got.err[0];
+      for (const std::string& list : kLists) {
+        const bool failed = list == copy_of;
+        ExpectFile(got, list, failed ? Old(list) : New(list), name);
+        ExpectFile(got, list + "G", failed ? Old(list + "G") : New(list + "G"), name);
+        if (!failed) ExpectFile(got, list + ".BAK", New(list + ".BAK"), name);
+      }
+      // The copy got as far as the fault: some leading part of the list.
+      auto backup = got.files.find(copy_of + ".BAK");
+      ASSERT_NE(backup, got.files.end()) << name;
+      EXPECT_EQ(Old(copy_of)->compare(0, backup->second.size(), backup->second), 0)
+          << name << ": the partial backup is not a leading part of the list";
+      ExpectFile(got, "/board/DIR.TEM", New("/board/DIR.TEM"), name);
+      return;
+    }
+
+    EXPECT_EQ(got.status, kExitFatal) << name << "\n" << err;
+    const std::string line = "\r\n" + fault.message + " in module ZORVI21  at address ";
+    EXPECT_EQ(got.out.substr(0, line.size()), line) << name << ": " << got.out;
+    ASSERT_EQ(got.err.size(), 1u) << name << "\n" << err;
+    EXPECT_NE(got.err[0].find("(" + Named(failing.path) + ")"), std::string::npos)
+        << name << ": " << got.err[0];
+    EXPECT_NE(got.err[0].find(fault.reason), std::string::npos) << name << ": " << got.err[0];
+    // Whatever the clean run had replaced before this step is new, the rest old.
+    for (const std::string& list : kLists) {
+      for (const std::string& target : {list, list + "G"}) {
+        const bool replaced = CleanDidBefore(Op::kRename, target, fault.failing_call);
+        ExpectFile(got, target, replaced ? New(target) : Old(target), name);
+      }
+      const std::string backup = list + ".BAK";
+      const bool copied = CleanDidBefore(Op::kSetModified, backup, fault.failing_call);
+      const bool removed = CleanDidBefore(Op::kRemove, backup, fault.failing_call) ||
+                           CleanDidBefore(Op::kOpenForWriting, backup, fault.failing_call);
+      EXPECT_TRUE(copied || !removed) << name << ": stopped inside the copy to " << backup;
+      ExpectFile(got, backup, copied ? New(backup) : Old(backup), name);
+    }
+    auto work = got.files.find("/board/DIR.TEM");
+    if (work != got.files.end()) {
+      EXPECT_TRUE(work->second == kFirstWorkFile || work->second == clean_.at("/board/DIR.TEM"))
+          << name << ": the work file holds " << work->second;
+    }
+  }
+
+  void CheckLaterRunFinishes(MemoryFileSystem& fs, const std::string& name) const {
+    FaultyFileSystem plain(fs);
+    const Outcome again = RunOn(fs, plain);
+    EXPECT_EQ(again.status, kExitNormal) << name;
+    for (const std::string& list : kLists) {
+      EXPECT_TRUE(again.files.at(list) == clean_.at(list)) << name << ": later run, " << list;
+      EXPECT_TRUE(again.files.at(list + "G") == clean_.at(list + "G"))
+          << name << ": later run, " << list << "G";
+    }
+    for (const auto& [path, bytes] : again.files) {
+      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << name << ": later run left " << path;
+    }
+  }
+
+  MemoryFileSystem clean_fs_;
+  Snapshot before_;
+  Snapshot clean_;
+  std::vector<FaultyFileSystem::Call> log_;
+};
+
+TEST_F(FaultInjectionTest, TheCleanRunReadsAndWritesInSeveralBlocks) {
+  int writes = 0;
+  int reads = 0;
+  std::set<std::string> written;
+  for (const FaultyFileSystem::Call& call : log_) {
+    writes += call.op == Op::kWrite;
+    reads += call.op == Op::kRead;
+    if (call.op == Op::kWrite) written.insert(Named(call.path));
+  }
+  // Every list, colour list and backup, and the work file.
+  EXPECT_EQ(written.size(), 13u);
+  EXPECT_GT(writes, 14);
+  EXPECT_GT(reads, 20);
+  for (const std::string& list : kLists) {
+    EXPECT_TRUE(clean_.at(list + ".BAK") == *Old(list)) << list;
+    EXPECT_TRUE(clean_.at(list) != *Old(list)) << list;
+  }
+}
+
+TEST_F(FaultInjectionTest, EveryFaultLeavesEachListOldOrWhollyNew) {
+  const std::vector<Fault> faults = Faults();
+  ASSERT_GT(faults.size(), 50u);
+  for (const Fault& fault : faults) {
+    MemoryFileSystem fs;
+    BuildBoard(fs);
+    FaultyFileSystem faulty(fs);
+    if (fault.nth > 0) {
+      faulty.FailNth(fault.op, fault.nth, fault.error);
+    } else {
+      faulty.SetSpaceLimit(fault.space_limit);
+    }
+    const Outcome got = RunOn(fs, faulty);
+    EXPECT_EQ(faulty.Fired(), 1) << fault.name;
+    Check(fault, got);
+    CheckLaterRunFinishes(fs, fault.name);
+    if (HasFailure()) break;  // one fault's story is enough to read
+  }
+}
+
+// Files and directories that cannot be read or written, and single host
+// operations that fail. The in-memory file system keeps the permission bits
+// even for root, and the wrapper fails the rest, so these hold for every user.
+TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
+  const std::error_code denied = make_error_code(std::errc::permission_denied);
+  struct Case {
+    std::string name;
+    std::function<void(MemoryFileSystem&, FaultyFileSystem&)> make;
+    int status;
+    std::string message;  // the fatal-stop message; empty for exit 3
+    std::string named;    // the host path the standard-error line names
+    std::string reason;
+    // Per list in run order: N new, O old, P plain list new but colour list old.
+    std::string lists;
+  };
+  const Case cases[] = {
+      {"read-only list",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES/ARCADE"); },
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "permission denied", "NNOO"},
+      {"read-only colour list",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOSG"); },
+       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "permission denied", "OOOO"},
+      {"list directory that cannot be written",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES"); },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "permission denied", "NNOO"},
+      {"read-only old backup",
+       [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOS.BAK"); },
+       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "permission denied", "ONNN"},
+      {"unreadable configuration",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/ZORVI.CFG", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/ZORVI.CFG", "permission denied", "OOOO"},
+      {"unreadable area file",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/AREAS.DAT", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/AREAS.DAT", "permission denied", "OOOO"},
+      {"unreadable index of the second area",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/GAMES/DIR.IDX", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/GAMES/DIR.IDX", "permission denied", "NNOO"},
+      {"unreadable list",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/GAMES/ARCADE", denied);
+       },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE", "permission denied", "NNON"},
+      {"unreadable backup",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kOpenForReading, "/board/UTILS/UPLOADS.BAK", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/UPLOADS.BAK", "permission denied",
+       "NOOO"},
+      {"temporary file cannot be made",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kCreateNew, "/board/GAMES/.ARCADEG.zorvi-new", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADEG", "permission denied", "NNOO"},
+      {"colour list cannot be replaced",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kRename, "/board/UTILS/UPLOADSG", denied);
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/UPLOADSG", "permission denied", "NPOO"},
+      {"permissions cannot be copied",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kCopyPermissions, "/board/UTILS/.DOS.zorvi-new",
+                         make_error_code(std::errc::operation_not_permitted));
+       },
+       kExitFatal, "Path/File access error", "/board/UTILS/DOS", "operation not permitted", "OOOO"},
+      {"closing the last colour list fails",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kClose, "/board/GAMES/.UPLOADSG.zorvi-new",
+                         make_error_code(std::errc::io_error));
+       },
+       kExitFatal, "Device I/O error", "/board/GAMES/UPLOADSG", "input/output error", "NNNP"},
+      {"backup time cannot be set",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kSetModified, "/board/GAMES/ARCADE.BAK",
+                         make_error_code(std::errc::operation_not_permitted));
+       },
+       kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "operation not permitted", "NNON"},
+      {"old backup cannot be removed",
+       [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(Op::kRemove, "/board/UTILS/DOS.BAK", denied);
+       },
+       kExitNormal, "", "", "", "NNNN"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    BuildBoard(fs);
+    FaultyFileSystem faulty(fs);
+    c.make(fs, faulty);
+    const Outcome got = RunOn(fs, faulty);
+    std::string err;
+    for (const std::string& line : got.err) err += line + "\n";
+    EXPECT_EQ(got.status, c.status) << c.name << "\n" << got.out << err;
+    if (c.message.empty()) {
+      EXPECT_EQ(got.out, "") << c.name;
+    } else {
+      const std::string line = "\r\n" + c.message + " in module ZORVI21  at address ";
+      EXPECT_EQ(got.out.substr(0, line.size()), line) << c.name << ": " << got.out;
+    }
+    if (!c.named.empty()) {
+      EXPECT_NE(err.find("(" + c.named + ")"), std::string::npos) << c.name << ": " << err;
+      EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+    }
+    if (c.status == kExitListsUntouched) {
+      EXPECT_NE(err.find("left untouched"), std::string::npos) << c.name << ": " << err;
+    }
+    EXPECT_EQ(got.open_handles, 0) << c.name;
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+      const std::string& list = kLists[i];
+      const char state = c.lists[i];
+      ExpectFile(got, list, state == 'O' ? Old(list) : New(list), c.name);
+      ExpectFile(got, list + "G", state == 'N' ? New(list + "G") : Old(list + "G"), c.name);
+      // A list that was replaced was backed up first; the backup holds the old list.
+      if (state != 'O') ExpectFile(got, list + ".BAK", New(list + ".BAK"), c.name);
+    }
+    for (const auto& [path, bytes] : got.files) {
+      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << c.name << ": left " << path;
+    }
+  }
+}
+
+// A temporary file that a stopped run could not remove is taken away by the
+// next run that replaces the same list, and by nothing else.
+TEST_F(FaultInjectionTest, ALeftoverTemporaryFileGoesWithTheNextRun) {
+  MemoryFileSystem fs;
+  BuildBoard(fs);
+  fs.AddFile("/board/UTILS/.OTHER.zorvi-new", "not ours to remove");
+  {
+    FaultyFileSystem faulty(fs);
+    faulty.FailPath(Op::kRemove, ".zorvi-new", make_error_code(std::errc::permission_denied));
+    faulty.FailFile(Op::kRename, "/board/GAMES/ARCADEG", make_error_code(std::errc::io_error));
+    const Outcome got = RunOn(fs, faulty);
+    EXPECT_EQ(got.status, kExitFatal);
+    EXPECT_TRUE(got.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+    ExpectFile(got, "/board/GAMES/ARCADEG", Old("/board/GAMES/ARCADEG"), "stopped run");
+  }
+  FaultyFileSystem plain(fs);
+  const Outcome again = RunOn(fs, plain);
+  EXPECT_EQ(again.status, kExitNormal);
+  EXPECT_FALSE(again.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+  EXPECT_EQ(again.files.at("/board/UTILS/.OTHER.zorvi-new"), "not ours to remove");
+  ExpectFile(again, "/board/GAMES/ARCADEG", New("/board/GAMES/ARCADEG"), "later run");
+}
+
+}  // namespace
+}  // namespace zorvi
