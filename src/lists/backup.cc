@@ -17,7 +17,7 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path)
   }
   console.ShowLine("File Not found");
   if (why.empty()) why = "the copy failed";
-  backup.reason = "the backup list '" + backup.path + "' could not be written: " + why;
+  backup.reason = "the backup list '" + backup.path + "' could not be made: " + why;
   return backup;
 }
 
