@@ -5,50 +5,11 @@
 #include <filesystem>
 
 #include "lists/cp437_text.h"
+#include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 
 namespace zorvi {
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// A list without its date and time line (line 6 of the header).
-std::string WithoutDateLine(const std::string& list) {
-  std::vector<std::string> lines = SplitLines(list);
-  if (lines.size() >= 6) lines.erase(lines.begin() + 5);
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
-
-std::string AreaFile(const std::vector<std::array<std::string, 3>>& areas) {
-  std::string file;
-  for (const auto& [name, uploads, index] : areas) {
-    for (int line = 1; line <= 33; ++line) {
-      if (line == 1) file += name;
-      if (line == 15) file += uploads;
-      if (line == 31) file += index;
-      file += "\r\n";
-    }
-  }
-  return file;
-}
 
 TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   BoardDir board;
@@ -90,7 +51,7 @@ TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   EXPECT_EQ(WithoutDateLine(board.Read("utils/dos")), expected);
   EXPECT_EQ(board.Read("utils/DOS.BAK"), old_list);
   EXPECT_EQ(std::filesystem::last_write_time(board.root() / "utils/DOS.BAK"), list_time);
-  const std::vector<std::string> colour = SplitLines(board.Read("utils/DOSG"));
+  const std::vector<std::string> colour = CrLfLines(board.Read("utils/DOSG"));
   ASSERT_EQ(colour.size(), 18u);
   EXPECT_EQ(colour[14],
             "\x1b[33;40mA.ZIP        \x1b[31;40m   12345 \x1b[35;40m 03-01-94"

@@ -18,6 +18,7 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "support/fatal_stop.h"
+#include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
@@ -28,33 +29,6 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 using Snapshot = std::map<std::string, std::string>;
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
-
-std::string IndexRecord(std::string_view path, std::string_view description) {
-  return Pad(path, 30) + Pad("", 30) + Pad(description, 34) + "  ";
-}
-
-std::string Entry(std::string_view name, long size, std::string_view date = "03-01-94") {
-  std::string digits = std::to_string(size);
-  return Pad(name, 13) + std::string(8 - digits.size(), ' ') + digits + "  " + std::string(date) +
-         "  A file for the tests\r\n";
-}
-
-std::string AreaRecord(std::string_view name, std::string_view uploads, std::string_view index) {
-  std::string record;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) record += name;
-    if (line == 15) record += uploads;
-    if (line == 31) record += index;
-    record += "\r\n";
-  }
-  return record;
-}
 
 const std::vector<std::string> kLists = {"/board/UTILS/DOS", "/board/UTILS/UPLOADS",
                                          "/board/GAMES/ARCADE", "/board/GAMES/UPLOADS"};
@@ -69,8 +43,8 @@ void BuildBoard(MemoryFileSystem& fs) {
   fs.SetCurrentDirectory("/board");
   fs.AddFile("/board/ZORVI.CFG",
              "; test board\r\nTest Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
-  fs.AddFile("/board/AREAS.DAT", AreaRecord("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX") +
-                                     AreaRecord("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"));
+  fs.AddFile("/board/AREAS.DAT", AreaRecordBytes("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX") +
+                                     AreaRecordBytes("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"));
   fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   std::string big = "Old header line\r\n";
   for (int i = 0; i < 2500; ++i) {

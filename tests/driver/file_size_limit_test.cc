@@ -4,16 +4,11 @@
 
 #include <string>
 
+#include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 
 namespace zorvi {
 namespace {
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
 
 // One area whose index names one list of the given number of entries; its
 // uploads list is missing.

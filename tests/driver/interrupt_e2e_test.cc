@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/child_process.h"
 
@@ -20,12 +21,6 @@ namespace zorvi {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
 
 // Three lists of about 7 MB each in fixed columns, with continuation lines;
 // an unoptimised (or sanitised) build gets lists of a third of that, so that

@@ -5,37 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "support/fatal_stop.h"
+#include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
 namespace {
-
-struct Area {
-  std::string name;
-  std::string uploads;
-  std::string index;
-};
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
-
-std::string IndexRecord(std::string_view path, std::string_view description) {
-  return Pad(path, 30) + Pad("", 30) + Pad(description, 34) + "  ";
-}
-
-// An entry line in the fixed columns: name, size ending in column 21, date.
-std::string Entry(std::string_view name, long size, std::string_view date = "03-01-94") {
-  std::string line = Pad(name, 13);
-  std::string digits = std::to_string(size);
-  line += std::string(8 - digits.size(), ' ') + digits + "  " + std::string(date) +
-          "  A file for the tests";
-  return line + "\r\n";
-}
 
 class RunDriverTest : public ::testing::Test {
  protected:
@@ -44,19 +20,10 @@ class RunDriverTest : public ::testing::Test {
     fs_.SetCurrentDirectory("/board");
   }
 
-  void Board(const std::string& flags, const std::vector<Area>& areas) {
+  void Board(const std::string& flags, const std::vector<AreaLines>& areas) {
     fs_.AddFile("/board/ZORVI.CFG",
                 "; test board\r\nTest Board\r\nunused\r\nAREAS.DAT\r\nSCAN:" + flags + "\r\n");
-    std::string file;
-    for (const Area& area : areas) {
-      for (int line = 1; line <= 33; ++line) {
-        if (line == 1) file += area.name;
-        if (line == 15) file += area.uploads;
-        if (line == 31) file += area.index;
-        file += "\r\n";
-      }
-    }
-    fs_.AddFile("/board/AREAS.DAT", file);
+    fs_.AddFile("/board/AREAS.DAT", AreaFile(areas));
   }
 
   int RunZorvi(std::string config = "ZORVI.CFG") {

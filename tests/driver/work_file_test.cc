@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/board_bytes.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
 namespace {
 
-std::string Field(std::string_view text, std::size_t width) {
-  std::string field(text);
-  field.resize(width, ' ');
-  return field;
-}
-
-// A directory index record: list path 30, unused 30, description 34, unused 2.
-std::string IndexRecord(std::string_view path, std::string_view description) {
-  return Field(path, 30) + Field("SECOND FIELD", 30) + Field(description, 34) + "ZZ";
+// A directory index record whose unused fields hold text, to show that
+// they never reach the work file.
+std::string IndexRecordWithUnused(std::string_view path, std::string_view description) {
+  return Pad(path, 30) + Pad("SECOND FIELD", 30) + Pad(description, 34) + "ZZ";
 }
 
 class WorkFileTest : public ::testing::Test {
@@ -52,10 +48,10 @@ TEST_F(WorkFileTest, KeepsRecordsThatNameAList) {
     std::string path_field;
     bool kept;
   } cases[] = {
-      {Field("FILES\\UTILS", 30), true},
-      {Field(" FILES\\UTILS", 30), true},  // a leading blank passes
-      {std::string(30, ' '), false},       // all blanks
-      {std::string(30, 'A'), false},       // fills the field, no blank at either end
+      {Pad("FILES\\UTILS", 30), true},
+      {Pad(" FILES\\UTILS", 30), true},  // a leading blank passes
+      {std::string(30, ' '), false},     // all blanks
+      {std::string(30, 'A'), false},     // fills the field, no blank at either end
       {" " + std::string(29, 'A'), true},
       {std::string(29, 'A') + " ", true},
       {std::string(30, '\0'), false},         // the record after the last whole one
@@ -68,19 +64,20 @@ TEST_F(WorkFileTest, KeepsRecordsThatNameAList) {
 }
 
 TEST_F(WorkFileTest, WritesSixtyEightBytesPerKeptRecord) {
-  std::string index = IndexRecord("FILES\\UTILS", "DOS Utilities") +
-                      IndexRecord("", "dropped, whatever it says") +
-                      IndexRecord("FILES\\BLANK", "");
+  std::string index = IndexRecordWithUnused("FILES\\UTILS", "DOS Utilities") +
+                      IndexRecordWithUnused("", "dropped, whatever it says") +
+                      IndexRecordWithUnused("FILES\\BLANK", "");
   std::string work = Build(index);
-  EXPECT_EQ(work, Field("FILES\\UTILS", 30) + "\r\n" + Field("DOS Utilities", 34) + "\r\n" +
-                      Field("FILES\\BLANK", 30) + "\r\n" + std::string(34, ' ') + "\r\n");
+  EXPECT_EQ(work, Pad("FILES\\UTILS", 30) + "\r\n" + Pad("DOS Utilities", 34) + "\r\n" +
+                      Pad("FILES\\BLANK", 30) + "\r\n" + std::string(34, ' ') + "\r\n");
 }
 
 TEST_F(WorkFileTest, PartialLastRecordIsJudgedWithNulBytes) {
-  std::string index = IndexRecord("FILES\\UTILS", "DOS Utilities") + Field("FILES\\NEW", 40);
+  std::string index =
+      IndexRecordWithUnused("FILES\\UTILS", "DOS Utilities") + Pad("FILES\\NEW", 40);
   std::string work = Build(index);
   ASSERT_EQ(work.size(), 136u);
-  EXPECT_EQ(work.substr(68), Field("FILES\\NEW", 30) + "\r\n" + std::string(34, '\0') + "\r\n");
+  EXPECT_EQ(work.substr(68), Pad("FILES\\NEW", 30) + "\r\n" + std::string(34, '\0') + "\r\n");
   std::vector<ListJob> jobs = ReadBack();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[1].list_path, "FILES\\NEW");
@@ -104,10 +101,10 @@ TEST_F(WorkFileTest, IndexInMissingDirectoryIsPathNotFound) {
 }
 
 TEST_F(WorkFileTest, ReadsBackEachPairWholeWhateverBytesItHolds) {
-  std::string index = IndexRecord("  FILES\\UTILS", "Tools, \"best\" ones") +
-                      IndexRecord("\tFILES\\TAB", "line\nbreak \x1a and more") +
-                      IndexRecord("FILES\\QUOTE\"D", "\"quoted\"") +
-                      IndexRecord("FILES\\LAST", "  padded  ");
+  std::string index = IndexRecordWithUnused("  FILES\\UTILS", "Tools, \"best\" ones") +
+                      IndexRecordWithUnused("\tFILES\\TAB", "line\nbreak \x1a and more") +
+                      IndexRecordWithUnused("FILES\\QUOTE\"D", "\"quoted\"") +
+                      IndexRecordWithUnused("FILES\\LAST", "  padded  ");
   Build(index);
   std::vector<ListJob> jobs = ReadBack();
   ASSERT_EQ(jobs.size(), 4u);
