@@ -77,7 +77,16 @@ bool TakeLock(Run& run) {
   return true;
 }
 
-void RunSteps(Run& run) {
+// Ends the run as the normal end does, with the screen cleared.
+void ClearForEnd(Run& run) {
+  run.console.SetColour(7, 0);
+  run.console.ClearScreen();
+  run.channels.CloseAll();
+  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+}
+
+// False when another run holds the board; nothing has been changed then.
+bool RunSteps(Run& run) {
   run.area_number = 0;
   const std::string escape = CharText(27);
   run.caption_colour = escape + "[37;40m";
@@ -87,6 +96,12 @@ void RunSteps(Run& run) {
   ShowTitleScreen(run.console);
   run.Check();
   run.site = ReadSiteConfig(run.channels, run.config_path);
+  // The lock comes before the first file is changed, and after the
+  // configuration, so that a mistyped configuration path leaves no lock file.
+  if (!TakeLock(run)) {
+    ClearForEnd(run);
+    return false;
+  }
   run.Check();
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
   do {
@@ -95,10 +110,8 @@ void RunSteps(Run& run) {
     if (IsSelected(run.site.area_flags, run.area_number)) ProcessArea(run);
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
-  run.console.SetColour(7, 0);
-  run.console.ClearScreen();
-  run.channels.CloseAll();
-  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+  ClearForEnd(run);
+  return true;
 }
 
 }  // namespace
@@ -140,9 +153,8 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
 }
 
 int RunDriver(Run& run) {
-  if (!TakeLock(run)) return kExitBoardBusy;
   try {
-    RunSteps(run);
+    if (!RunSteps(run)) return kExitBoardBusy;
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());

@@ -117,8 +117,9 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.out, "\r\nBad file name or number in module ZORVI21  at address 0101:0001\r\n");
   EXPECT_NE(empty.err.find("usage: zorvi"), std::string::npos) << empty.err;
-  // Nothing but the lock file, which may stay.
-  EXPECT_EQ(board.Files(), std::vector<std::string>{"ZORVI.LCK"});
+  // A run that cannot read its configuration changes nothing, not even a
+  // lock file.
+  EXPECT_EQ(board.Files(), std::vector<std::string>{});
 }
 
 TEST(EndToEndTest, ConfigurationNameIsFoundInAnyLetterCase) {
@@ -127,6 +128,27 @@ TEST(EndToEndTest, ConfigurationNameIsFoundInAnyLetterCase) {
   board.Write("Areas.Dat", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   ProcessResult result = board.Run({"ZORVI.CFG"});
   EXPECT_EQ(result.status, 0) << result.out << result.err;
+}
+
+}  // namespace
+}  // namespace zorvi
+
+namespace zorvi {
+namespace {
+
+TEST(EndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
+  BoardDir board;
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
+  // flock(1) holds the lock file while it runs zorvi, as a first run would.
+  ProcessResult second = board.Run({"ZORVI.CFG"}, ".", "flock ZORVI.LCK");
+  EXPECT_EQ(second.status, 75) << second.err;
+  EXPECT_NE(second.err.find("another run holds the board"), std::string::npos) << second.err;
+  EXPECT_EQ(board.Read("UTILS/DOS"), Entry("A.ZIP", 1000));
+  EXPECT_FALSE(board.Exists("DIR.TEM"));
+  EXPECT_EQ(board.Run({"ZORVI.CFG"}).status, 0);
 }
 
 }  // namespace
