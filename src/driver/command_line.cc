@@ -7,18 +7,18 @@ namespace zorvi {
 namespace {
 
 // "C:=/srv/bbs" into the drive map; false when it is not of that form.
-bool AddDrive(std::string_view spec, DriveMap& drives, std::string& error) {
-  if (spec.size() < 4 || spec[1] != ':' || spec[2] != '=') {
+bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
+  if (mapping.size() < 4 || mapping[1] != ':' || mapping[2] != '=') {
     error = "--drive takes L:=DIR, for example --drive C:=/srv/bbs";
     return false;
   }
-  char letter = spec[0];
+  char letter = mapping[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') {
-    error = "--drive needs a drive letter A to Z, not '" + std::string(1, spec[0]) + "'";
+    error = "--drive needs a drive letter A to Z, not '" + std::string(1, mapping[0]) + "'";
     return false;
   }
-  drives[letter] = std::string(spec.substr(3));
+  drives[letter] = std::string(mapping.substr(3));
   return true;
 }
 
