@@ -1,12 +1,18 @@
 // Reads arbitrary bytes through the input channels: ReadLine, ReadItem, AtEnd,
 // DataAfterEndMark and ReadRecord, mixed as the first input byte chooses. The
 // second byte is the record length. The same file is open for text and for
-// records at once, so both readers meet every byte.
+// records at once, so both readers meet every byte. A third byte of 0x80 or
+// more puts filler in front of the rest: short lines up to 0 to 63 bytes
+// before the end of the first 64 KB read block, or (0xC0 and up) the start of
+// a line 0 to 63 bytes short of the longest line, so the rest meets the block
+// boundary and the length limit.
 #include <cstdio>
 
 #include "fuzz_board.h"
 #include "support/channels.h"
 #include "support/error.h"
+#include "support/text_input.h"
+#include "support/values.h"
 
 namespace zorvi {
 namespace {
@@ -63,7 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zorvi::FuzzInput input(data, size);
   const std::uint8_t mix = input.Byte();
   const int record_length = 1 + input.Byte();
-  const std::string bytes = input.Rest();
+  const std::uint8_t place = input.Byte();
+  std::string bytes;
+  if (place >= 0xC0) {
+    bytes.assign(zorvi::kMaxTextLength - (place & 0x3F), 'x');
+  } else if (place >= 0x80) {
+    const std::size_t length = zorvi::TextInput::kBlockSize - (place & 0x3F);
+    while (bytes.size() < length) bytes += std::string(254, 'a') + "\r\n";
+    bytes.resize(length);
+  }
+  bytes += input.Rest();
   zorvi::FuzzBoard board;
   board.fs.AddFile("/board/IN", bytes);
   zorvi::Channels channels(board.paths, nullptr);
