@@ -1,9 +1,11 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
-# `make demo` regenerates a copy of the sample board under build/demo.
+# `make demo` regenerates a copy of the sample board under build/demo,
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan
+.PHONY: all configure test demo format clean deps bench asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,8 +31,12 @@ asan: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
+fuzz: deps
+	@tools/install-deps fuzz
+	tools/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
