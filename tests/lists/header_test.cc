@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lists/cp437_text.h"
+#include "lists/worked_example.h"
 
 namespace zorvi {
 namespace {
@@ -47,22 +48,8 @@ std::string Visible(const std::string& line) {
 std::string Blanks(int n) { return std::string(n, ' '); }
 
 TEST(HeaderLinesTest, PlainExampleByteForByte) {
-  const std::vector<std::string> expected = {
-      "╔═════════════════════════════════════════════════════════════════════════════╗",
-      "║                                Example Board                                ║",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "╟──────────────────────────────────Utilities──────────────────────────────────╢",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "║                  Last Updated on: 03-07-1991 at 21:04:55                    ║",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "║                   ONLINE             OFF-LINE              DELETED          ║",
-      "║ Total Files:          12                    3                    1          ║",
-      "║ Total Bytes:      345678                45000                 1024          ║",
-      "╠═══════════╦════════╦═════════╦══════════════════════════════════════════════╣",
-      "║    FILE   ║ LENGTH ║  DATE   ║   DESCRIPTION                  ZORVI v:2.1   ║",
-      "╚═══════════╩════════╩═════════╩══════════════════════════════════════════════╝",
-      " ",
-  };
+  const std::vector<std::string>& expected = WorkedExampleHeader();
+
   const HeaderBlock lines = PlainHeaderLines(Example());
   for (int i = 0; i < kHeaderLines; ++i) {
     EXPECT_EQ(lines[i], Cp437(expected[i])) << "line " << i + 1;

@@ -8,6 +8,7 @@
 #include "lists/cp437_text.h"
 #include "lists/list_fixture.h"
 #include "lists/list_format.h"
+#include "lists/worked_example.h"
 #include "screen/screens.h"
 
 namespace zorvi {
@@ -43,22 +44,8 @@ TEST_F(RegenerateTest, WorkedExampleByteForByte) {
   ASSERT_TRUE(r.backup.made) << r.backup.reason;
   ASSERT_TRUE(r.verdict.rewrite) << r.verdict.reason;
 
-  const std::vector<std::string> header = {
-      "╔═════════════════════════════════════════════════════════════════════════════╗",
-      "║                                Example Board                                ║",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "╟──────────────────────────────────Utilities──────────────────────────────────╢",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "║                  Last Updated on: 03-07-1991 at 21:04:55                    ║",
-      "╟─────────────────────────────────────────────────────────────────────────────╢",
-      "║                   ONLINE             OFF-LINE              DELETED          ║",
-      "║ Total Files:          12                    3                    1          ║",
-      "║ Total Bytes:      345678                45000                 1024          ║",
-      "╠═══════════╦════════╦═════════╦══════════════════════════════════════════════╣",
-      "║    FILE   ║ LENGTH ║  DATE   ║   DESCRIPTION                  ZORVI v:2.1   ║",
-      "╚═══════════╩════════╩═════════╩══════════════════════════════════════════════╝",
-      " ",
-  };
+  const std::vector<std::string>& header = WorkedExampleHeader();
+
   std::string expected;
   for (const std::string& line : header) expected += Cp437(line) + "\r\n";
   EXPECT_EQ(r.plain, expected + CrLf(body));
