@@ -24,6 +24,7 @@ inline const std::vector<std::string>& WorkedExampleHeader() {
       "╠═══════════╦════════╦═════════╦══════════════════════════════════════════════╣",
       "║    FILE   ║ LENGTH ║  DATE   ║   DESCRIPTION                  ZORVI v:2.1   ║",
       "╚═══════════╩════════╩═════════╩══════════════════════════════════════════════╝",
+      " ",
   };
   return lines;
 }
