@@ -15,7 +15,7 @@ TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   BoardDir board;
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
   board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("utils/dir.idx", Pad("Utils\\Dos", 30) + Pad("", 30) + Pad("DOS Tools", 34) + "  ");
+  board.Write("utils/dir.idx", IndexRecord("Utils\\Dos", "DOS Tools"));
   const std::string old_list =
       "Free text above the entries\r\n"
       "A.ZIP           12345  03-01-94  First file\r\n"
@@ -129,12 +129,6 @@ TEST(EndToEndTest, ConfigurationNameIsFoundInAnyLetterCase) {
   ProcessResult result = board.Run({"ZORVI.CFG"});
   EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
-
-}  // namespace
-}  // namespace zorvi
-
-namespace zorvi {
-namespace {
 
 TEST(EndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
   BoardDir board;

@@ -14,15 +14,8 @@ namespace {
 // uploads list is missing.
 void MakeBoard(const BoardDir& board, int entries) {
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += "Utils";
-    if (line == 15) area += "UTILS\\UPLOADS";
-    if (line == 31) area += "UTILS\\DIR.IDX";
-    area += "\r\n";
-  }
-  board.Write("AREAS.DAT", area);
-  board.Write("utils/dir.idx", Pad("UTILS\\DOS", 30) + Pad("", 30) + Pad("DOS Tools", 34) + "  ");
+  board.Write("AREAS.DAT", AreaRecordBytes("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"));
+  board.Write("utils/dir.idx", IndexRecord("UTILS\\DOS", "DOS Tools"));
   std::string list;
   for (int i = 0; i < entries; ++i) {
     const std::string size = std::to_string(1000 + i);

@@ -63,16 +63,9 @@ class InterruptTest : public ::testing::Test {
   InterruptTest() : pristine_(board_.root().string() + ".pristine") {
     fs::create_directories(pristine_ / "utils");
     Put("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    std::string area;
-    for (int line = 1; line <= 33; ++line) {
-      if (line == 1) area += "Utils";
-      if (line == 15) area += "UTILS\\UPLOADS";
-      if (line == 31) area += "UTILS\\DIR.IDX";
-      area += "\r\n";
-    }
-    Put("AREAS.DAT", area);
-    Put("utils/DIR.IDX", Pad("UTILS\\DOS", 30) + Pad("", 30) + Pad("DOS Tools", 34) + "  " +
-                             Pad("UTILS\\DISK", 30) + Pad("", 30) + Pad("Disk Tools", 34) + "  ");
+    Put("AREAS.DAT", AreaRecordBytes("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"));
+    Put("utils/DIR.IDX",
+        IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\DISK", "Disk Tools"));
     for (std::size_t i = 0; i < kLists.size(); ++i) {
       old_.push_back(BigList(static_cast<int>(i)));
       Put(kLists[i], old_.back());

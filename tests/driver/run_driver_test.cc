@@ -32,18 +32,7 @@ class RunDriverTest : public ::testing::Test {
     return RunDriver(*run_);
   }
 
-  std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string text = fs_.Contents(path);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> Lines(const std::string& path) { return CrLfLines(fs_.Contents(path)); }
 
   MemoryFileSystem fs_;
   FixedClock clock_;
@@ -182,12 +171,6 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
 }
-
-}  // namespace
-}  // namespace zorvi
-
-namespace zorvi {
-namespace {
 
 TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
   Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});

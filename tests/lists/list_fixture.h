@@ -17,6 +17,7 @@
 #include "lists/totals.h"
 #include "screen/console.h"
 #include "support/channels.h"
+#include "testing/board_bytes.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -39,19 +40,6 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
-}
-
-// The lines of a text whose lines end in CR LF.
-inline std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 class ListFixture : public ::testing::Test {

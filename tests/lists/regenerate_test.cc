@@ -271,13 +271,13 @@ TEST_F(RegenerateTest, RegeneratingAgainGivesTheSameLists) {
     clock_.Set({1993, 5, 9, 23, 6, 57, 0});
     const Regenerated third = RegenerateExisting();
     ASSERT_TRUE(second.verdict.rewrite && third.verdict.rewrite) << c.name;
-    std::vector<std::string> one = LinesOf(first.plain);
-    std::vector<std::string> two = LinesOf(second.plain);
+    std::vector<std::string> one = CrLfLines(first.plain);
+    std::vector<std::string> two = CrLfLines(second.plain);
     ASSERT_EQ(one.size(), two.size()) << c.name;
     one[5] = two[5] = "";
     EXPECT_EQ(one, two) << c.name;
-    std::vector<std::string> colour_two = LinesOf(second.colour);
-    std::vector<std::string> colour_three = LinesOf(third.colour);
+    std::vector<std::string> colour_two = CrLfLines(second.colour);
+    std::vector<std::string> colour_three = CrLfLines(third.colour);
     ASSERT_EQ(colour_two.size(), colour_three.size()) << c.name;
     colour_two[5] = colour_three[5] = "";
     EXPECT_EQ(colour_two, colour_three) << c.name;
