@@ -1,11 +1,14 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
+# `make install` installs zorvi and its manual page under PREFIX (below DESTDIR).
 BUILD ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan fuzz
+.PHONY: all configure test demo format clean deps bench asan fuzz install
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +21,9 @@ configure: deps
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 demo: all
 	@tools/demo $(BUILD)
