@@ -192,6 +192,15 @@ std::string UseUtf8CharacterType() {
   return saved;
 }
 
+// Whether the terminal's description (TERM) lets the screen put its cells
+// anywhere: it must address the cursor. A terminal that cannot (dumb) would
+// show the cells one after another as plain text. Asked of the current
+// screen's terminal.
+bool CanAddressCells() {
+  const char* move = tigetstr("cup");
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
 }  // namespace
 
 std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
@@ -211,13 +220,17 @@ std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
   SCREEN* screen = newterm(nullptr, tty, tty);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGTERM, &saved_term, nullptr);
-  if (screen == nullptr) {
-    std::fclose(tty);
-    std::setlocale(LC_CTYPE, saved_locale.c_str());
-    return nullptr;
+  if (screen != nullptr) {
+    set_term(screen);
+    if (CanAddressCells()) {
+      return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale));
+    }
+    endwin();
+    delscreen(screen);
   }
-  set_term(screen);
-  return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale));
+  std::fclose(tty);
+  std::setlocale(LC_CTYPE, saved_locale.c_str());
+  return nullptr;
 }
 
 bool StdoutIsDisplayTerminal() { return IsControllingTerminal(STDOUT_FILENO); }
