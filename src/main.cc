@@ -2,6 +2,7 @@
 //
 // This file only reads the command line, sets up the host's services and
 // hands over to RunDriver.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +76,12 @@ int main(int argc, char** argv) {
   // While the screen is shown, lines for standard error wait until the
   // terminal is given back, so they never garble it.
   zorvi::HeldErrorStreams held(streams);
-  std::unique_ptr<zorvi::Display> display = zorvi::OpenTerminalDisplay(clock);
+  // NO_COLOR, when set and not empty, asks for a screen without colour.
+  const char* no_color = std::getenv("NO_COLOR");
+  std::unique_ptr<zorvi::Display> display;
+  if (!line.no_screen) {
+    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0');
+  }
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 

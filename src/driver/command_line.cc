@@ -35,6 +35,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.help = true;
     } else if (!options_done && argument == "--version") {
       line.version = true;
+    } else if (!options_done && argument == "--no-screen") {
+      line.no_screen = true;
     } else if (!options_done && argument == "--drive") {
       if (i + 1 == arguments.size()) {
         line.error = "--drive needs a value, for example --drive C:=/srv/bbs";
@@ -57,7 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string UsageLine() { return "usage: zorvi [--drive L:=DIR]... CONFIG"; }
+std::string UsageLine() { return "usage: zorvi [--drive L:=DIR]... [--no-screen] CONFIG"; }
 
 std::string HelpText() {
   return UsageLine() +
@@ -71,11 +73,13 @@ std::string HelpText() {
          "  CONFIG          the configuration file, a host path\n"
          "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
          "                  without one, the current directory is the root of drive C:\n"
+         "  --no-screen     draw no screen, also on a terminal\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"
          "Exit status: 0 done, 1 stopped on an error, 2 bad command line, 3 done but a\n"
-         "list was left untouched, 75 another run holds the board, 130 interrupted.\n";
+         "list was left untouched, 75 another run holds the board, 130 interrupted.\n"
+         "With NO_COLOR set (not empty) the screen is drawn without colour.\n";
 }
 
 std::string VersionText() { return "zorvi 2.1\n"; }

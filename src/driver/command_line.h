@@ -1,4 +1,5 @@
-// The command line: zorvi [--drive L:=DIR]... CONFIG, --help, --version.
+// The command line: zorvi [--drive L:=DIR]... [--no-screen] CONFIG, --help,
+// --version.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
@@ -12,6 +13,8 @@ namespace zorvi {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  // Run without the screen, also on a terminal.
+  bool no_screen = false;
   DriveMap drives;
   // A host path, used as given; empty when the command line names none.
   std::string config_path;

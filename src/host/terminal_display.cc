@@ -48,9 +48,10 @@ void WriteAll(int fd, std::string_view bytes) {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(Clock& clock, std::FILE* tty, SCREEN* screen, std::string saved_locale)
+  TerminalDisplay(Clock& clock, std::FILE* tty, SCREEN* screen, std::string saved_locale,
+                  bool colour)
       : clock_(clock), tty_(tty), screen_(screen), saved_locale_(std::move(saved_locale)) {
-    SetUpColours();
+    if (colour) SetUpColours();
     curs_set(0);
     leaveok(stdscr, TRUE);
     intrflush(stdscr, FALSE);
@@ -203,7 +204,7 @@ bool CanAddressCells() {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::FILE* tty = fdopen(fd, "r+");
@@ -223,7 +224,7 @@ std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
   if (screen != nullptr) {
     set_term(screen);
     if (CanAddressCells()) {
-      return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale));
+      return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale), colour);
     }
     endwin();
     delscreen(screen);

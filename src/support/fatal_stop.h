@@ -6,6 +6,8 @@
 // away every output channel still open so that its target keeps its previous
 // content, and prompt for a key only when standard input and standard output
 // are both terminals. The detail line of the error goes to standard error.
+// Standard output that is not a terminal (a cron log) gets LF line ends, and
+// "*Break*" a line end of its own.
 #ifndef ZORVI_SUPPORT_FATAL_STOP_H_
 #define ZORVI_SUPPORT_FATAL_STOP_H_
 
@@ -36,6 +38,9 @@ struct StopOutput {
   std::function<void(std::string_view)> out;
   // Writes one standard-error line (without "zorvi: "); by default streams.Err.
   std::function<void(std::string_view)> err;
+  // Shows the standard-error line (with "zorvi: ") on the screen while the
+  // key prompt waits; may be empty.
+  std::function<void(std::string_view)> show_error;
   // Brings the screen up to date before the key prompt waits; may be empty.
   std::function<void()> flush;
 };

@@ -98,7 +98,8 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   BoardDir board;
   ProcessResult help = board.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: zorvi [--drive L:=DIR]... CONFIG\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("usage: zorvi [--drive L:=DIR]... [--no-screen] CONFIG\n"))
+      << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
 
   ProcessResult unknown = board.Run({"--frobnicate", "ZORVI.CFG"});
@@ -108,14 +109,14 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
 
   ProcessResult missing = board.Run({"missing.cfg"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "\r\nFile not found in module ZORVI21  at address 0101:0001\r\n");
+  EXPECT_EQ(missing.out, "\nFile not found in module ZORVI21  at address 0101:0001\n");
   EXPECT_NE(missing.err.find("cannot open configuration file 'missing.cfg'"), std::string::npos)
       << missing.err;
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 
   ProcessResult empty = board.Run({});
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.out, "\r\nBad file name or number in module ZORVI21  at address 0101:0001\r\n");
+  EXPECT_EQ(empty.out, "\nBad file name or number in module ZORVI21  at address 0101:0001\n");
   EXPECT_NE(empty.err.find("usage: zorvi"), std::string::npos) << empty.err;
   // A run that cannot read its configuration changes nothing, not even a
   // lock file.

@@ -143,8 +143,9 @@ TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
   EXPECT_EQ(RunZorvi(), kExitFatal);
-  EXPECT_EQ(streams_.out().substr(0, 49), "\r\nPath not found in module ZORVI21  at address 01");
-  EXPECT_EQ(streams_.out().size(), 2 + 14 + 31 + 9 + 2u) << streams_.out();
+  // Standard output is not a terminal: the line ends in LF, as in a log.
+  EXPECT_EQ(streams_.out().substr(0, 48), "\nPath not found in module ZORVI21  at address 01");
+  EXPECT_EQ(streams_.out().size(), 1 + 14 + 31 + 9 + 1u) << streams_.out();
   ASSERT_FALSE(streams_.err().empty());
   EXPECT_NE(streams_.err()[0].find("directory index"), std::string::npos) << streams_.ErrText();
   // The first area was finished before the stop.
@@ -167,7 +168,7 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
   interrupt_ = 1;
   EXPECT_EQ(RunZorvi(), kExitInterrupted);
-  EXPECT_EQ(streams_.out(), "*Break*");
+  EXPECT_EQ(streams_.out(), "*Break*\n");
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
 }

@@ -44,11 +44,12 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
   CapturedStreams streams;
   int status = FatalStop(
       RunError(ErrorCode::kDiskFull, {Operation::kWriteLine, 2}, "cannot write plain list"),
-      channels_, StopOutput{streams, nullptr, nullptr, nullptr});
+      channels_, StopOutput{streams, nullptr, nullptr, nullptr, nullptr});
   EXPECT_EQ(status, kExitFatal);
   EXPECT_EQ(fs_.Contents("/board/LIST"), "old list\r\n");
   EXPECT_EQ(fs_.Files(), std::vector<std::string>{"/board/LIST"});
-  EXPECT_EQ(streams.out(), "\r\nDisk full in module ZORVI21  at address 010A:0002\r\n");
+  // Standard output is not a terminal here (a cron log): LF line ends.
+  EXPECT_EQ(streams.out(), "\nDisk full in module ZORVI21  at address 010A:0002\n");
   EXPECT_EQ(streams.err(), std::vector<std::string>{"zorvi: cannot write plain list"});
   EXPECT_EQ(streams.key_waits(), 0);
 }
@@ -56,7 +57,7 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
 TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
   CapturedStreams streams;
   FatalStop(RunError(ErrorCode::kOverflow, {Operation::kRoundToInt32, 0}, ""), channels_,
-            StopOutput{streams, nullptr, nullptr, nullptr});
+            StopOutput{streams, nullptr, nullptr, nullptr, nullptr});
   EXPECT_EQ(streams.err(),
             std::vector<std::string>{"zorvi: Overflow while rounding a number to 32 bits"});
 }
@@ -64,16 +65,49 @@ TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
 TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
   CapturedStreams terminal(true);
   FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_,
-            StopOutput{terminal, nullptr, nullptr, nullptr});
+            StopOutput{terminal, nullptr, nullptr, nullptr, nullptr});
   EXPECT_EQ(terminal.key_waits(), 1);
   EXPECT_TRUE(terminal.out().ends_with("\r\n\r\nHit any key to return to system\r\n"))
       << terminal.out();
 }
 
-TEST_F(FatalStopTest, BreakWritesItsMarkAtTheCursorWithoutALineEnd) {
-  CapturedStreams streams;
-  EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}), kExitInterrupted);
-  EXPECT_EQ(streams.out(), "*Break*");
+// On a terminal "*Break*" is written at the cursor with no line end of its
+// own (the prompt's CR LF follows); a log gets it as a line.
+TEST_F(FatalStopTest, BreakIsAMarkAtTheCursorOnATerminalAndALineInALog) {
+  struct Case {
+    bool terminals;
+    std::string out;
+  } cases[] = {
+      {false, "*Break*\n"},
+      {true, "*Break*\r\nHit any key to return to system\r\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedStreams streams(c.terminals);
+    EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr, nullptr}),
+              kExitInterrupted);
+    EXPECT_EQ(streams.out(), c.out) << "terminals " << c.terminals;
+  }
+}
+
+// The operator reads why before pressing the key: the standard-error line is
+// shown while the prompt waits, and only on a terminal.
+TEST_F(FatalStopTest, ShowsTheErrorLineWhileThePromptWaits) {
+  for (bool terminals : {false, true}) {
+    CapturedStreams streams(terminals);
+    std::vector<std::string> events;
+    StopOutput output{streams, nullptr, nullptr, nullptr, nullptr};
+    output.show_error = [&](std::string_view line) {
+      events.push_back("shown " + std::string(line) + " after " +
+                       std::to_string(streams.key_waits()) + " waits");
+    };
+    FatalStop(RunError(ErrorCode::kFileNotFound, {}, "cannot open area file 'C:\\AREAS'"),
+              channels_, output);
+    const std::vector<std::string> expected =
+        terminals ? std::vector<std::string>{"shown zorvi: cannot open area file 'C:\\AREAS' "
+                                             "after 0 waits"}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(events, expected) << "terminals " << terminals;
+  }
 }
 
 }  // namespace
