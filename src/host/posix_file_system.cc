@@ -263,8 +263,13 @@ std::error_code PosixFileSystem::CopyPermissions(const std::string& path, const 
 std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   // A lock file that another user made may be only readable; flock does not
-  // need write access.
-  if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // need write access. When there is no such file, the denial to make one
+  // is the reason to give.
+  if (fd < 0 && errno == EACCES) {
+    const std::error_code denied = LastError();
+    fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? denied : LastError();
+  }
   if (fd < 0) return LastError();
   // flock locks belong to the open file description: a second open of the
   // same file conflicts even within one process, and every end of the
