@@ -51,6 +51,7 @@ SiteConfig ReadSiteConfig(Channels& channels, std::string_view config_path) {
   SiteConfig config;
   float item_number = 1;
   channels.OpenInput(kConfigChannel, config_path, "configuration file", PathKind::kHost);
+  channels.SkipByteOrderMark(kConfigChannel);
   do {
     std::string item = channels.ReadItem(kConfigChannel);
     int start = 0;

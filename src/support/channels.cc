@@ -357,6 +357,18 @@ bool Channels::AtEnd(int channel) {
   return at_end;
 }
 
+void Channels::SkipByteOrderMark(int channel) {
+  ErrorSite site = Site(Operation::kReadItem, channel);
+  Channel& open = Get(channel, Operation::kReadItem);
+  if (open.mode != Channel::Mode::kInput) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
+  }
+  if (std::error_code error = open.input->SkipByteOrderMark()) {
+    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  }
+}
+
 bool Channels::DataAfterEndMark(int channel) {
   ErrorSite site = Site(Operation::kAtEnd, channel);
   Channel& open = Get(channel, Operation::kAtEnd);

@@ -58,6 +58,9 @@ class Channels {
   void ReadLine(int channel, std::string& line);
   std::string ReadItem(int channel);
   bool AtEnd(int channel);
+  // Right after OpenInput: a UTF-8 byte-order mark at the start of the file
+  // is not part of its first line or item.
+  void SkipByteOrderMark(int channel);
   // After the end of data was met at a Ctrl-Z: whether any byte other than
   // Ctrl-Z, CR and LF follows it in the file.
   bool DataAfterEndMark(int channel);

@@ -34,6 +34,9 @@ class TextInput {
 
   std::error_code ReadLine(std::string& line, TextRead* result);
   std::error_code ReadItem(std::string& item, TextRead* result);
+  // Before the first read: drops a UTF-8 byte-order mark (EF BB BF) at the
+  // very start of the file, which editors on Windows write.
+  std::error_code SkipByteOrderMark();
   // Whether the next read would find the end of data; consumes nothing.
   std::error_code AtEnd(bool* at_end);
   // After a Ctrl-Z ended the data: whether a byte other than Ctrl-Z, CR and LF
