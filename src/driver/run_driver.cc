@@ -77,6 +77,22 @@ bool TakeLock(Run& run) {
   return true;
 }
 
+// A configuration that selects nothing is a mistake the run would otherwise
+// pass over in silence: it ends at once with status 0.
+void WarnWhenNothingIsSelected(Run& run) {
+  if (run.site.area_flags.find('X') != std::string::npos) return;
+  const std::string config = "'" + run.config_path + "'";
+  if (run.site.flags_item.empty()) {
+    run.Warn("no area is selected: " + config +
+             " holds no counted item 4, the area selection flags");
+    return;
+  }
+  run.Warn(
+      "no area is selected: the area selection flags are characters 6 to 44 of counted "
+      "item 4 of " +
+      config + ", '" + run.site.flags_item + "', and only an upper-case X there selects an area");
+}
+
 // Ends the run as the normal end does, with the screen cleared.
 void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
@@ -96,6 +112,7 @@ bool RunSteps(Run& run) {
   ShowTitleScreen(run.console);
   run.Check();
   run.site = ReadSiteConfig(run.channels, run.config_path);
+  WarnWhenNothingIsSelected(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
   if (!TakeLock(run)) {

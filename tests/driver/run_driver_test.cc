@@ -173,6 +173,39 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
 }
 
+// Only an upper-case X selects; a run that selects nothing says so and names
+// the item that holds the flags.
+TEST_F(RunDriverTest, AConfigurationThatSelectsNoAreaIsNamedOnStandardError) {
+  struct Case {
+    std::string config;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:.X\r\n", ""},  // selects Games
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:x.xx.\r\n",
+       "zorvi: no area is selected: the area selection flags are characters 6 to 44 of counted "
+       "item 4 of 'ZORVI.CFG', 'SCAN:x.xx.', and only an upper-case X there selects an area"},
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN\r\n",
+       "zorvi: no area is selected: the area selection flags are characters 6 to 44 of counted "
+       "item 4 of 'ZORVI.CFG', 'SCAN', and only an upper-case X there selects an area"},
+      {"Owl\r\nunused\r\nAREAS.DAT\r\n",
+       "zorvi: no area is selected: 'ZORVI.CFG' holds no counted item 4, the area selection "
+       "flags"},
+  };
+  for (const Case& c : cases) {
+    Board("", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+               {"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"}});
+    fs_.AddFile("/board/ZORVI.CFG", c.config);
+    fs_.AddDirectory("/board/GAMES");
+    CapturedStreams streams;
+    run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams, &interrupt_},
+                                        DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    EXPECT_EQ(RunDriver(*run_), kExitNormal) << c.config << streams.ErrText();
+    const std::vector<std::string> expected =
+        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+    EXPECT_EQ(streams.err(), expected) << c.config;
+  }
+}
+
 TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
   Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));

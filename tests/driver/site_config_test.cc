@@ -89,7 +89,12 @@ TEST_F(ReadSiteConfigTest, TakesCountedItemsAndPassesOverComments) {
       {"\xEF\xBB\xBF; comment\r\nOwl\r\nunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl", "A.DAT", "X"},
       {"\xEF\xBB\xBF\"Owl, Inc\"\r\nunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl, Inc", "A.DAT", "X"},
       {"Owl\r\n\xEF\xBB\xBFunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl", "A.DAT", "X"},
-      {"Owl\r\nunused\r\n\xEF\xBB\xBF""A.DAT\r\nSCAN:X\r\n", "Owl", "\xEF\xBB\xBF""A.DAT", "X"},
+      {"Owl\r\nunused\r\n\xEF\xBB\xBF"
+       "A.DAT\r\nSCAN:X\r\n",
+       "Owl",
+       "\xEF\xBB\xBF"
+       "A.DAT",
+       "X"},
   };
   for (const Case& c : cases) {
     SiteConfig config = Read(c.file);
