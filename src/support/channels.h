@@ -42,11 +42,17 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // what names the file in detail lines: "area file", "backup list", ...
+  // what names the file in detail lines: "area file", "backup list", ...;
+  // origin, when given, says where the path was read ("the area file path,
+  // counted item 3 of ZORVI.CFG"). A failure to open names both, the host
+  // path that was tried and, when a DOS path is not found, its drive's
+  // mapping ("C: is /srv/bbs").
   void OpenInput(int channel, std::string_view path, std::string_view what,
-                 PathKind kind = PathKind::kDos);
-  void OpenOutput(int channel, std::string_view path, std::string_view what);
-  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what);
+                 PathKind kind = PathKind::kDos, std::string_view origin = {});
+  void OpenOutput(int channel, std::string_view path, std::string_view what,
+                  std::string_view origin = {});
+  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what,
+                   std::string_view origin = {});
 
   RecordField DeclareField(int channel, int width);
   // The bytes now in the field's range, exactly as read.
@@ -88,7 +94,11 @@ class Channels {
   // Raises unless the channel lies in 1 to 255 and is closed.
   void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
-                              std::string_view what);
+                              std::string_view what, std::string_view origin);
+  // Raises an error of opening: detail, then where the path was read, then
+  // for a DOS path that is not found the mapping of its drive.
+  [[noreturn]] void FailOpen(ErrorCode code, ErrorSite site, std::string detail,
+                             std::string_view dos, PathKind kind, std::string_view origin);
   // Closes the channel and raises the error that a read or write met.
   [[noreturn]] void FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
                                  const std::string& reason);
