@@ -23,7 +23,16 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   ++run.untouched_lists;
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
+  if (!job.origin.empty()) line += "; read as " + job.origin;
   run.Warn(line);
+}
+
+// "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
+// the current area's record was read.
+std::string AreaLine(const Run& run, int line) {
+  return "area " + std::to_string(static_cast<int>(run.area_number)) + " (" +
+         std::string(TrimRight(run.area.area_name)) + ", line " + std::to_string(line) +
+         " of its record in " + run.site.area_file_path + ")";
 }
 
 // Why a list that FileExists passed over is there but cannot be read, or
@@ -40,18 +49,21 @@ std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
 }
 
 void ProcessArea(Run& run) {
-  BuildWorkFile(run.channels, run.area.index_path);
+  BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
   run.channels.CloseChannel(1);
   run.channels.CloseChannel(2);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
-  while (true) {
+  for (int list = 1;; ++list) {
     run.Check();
     if (!ReadListJob(run.channels, fields, run.job)) break;
+    run.job.origin = "list " + std::to_string(list) + " of the directory index " +
+                     std::string(TrimRight(run.area.index_path));
     RegenerateList(run, run.job, false);
   }
-  ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads"};
+  ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads",
+                  "the uploads list of " + AreaLine(run, 15)};
   run.job = uploads;
   RegenerateList(run, run.job, true);
 }
@@ -120,7 +132,8 @@ bool RunSteps(Run& run) {
     return false;
   }
   run.Check();
-  run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+  run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                         "the area file path, counted item 3 of " + run.config_path);
   do {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
@@ -131,9 +144,7 @@ bool RunSteps(Run& run) {
   return true;
 }
 
-}  // namespace
-
-void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   if (!FileExists(run.paths, job.list_path)) {
     // A list that is there but cannot be read keeps its content, and the
@@ -167,6 +178,18 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   RewriteBody(run.channels, run.console, backup.path);
   if (uploads_list) CloseListChannels(run.channels);
   run.totals = ListTotals{};
+}
+
+}  // namespace
+
+void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+  try {
+    RegenerateListSteps(run, job, uploads_list);
+  } catch (const RunError& error) {
+    if (job.origin.empty()) throw;
+    // Whatever failed on the way, the operator learns which list it was.
+    throw RunError(error.code(), error.site(), error.detail() + "; read as " + job.origin);
+  }
 }
 
 int RunDriver(Run& run) {

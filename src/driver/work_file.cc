@@ -27,10 +27,10 @@ bool KeepsIndexRecord(std::string_view field) {
   return true;
 }
 
-void BuildWorkFile(Channels& channels, std::string_view index_path) {
+void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin) {
   // Channel 1 may still hold the previous area's work file.
   channels.CloseChannel(kReadChannel);
-  channels.OpenRecords(kReadChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenRecords(kReadChannel, index_path, kIndexRecordLength, "directory index", origin);
   channels.OpenOutput(kWriteChannel, kWorkFileName, "work file");
   const RecordField path = channels.DeclareField(kReadChannel, kPathWidth);
   channels.DeclareField(kReadChannel, kUnusedWidth);

@@ -24,6 +24,9 @@ inline constexpr std::string_view kWorkFileName = "DIR.TEM";
 struct ListJob {
   std::string list_path;
   std::string description;
+  // Where the list path was read, for detail lines: "list 3 of the directory
+  // index FILES\UTILS\DIR.IDX"; may be empty.
+  std::string origin;
 };
 
 // Whether a directory index record with this list path field names a list:
@@ -32,8 +35,9 @@ struct ListJob {
 bool KeepsIndexRecord(std::string_view list_path_field);
 
 // Writes "DIR.TEM" from the directory index (channel 1, created empty when
-// missing) through channel 2; both are closed on return.
-void BuildWorkFile(Channels& channels, std::string_view index_path);
+// missing) through channel 2; both are closed on return. origin says where
+// the index path was read, for a failure to open it.
+void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin = {});
 
 // The fields of one pair of the work file as it is read back.
 struct WorkFileFields {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/fatal_stop.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
@@ -171,6 +173,58 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   EXPECT_EQ(streams_.out(), "*Break*\n");
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
+}
+
+// Every path that cannot be opened says where it was read, the host path that
+// was tried and, when it is not found, where its drive is. The second area's
+// index lies in a directory that does not exist, so every run stops there.
+TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
+  struct Case {
+    std::string name;
+    std::function<void(MemoryFileSystem&)> fault;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"area file", [](MemoryFileSystem& fs) { fs.Remove("/board/AREAS.DAT"); },
+       "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): no such file; read as "
+       "the area file path, counted item 3 of ZORVI.CFG; C: is /board"},
+      {"directory index", [](MemoryFileSystem&) {},
+       "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
+       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Broken, line 31 of "
+       "its record in AREAS.DAT); C: is /board"},
+      {"unreadable list",
+       [](MemoryFileSystem& fs) {
+         fs.Fail(MemoryFileSystem::Fault::kOpenForReading,
+                 make_error_code(std::errc::permission_denied), "UTILS/DOS");
+       },
+       "zorvi: list 'UTILS\\DOS' left untouched: cannot open 'C:\\UTILS\\DOS' (/board/UTILS/DOS): "
+       "permission denied; read as list 1 of the directory index UTILS\\DIR.IDX"},
+      {"colour list",
+       [](MemoryFileSystem& fs) {
+         fs.Fail(MemoryFileSystem::Fault::kCreateNew, make_error_code(std::errc::permission_denied),
+                 "UPLOADSG");
+       },
+       "zorvi: cannot create colour list 'C:\\UTILS\\UPLOADSG' (/board/UTILS/UPLOADSG): cannot "
+       "make /board/UTILS/.UPLOADSG.zorvi-new: permission denied; read as the uploads list of area "
+       "1 (Utilities, line 15 of its record in AREAS.DAT)\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddDirectory("/board");
+    fs.SetCurrentDirectory("/board");
+    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
+    fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+                                             {"Broken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}}));
+    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+    fs.AddFile("/board/UTILS/UPLOADS", Entry("B.ZIP", 1000));
+    c.fault(fs);
+    CapturedStreams streams;
+    zorvi::Run run(Host{fs, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    EXPECT_EQ(RunDriver(run), kExitFatal) << c.name << "\n" << streams.ErrText();
+    EXPECT_NE(streams.ErrText().find(c.err), std::string::npos) << c.name << "\n"
+                                                                << streams.ErrText();
+  }
 }
 
 // Only an upper-case X selects; a run that selects nothing says so and names
