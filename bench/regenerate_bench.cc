@@ -15,15 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "host/dos_paths.h"
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
+#include "env/clock.h"
 #include "host/posix_file_system.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "support/channels.h"
-#include "support/clock.h"
 
 namespace zorvi {
 namespace {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/fatal_stop.h"
+#include "driver/held_errors.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
-#include "host/held_errors.h"
 #include "host/posix_file_system.h"
 #include "host/posix_streams.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
 #include "host/terminal_display.h"
-#include "support/fatal_stop.h"
 
 namespace {
 

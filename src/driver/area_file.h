@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/channels.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
 
 namespace zorvi {
 

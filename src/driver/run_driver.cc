@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
+#include "dosfs/file_utils.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "screen/screens.h"
-#include "support/file_utils.h"
 #include "support/values.h"
 
 namespace zorvi {
@@ -82,7 +82,7 @@ void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
   run.console.ClearScreen();
   run.channels.CloseAll();
-  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+  if (run.host.display != nullptr) run.host.display->Flush(run.console.screen());
 }
 
 // False when another run holds the board; nothing has been changed then.

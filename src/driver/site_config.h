@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/channels.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 

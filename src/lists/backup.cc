@@ -1,7 +1,7 @@
 // Making the backup list.
 #include "lists/backup.h"
 
-#include "support/file_utils.h"
+#include "dosfs/file_utils.h"
 
 namespace zorvi {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
 #include "screen/console.h"
 
 namespace zorvi {

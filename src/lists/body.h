@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
 #include "screen/console.h"
-#include "support/channels.h"
 
 namespace zorvi {
 

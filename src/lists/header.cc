@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/clock_text.h"
 #include "support/values.h"
 
 namespace zorvi {

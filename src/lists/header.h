@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
+#include "env/clock.h"
 #include "lists/totals.h"
-#include "support/channels.h"
-#include "support/clock.h"
 
 namespace zorvi {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
 #include "lists/list_format.h"
 #include "screen/console.h"
-#include "support/channels.h"
 
 namespace zorvi {
 

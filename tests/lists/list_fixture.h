@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "support/channels.h"
+#include "support/clock_text.h"
 #include "testing/board_bytes.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/error.h"
+#include "dosfs/error.h"
 
 namespace zorvi {
 namespace {
