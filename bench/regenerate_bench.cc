@@ -89,9 +89,9 @@ double TimeRegenerate(FileSystem& fs, const std::string& dir) {
     std::exit(1);
   }
   const auto counted = std::chrono::steady_clock::now();
-  WriteHeaderBlock(channels, clock, "Benchmark Board", "Long list", "D:\\LIST", totals,
-                   "\x1B[37;40m", "\x1B[32;40m");
-  RewriteBody(channels, console, backup.path);
+  const ListOutputs outputs = WriteHeaderBlock(channels, clock, "Benchmark Board", "Long list",
+                                               "D:\\LIST", totals, "\x1B[37;40m", "\x1B[32;40m");
+  RewriteBody(channels, console, outputs, backup.path);
   const auto end = std::chrono::steady_clock::now();
   std::printf("  phases: backup %.3f s, count %.3f s, header and body %.3f s\n",
               Seconds(backed_up - start), Seconds(counted - backed_up), Seconds(end - counted));

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channel_plan.h"
 #include "dosfs/channels.h"
 
 namespace zorvi {
 
-inline constexpr int kAreaFileChannel = 5;
 inline constexpr int kAreaRecordLines = 33;
 
 struct AreaRecord {

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
 #include "lists/backup.h"
 #include "lists/body.h"
@@ -16,7 +17,9 @@ namespace zorvi {
 namespace {
 
 void CloseListChannels(Channels& channels) {
-  for (int channel = 1; channel <= 4; ++channel) channels.CloseChannel(channel);
+  for (int channel = kFirstListChannel; channel <= kLastListChannel; ++channel) {
+    channels.CloseChannel(channel);
+  }
 }
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
@@ -41,8 +44,6 @@ std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
 
 void ProcessArea(Run& run) {
   BuildWorkFile(run.channels, run.area.index_path);
-  run.channels.CloseChannel(1);
-  run.channels.CloseChannel(2);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -145,9 +146,10 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     return;
   }
   run.Check();
-  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
-                   run.totals, run.caption_colour, run.rule_colour);
-  RewriteBody(run.channels, run.console, backup.path);
+  const ListOutputs outputs =
+      WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                       job.list_path, run.totals, run.caption_colour, run.rule_colour);
+  RewriteBody(run.channels, run.console, outputs, backup.path);
   if (uploads_list) CloseListChannels(run.channels);
   run.totals = ListTotals{};
 }

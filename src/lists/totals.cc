@@ -2,16 +2,11 @@
 // the verdict, so the judgement costs no second read.
 #include "lists/totals.h"
 
+#include "dosfs/channel_plan.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
 namespace zorvi {
-namespace {
-
-constexpr int kBackupChannel = 3;
-
-}  // namespace
-
 void AddEntry(ListTotals& totals, std::string_view entry_line) {
   switch (ClassifyEntry(entry_line)) {
     case EntryStatus::kOnline:

@@ -129,9 +129,9 @@ TEST_F(CorpusTest, RegeneratesOnTheHostFileSystem) {
   ASSERT_TRUE(verdict.rewrite) << verdict.reason;
   EXPECT_EQ(totals.online_files, listing.files);
   EXPECT_EQ(totals.online_bytes, listing.bytes);
-  WriteHeaderBlock(channels, clock_, site_name_, description_, "D:\\DLDIR42", totals,
-                   kCaptionColour, kRuleColour);
-  RewriteBody(channels, console_, backup.path);
+  const ListOutputs outputs = WriteHeaderBlock(channels, clock_, site_name_, description_,
+                                               "D:\\DLDIR42", totals, kCaptionColour, kRuleColour);
+  RewriteBody(channels, console_, outputs, backup.path);
   EXPECT_TRUE(dir.Read("DLDIR42") ==
               PlainHeader(Online(listing)) + ExpectedBody(LfLines(lf), listing.first_entry));
   EXPECT_TRUE(dir.Read("DLDIR42.BAK") == WithCrLf(lf));

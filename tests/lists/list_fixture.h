@@ -69,9 +69,10 @@ class ListFixture : public ::testing::Test {
     if (result.backup.made) {
       result.verdict = CountTotals(*channels_, console_, result.backup.path, result.totals);
       if (result.verdict.rewrite) {
-        WriteHeaderBlock(*channels_, clock_, site_name_, description_, list_path, result.totals,
-                         kCaptionColour, kRuleColour);
-        RewriteBody(*channels_, console_, result.backup.path);
+        const ListOutputs outputs =
+            WriteHeaderBlock(*channels_, clock_, site_name_, description_, list_path, result.totals,
+                             kCaptionColour, kRuleColour);
+        RewriteBody(*channels_, console_, outputs, result.backup.path);
       }
     }
     result.plain = Contents(name);
