@@ -113,10 +113,16 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
       << missing.err;
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 
+  // No CONFIG, or a drive letter given twice, is a command-line mistake:
+  // status 2 before anything is drawn or written.
   ProcessResult empty = board.Run({});
-  EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.out, "\r\nBad file name or number in module ZORVI21  at address 0101:0001\r\n");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
   EXPECT_NE(empty.err.find("usage: zorvi"), std::string::npos) << empty.err;
+  ProcessResult twice = board.Run({"--drive", "C:=.", "--drive", "C:=..", "ZORVI.CFG"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_NE(twice.err.find("drive C: is given more than once"), std::string::npos) << twice.err;
   // A run that cannot read its configuration changes nothing, not even a
   // lock file.
   EXPECT_EQ(board.Files(), std::vector<std::string>{});
