@@ -114,9 +114,9 @@ ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, Erro
           "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty");
   }
   ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
-  if (resolved.error != 0) {
+  if (resolved.error != ErrorCode::kNone) {
     std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
-    Raise(static_cast<ErrorCode>(resolved.error), site,
+    Raise(resolved.error, site,
           Detail("open", Describe(what, dos, resolved.host), resolved.reason));
   }
   if (resolved.exists && resolved.is_directory) {

@@ -205,7 +205,7 @@ char DosPaths::CurrentDrive() {
 bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
                         ResolvedPath* result) {
   auto fail = [&](ErrorCode code, std::string reason) {
-    result->error = static_cast<int>(code);
+    result->error = code;
     result->reason = std::move(reason);
     return false;
   };
@@ -260,7 +260,7 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
 
 void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* result) {
   auto fail = [&](ErrorCode code, std::string reason) {
-    result->error = static_cast<int>(code);
+    result->error = code;
     result->reason = std::move(reason);
   };
   auto found_drive = drives_.find(letter);
@@ -327,7 +327,7 @@ ResolvedPath DosPaths::Resolve(std::string_view dos_path) {
   char drive = 0;
   std::vector<Part> parts;
   if (dos_path.empty()) {
-    result.error = static_cast<int>(ErrorCode::kBadFileNameOrNumber);
+    result.error = ErrorCode::kBadFileNameOrNumber;
     result.reason = "the path is empty";
     return result;
   }
@@ -340,7 +340,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
   ResolvedPath result;
   result.dos = std::string(host_path);
   if (host_path.empty()) {
-    result.error = static_cast<int>(ErrorCode::kBadFileNameOrNumber);
+    result.error = ErrorCode::kBadFileNameOrNumber;
     result.reason = "the path is empty";
     return result;
   }
@@ -348,7 +348,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
   if (host_path.front() == '/') {
     directory = "/";
   } else if (std::error_code error = fs_.CurrentDirectory(&directory)) {
-    result.error = static_cast<int>(ErrorForHost(error));
+    result.error = ErrorForHost(error);
     result.reason = "cannot find the current directory: " + HostReason(error);
     return result;
   }
@@ -374,13 +374,13 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     }
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
         (!error && !last && !info.is_directory)) {
-      result.error = static_cast<int>(ErrorCode::kPathNotFound);
+      result.error = ErrorCode::kPathNotFound;
       result.reason = "directory " + directory + " does not exist";
       result.host = directory;
       return result;
     }
     if (error) {
-      result.error = static_cast<int>(ErrorForHost(error));
+      result.error = ErrorForHost(error);
       result.reason = HostReason(error);
       result.host = directory;
       return result;

@@ -33,9 +33,9 @@ namespace zorvi {
 using DriveMap = std::map<char, std::string>;
 
 struct ResolvedPath {
-  // 0 when the path was found; else the error of the Opening rules
+  // kNone when the path was found; else the error of opening it
   // (kBadFileName, kDeviceUnavailable, kPathNotFound, ...).
-  int error = 0;
+  ErrorCode error = ErrorCode::kNone;
   std::string dos;   // the completed full DOS path, e.g. "C:\BBS\DLDIR42"
   std::string host;  // the host path it maps to (the real path when it exists)
   bool exists = false;

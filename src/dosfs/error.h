@@ -5,6 +5,13 @@
 // detail line for standard error. The driver catches it in one place and ends
 // the run through FatalStop. An interrupt travels the same road as
 // BreakRequest.
+//
+// The fatal stop is an exception because an error ends the whole run from
+// deep inside a line's reading or writing, where no caller has anything to
+// do but stop: unwinding to the driver's one catch closes nothing by accident
+// and leaves every output channel for FatalStop to throw away. Below the
+// exception, lookups that may fail report an ErrorCode (kNone when they
+// succeed) for their caller to raise or to pass over.
 #ifndef ZORVI_DOSFS_ERROR_H_
 #define ZORVI_DOSFS_ERROR_H_
 
@@ -16,6 +23,7 @@
 namespace zorvi {
 
 enum class ErrorCode : int {
+  kNone = 0,  // no error: what a lookup that found its file reports
   kIllegalFunctionCall = 5,
   kOverflow = 6,
   kDivisionByZero = 11,

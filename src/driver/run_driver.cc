@@ -1,7 +1,6 @@
 // The run driver.
 #include "driver/run_driver.h"
 
-#include <memory>
 #include <new>
 #include <string>
 
@@ -27,19 +26,6 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   run.Warn(line);
-}
-
-// Why a list that FileExists passed over is there but cannot be read, or
-// empty when it is simply missing (a missing list is skipped without a word).
-std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
-  const std::string_view name = std::string_view(list_path).substr(0, list_path.find('\0'));
-  if (name.empty()) return "";
-  const ResolvedPath path = paths.Resolve(name);
-  if (path.error != 0 || !path.exists || path.is_directory) return "";
-  std::unique_ptr<ReadableFile> file;
-  const std::error_code error = paths.fs().OpenForReading(path.host, &file);
-  if (!error) return "";
-  return "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
 }
 
 void ProcessArea(Run& run) {
@@ -119,12 +105,11 @@ bool RunSteps(Run& run) {
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
-  if (!FileExists(run.paths, job.list_path)) {
+  const FileProbe probe = ProbeFile(run.paths, job.list_path);
+  if (!probe.exists) {
     // A list that is there but cannot be read keeps its content, and the
     // operator hears of it instead of a silent skip.
-    if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
-      LeaveUntouched(run, job, why);
-    }
+    if (!probe.unreadable.empty()) LeaveUntouched(run, job, probe.unreadable);
     return;
   }
   const Backup backup = BackupList(run.paths, run.console, job.list_path);

@@ -11,7 +11,7 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path)
   // A missing old backup is the normal case; its outcome is not consulted.
   DeleteQuietly(paths, backup.path);
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why) == 0) {
+  if (CopyKeepingTime(paths, list_path, backup.path, &why) == CopyResult::kCopied) {
     backup.made = true;
     return backup;
   }

@@ -25,10 +25,10 @@ class FixedDirectoryFileSystem : public PosixFileSystem {
   std::string cwd_;
 };
 
-constexpr int kOk = 0;
-constexpr int kBadName = static_cast<int>(ErrorCode::kBadFileName);
-constexpr int kNoDevice = static_cast<int>(ErrorCode::kDeviceUnavailable);
-constexpr int kNoPath = static_cast<int>(ErrorCode::kPathNotFound);
+constexpr ErrorCode kOk = ErrorCode::kNone;
+constexpr ErrorCode kBadName = ErrorCode::kBadFileName;
+constexpr ErrorCode kNoDevice = ErrorCode::kDeviceUnavailable;
+constexpr ErrorCode kNoPath = ErrorCode::kPathNotFound;
 
 // A board: drive C holds BBS with the area file and a download directory,
 // two directories that differ only by letter case, and links that lead
@@ -68,7 +68,7 @@ TEST_F(DosPathsTest, CompletesAsDos) {
   struct Case {
     std::string path;
     std::string dos;
-    int error;
+    ErrorCode error;
   } cases[] = {
       {"areas", "C:\\BBS\\AREAS", kOk},
       {"\\bbs\\areas", "C:\\BBS\\AREAS", kOk},
@@ -136,7 +136,7 @@ TEST_F(DosPathsTest, UnmappedDriveHintsAtTheOption) {
 TEST_F(DosPathsTest, FindsNamesOnTheHost) {
   struct Case {
     std::string path;
-    int error;
+    ErrorCode error;
     std::string host;  // relative to the scratch directory
     bool exists;
     bool is_directory;
@@ -231,7 +231,7 @@ TEST_F(DosPathsTest, HostPathsAreUsedAsGivenWithLetterCaseFallback) {
   dir_.Write("c/DATA", "upper");
   struct Case {
     std::string path;
-    int error;
+    ErrorCode error;
     std::string host;
     bool exists;
   } cases[] = {

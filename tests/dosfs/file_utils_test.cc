@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "dosfs/error.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
@@ -66,7 +69,8 @@ TEST_F(FileUtilsTest, CopyKeepsTheBytesAndTheTime) {
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", c.bytes, time);
     std::string reason;
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", std::string("LIST.BAK\0", 9), &reason), 0)
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", std::string("LIST.BAK\0", 9), &reason),
+              CopyResult::kCopied)
         << c.name << ": " << reason;
     EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), c.bytes) << c.name;
     EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").modified, time) << c.name;
@@ -77,7 +81,7 @@ TEST_F(FileUtilsTest, CopyKeepsTheBytesAndTheTime) {
 TEST_F(FileUtilsTest, CopyCutsAnExistingDestination) {
   fs_.AddFile("/board/BBS/LIST", "new");
   fs_.AddFile("/board/BBS/LIST.BAK", "a much longer old backup");
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), 0);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kCopied);
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "new");
 }
 
@@ -91,11 +95,13 @@ TEST_F(FileUtilsTest, SourceThatCannotBeOpenedGivesTheDosCode) {
            make_error_code(std::errc::too_many_files_open), "BUSY");
   struct Case {
     std::string source;
-    int result;
+    CopyResult result;
   };
   const Case cases[] = {
-      {"MISSING", 2}, {"NONE\\LIST", 3}, {"A*B", 3}, {"Q:\\X", 3},
-      {"BUSY", 4},    {"DENIED", 5},     {"SUB", 5},
+      {"MISSING", CopyResult::kSourceNotFound}, {"NONE\\LIST", CopyResult::kSourcePathNotFound},
+      {"A*B", CopyResult::kSourcePathNotFound}, {"Q:\\X", CopyResult::kSourcePathNotFound},
+      {"BUSY", CopyResult::kNoHandleLeft},      {"DENIED", CopyResult::kSourceAccessDenied},
+      {"SUB", CopyResult::kSourceAccessDenied},
   };
   for (const Case& c : cases) {
     std::string reason;
@@ -124,7 +130,8 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
   };
   for (const Case& c : cases) {
     std::string reason;
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", c.destination, &reason), -1) << c.destination;
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", c.destination, &reason), CopyResult::kFailedAfterOpen)
+        << c.destination;
     if (!c.reason.empty()) {
       EXPECT_EQ(reason, c.reason) << c.destination;
     }
@@ -139,7 +146,7 @@ TEST_F(FileUtilsTest, FullDiskKeepsWhatWasWritten) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
   fs_.SetFreeSpace(300000);
   std::string reason;
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), -1);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), CopyResult::kFailedAfterOpen);
   EXPECT_EQ(reason,
             "cannot write 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): no space left on the disk");
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), std::string(300000, 'x'));
@@ -159,7 +166,8 @@ TEST_F(FileUtilsTest, ReadAndTimeFailuresGiveMinusOne) {
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", "abc", {5, 0});
     fs_.Fail(c.fault, make_error_code(std::errc::io_error), c.path_part);
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), -1) << static_cast<int>(c.fault);
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kFailedAfterOpen)
+        << static_cast<int>(c.fault);
     fs_.Fail(c.fault, {}, c.path_part);
     EXPECT_EQ(fs_.OpenHandles(), 0);
   }
@@ -187,6 +195,30 @@ TEST_F(FileUtilsTest, DeleteQuietlyNeverFails) {
   EXPECT_TRUE(fs_.Exists("/board/BBS/SUB"));
   DeleteQuietly(paths_, std::string("list.bak\0junk", 13));
   EXPECT_FALSE(fs_.Exists("/board/BBS/LIST.BAK"));
+}
+
+// A board whose every removal throws what it is given, as a file system (or
+// a check made on the way) could.
+class ThrowingRemoveFileSystem : public MemoryFileSystem {
+ public:
+  std::function<void()> thrower;
+  std::error_code Remove(const std::string&) override {
+    thrower();
+    return {};
+  }
+};
+
+TEST(DeleteQuietlyTest, SwallowsTheBoardsErrorsButNotAnInterruptOrMemory) {
+  ThrowingRemoveFileSystem fs;
+  fs.AddFile("/board/LIST.BAK", "x");
+  fs.SetCurrentDirectory("/board");
+  DosPaths paths(fs, {{'C', "/board"}});
+  fs.thrower = [] { Raise(ErrorCode::kDeviceIoError); };
+  EXPECT_NO_THROW(DeleteQuietly(paths, "LIST.BAK"));
+  fs.thrower = [] { throw BreakRequest(); };
+  EXPECT_THROW(DeleteQuietly(paths, "LIST.BAK"), BreakRequest);
+  fs.thrower = [] { throw std::bad_alloc(); };
+  EXPECT_THROW(DeleteQuietly(paths, "LIST.BAK"), std::bad_alloc);
 }
 
 }  // namespace
