@@ -56,7 +56,7 @@ struct Run final : Checkpoint {
 
   std::string config_path;
   SiteConfig site;
-  float area_number = 0;
+  int area_number = 0;
   AreaRecord area;
   ListJob job;
   ListTotals totals;

@@ -35,9 +35,9 @@ struct BackupVerdict {
   std::string reason;
 };
 
-// Reads the backup list on channel 3 and adds the entries of the body it
+// Reads the backup list on kBackupChannel and adds the entries of the body it
 // will give the new lists (the first entry line and every entry line after
-// it) into totals; closes channel 3. The lines of an earlier header are never
+// it) into totals; closes that channel. The lines of an earlier header are never
 // counted. The verdict is false, and totals are left unchanged, for a backup
 // list that holds lines but no entry line (beside an earlier header and
 // blank lines), and for one in which other bytes than Ctrl-Z, CR and LF
