@@ -12,7 +12,9 @@
 #include "dosfs/text_input.h"
 #include "host/posix_file_system.h"
 #include "support/values.h"
+#include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
+#include "testing/raised_by.h"
 #include "testing/temp_dir.h"
 
 namespace zorvi {
@@ -48,17 +50,9 @@ class ChannelsTest : public testing::Test {
   }
 
   // The error that an action raises; a RunError with number 0 when none.
-  static RunError ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const RunError& error) {
-      return error;
-    }
-    return RunError(static_cast<ErrorCode>(0), {}, "no error");
-  }
-
   MemoryFileSystem fs_;
-  DosPaths paths_{fs_, {{'C', "/board"}}};
+  FaultyFileSystem faulty_{fs_};
+  DosPaths paths_{faulty_, {{'C', "/board"}}};
   Channels channels_{paths_, nullptr};
 };
 
@@ -120,7 +114,7 @@ TEST_F(ChannelsTest, AtEndLooksAheadWithoutConsuming) {
   EXPECT_FALSE(channels_.AtEnd(1));
   EXPECT_EQ(channels_.ReadLine(1), "x");
   EXPECT_TRUE(channels_.AtEnd(1));
-  RunError error = ErrorOf([&] { channels_.ReadLine(1); });
+  RunError error = RaisedBy([&] { channels_.ReadLine(1); });
   EXPECT_EQ(error.number(), 62);
   EXPECT_EQ(error.detail(), "cannot read file list 'C:\\BBS\\IN' (/board/BBS/IN): no line is left");
   EXPECT_EQ(error.site().operation, Operation::kReadLine);
@@ -160,7 +154,7 @@ TEST_F(ChannelsTest, ReadItemOnlyBlanksLeftIsPastTheEnd) {
   channels_.OpenInput(1, "IN", "configuration file");
   EXPECT_EQ(channels_.ReadItem(1), "a");
   EXPECT_FALSE(channels_.AtEnd(1));
-  EXPECT_EQ(ErrorOf([&] { channels_.ReadItem(1); }).number(), 62);
+  EXPECT_EQ(RaisedBy([&] { channels_.ReadItem(1); }).number(), 62);
 }
 
 TEST_F(ChannelsTest, TextsLongerThanTheLimitAreOutOfStringSpace) {
@@ -171,14 +165,14 @@ TEST_F(ChannelsTest, TextsLongerThanTheLimitAreOutOfStringSpace) {
 
   fs_.AddFile("/board/BBS/LONG", longest + "x\r\n");
   channels_.OpenInput(2, "LONG", "file list");
-  RunError error = ErrorOf([&] { channels_.ReadLine(2); });
+  RunError error = RaisedBy([&] { channels_.ReadLine(2); });
   EXPECT_EQ(error.number(), 14);
   EXPECT_EQ(error.detail(),
             "cannot read file list 'C:\\BBS\\LONG' (/board/BBS/LONG): a line is longer than 32767 "
             "bytes");
   channels_.CloseChannel(2);
   channels_.OpenInput(2, "LONG", "configuration file");
-  EXPECT_EQ(ErrorOf([&] { channels_.ReadItem(2); }).number(), 14);
+  EXPECT_EQ(RaisedBy([&] { channels_.ReadItem(2); }).number(), 14);
 }
 
 TEST_F(ChannelsTest, DataAfterEndMarkLooksPastTheCtrlZ) {
@@ -244,10 +238,10 @@ TEST_F(ChannelsTest, OpeningErrorsHaveTheirNumbersAndDetails) {
   fs_.AddFile("/board/BBS/LOCKED", "x");
   fs_.AddFile("/board/BBS/BUSY", "x");
   fs_.AddDirectory("/board/BBS/SUB");
-  fs_.Fail(MemoryFileSystem::Fault::kOpenForReading, make_error_code(std::errc::permission_denied),
-           "LOCKED");
-  fs_.Fail(MemoryFileSystem::Fault::kOpenForReading,
-           make_error_code(std::errc::too_many_files_open), "BUSY");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "LOCKED",
+                   make_error_code(std::errc::permission_denied));
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "BUSY",
+                   make_error_code(std::errc::too_many_files_open));
   channels_.OpenInput(5, "AREAS", "area file");
   struct Case {
     int channel;
@@ -271,16 +265,16 @@ TEST_F(ChannelsTest, OpeningErrorsHaveTheirNumbersAndDetails) {
        "cannot open area file 'C:\\BBS\\BUSY' (/board/BBS/BUSY): too many open files"},
   };
   for (const Case& c : cases) {
-    RunError error = ErrorOf([&] { channels_.OpenInput(c.channel, c.path, "area file"); });
+    RunError error = RaisedBy([&] { channels_.OpenInput(c.channel, c.path, "area file"); });
     EXPECT_EQ(error.number(), c.number) << c.path;
     EXPECT_EQ(error.detail(), c.detail) << c.path;
     EXPECT_EQ(error.site().operation, Operation::kOpenInput) << c.path;
     EXPECT_EQ(error.site().detail, static_cast<std::uint16_t>(c.channel)) << c.path;
   }
   // Errors of the path itself carry their reason.
-  EXPECT_EQ(ErrorOf([&] { channels_.OpenInput(1, "NOWHERE\\X", "area file"); }).number(), 76);
-  EXPECT_EQ(ErrorOf([&] { channels_.OpenInput(1, "A*B", "area file"); }).number(), 64);
-  EXPECT_EQ(ErrorOf([&] { channels_.OpenInput(1, "Q:\\X", "area file"); }).number(), 68);
+  EXPECT_EQ(RaisedBy([&] { channels_.OpenInput(1, "NOWHERE\\X", "area file"); }).number(), 76);
+  EXPECT_EQ(RaisedBy([&] { channels_.OpenInput(1, "A*B", "area file"); }).number(), 64);
+  EXPECT_EQ(RaisedBy([&] { channels_.OpenInput(1, "Q:\\X", "area file"); }).number(), 68);
   EXPECT_FALSE(channels_.IsOpen(1));
 }
 
@@ -289,7 +283,7 @@ TEST_F(ChannelsTest, HostPathsAreOpenedAsGiven) {
   channels_.OpenInput(1, "/etc-board/zorvi.cfg", "configuration file", PathKind::kHost);
   EXPECT_EQ(channels_.HostPath(1), "/etc-board/zorvi.cfg");
   EXPECT_EQ(channels_.ReadItem(1), "site");
-  RunError error = ErrorOf([&] {
+  RunError error = RaisedBy([&] {
     channels_.OpenInput(2, "/etc-board/none.cfg", "configuration file", PathKind::kHost);
   });
   EXPECT_EQ(error.number(), 53);
@@ -318,7 +312,7 @@ TEST_F(ChannelsTest, OperationsOnTheWrongKindOfChannel) {
       {"ReadLine on a closed channel", [&] { channels_.ReadLine(9); }, 52},
       {"WriteLine beyond 255", [&] { channels_.WriteLine(300, "x"); }, 52},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.action).number(), c.number) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(RaisedBy(c.action).number(), c.number) << c.name;
   // CloseChannel of a channel never opened does nothing.
   channels_.CloseChannel(9);
   EXPECT_EQ(channels_.DosPath(2), "C:\\BBS\\OUT");
@@ -327,9 +321,9 @@ TEST_F(ChannelsTest, OperationsOnTheWrongKindOfChannel) {
 
 TEST_F(ChannelsTest, ReadErrorsCloseTheChannel) {
   fs_.AddFile("/board/BBS/IN", "x\r\n");
-  fs_.Fail(MemoryFileSystem::Fault::kRead, make_error_code(std::errc::io_error));
+  faulty_.FailPath(FaultyFileSystem::Op::kRead, "", make_error_code(std::errc::io_error));
   channels_.OpenInput(1, "IN", "file list");
-  RunError error = ErrorOf([&] { channels_.ReadLine(1); });
+  RunError error = RaisedBy([&] { channels_.ReadLine(1); });
   EXPECT_EQ(error.number(), 57);
   EXPECT_EQ(error.detail(),
             "cannot read file list 'C:\\BBS\\IN' (/board/BBS/IN): input/output error");
@@ -385,14 +379,14 @@ TEST_F(ChannelsTest, RecordErrors) {
   fs_.SetReadOnly("/board/BBS/DIR");
   channels_.OpenRecords(1, "DIR", 96, "directory index");  // read-only is readable
   channels_.DeclareField(1, 90);
-  EXPECT_EQ(ErrorOf([&] { channels_.DeclareField(1, 7); }).number(), 50);
+  EXPECT_EQ(RaisedBy([&] { channels_.DeclareField(1, 7); }).number(), 50);
   channels_.DeclareField(1, 6);
-  EXPECT_EQ(ErrorOf([&] { channels_.OpenRecords(2, "DIR", 0, "index"); }).number(), 5);
-  EXPECT_EQ(ErrorOf([&] { channels_.OpenRecords(2, "NONE\\DIR", 96, "index"); }).number(), 76);
+  EXPECT_EQ(RaisedBy([&] { channels_.OpenRecords(2, "DIR", 0, "index"); }).number(), 5);
+  EXPECT_EQ(RaisedBy([&] { channels_.OpenRecords(2, "NONE\\DIR", 96, "index"); }).number(), 76);
   EXPECT_FALSE(fs_.Exists("/board/BBS/NONE"));
   fs_.AddDirectory("/board/RO");
   fs_.SetReadOnly("/board/RO");
-  RunError error = ErrorOf([&] { channels_.OpenRecords(2, "\\RO\\DIR", 96, "index"); });
+  RunError error = RaisedBy([&] { channels_.OpenRecords(2, "\\RO\\DIR", 96, "index"); });
   EXPECT_EQ(error.number(), 75);
   EXPECT_EQ(error.detail(), "cannot create index 'C:\\RO\\DIR' (/board/RO/DIR): permission denied");
 }
@@ -492,7 +486,7 @@ TEST_F(ChannelsTest, OutputOpeningErrors) {
       {"NONE\\LIST", 76, ""},
   };
   for (const Case& c : cases) {
-    RunError error = ErrorOf([&] { channels_.OpenOutput(2, c.path, "plain list"); });
+    RunError error = RaisedBy([&] { channels_.OpenOutput(2, c.path, "plain list"); });
     EXPECT_EQ(error.number(), c.number) << c.path;
     if (!c.detail.empty()) {
       EXPECT_EQ(error.detail(), c.detail) << c.path;
@@ -506,9 +500,9 @@ TEST_F(ChannelsTest, OutputOpeningErrors) {
 
 TEST_F(ChannelsTest, FailedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
   fs_.AddFile("/board/BBS/LISTG", "old colour list");
-  fs_.SetFreeSpace(1000);
+  faulty_.SetSpaceLimit(1000);
   channels_.OpenOutput(4, "LISTG", "colour list");
-  RunError error = ErrorOf([&] {
+  RunError error = RaisedBy([&] {
     for (int i = 0; i < 10000; ++i) channels_.WriteLine(4, "a line of the colour list");
   });
   EXPECT_EQ(error.number(), 61);
@@ -524,24 +518,24 @@ TEST_F(ChannelsTest, FailedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
 
 TEST_F(ChannelsTest, FailedCloseKeepsTheTarget) {
   struct Case {
-    MemoryFileSystem::Fault fault;
+    FaultyFileSystem::Op fault;
     std::errc error;
     int number;
   };
   const Case cases[] = {
-      {MemoryFileSystem::Fault::kWrite, std::errc::no_space_on_device, 61},
-      {MemoryFileSystem::Fault::kClose, std::errc::io_error, 57},
-      {MemoryFileSystem::Fault::kRename, std::errc::permission_denied, 75},
-      {MemoryFileSystem::Fault::kRename, std::errc::no_such_file_or_directory, 75},
-      {MemoryFileSystem::Fault::kCopyPermissions, std::errc::operation_not_permitted, 75},
+      {FaultyFileSystem::Op::kWrite, std::errc::no_space_on_device, 61},
+      {FaultyFileSystem::Op::kClose, std::errc::io_error, 57},
+      {FaultyFileSystem::Op::kRename, std::errc::permission_denied, 75},
+      {FaultyFileSystem::Op::kRename, std::errc::no_such_file_or_directory, 75},
+      {FaultyFileSystem::Op::kCopyPermissions, std::errc::operation_not_permitted, 75},
   };
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", "old");
     channels_.OpenOutput(2, "LIST", "plain list");
     channels_.WriteLine(2, "new");
-    fs_.Fail(c.fault, make_error_code(c.error));
-    RunError error = ErrorOf([&] { channels_.CloseChannel(2); });
-    fs_.Fail(c.fault, {});
+    faulty_.FailPath(c.fault, "", make_error_code(c.error));
+    RunError error = RaisedBy([&] { channels_.CloseChannel(2); });
+    faulty_.Reset();
     EXPECT_EQ(error.number(), c.number) << static_cast<int>(c.fault);
     EXPECT_EQ(error.site().operation, Operation::kCloseChannel);
     EXPECT_FALSE(channels_.IsOpen(2));
@@ -557,8 +551,9 @@ TEST_F(ChannelsTest, CloseAllClosesEveryChannelAndRaisesTheFirstFailure) {
   channels_.OpenOutput(3, "B", "colour list");
   channels_.WriteLine(2, "a");
   channels_.WriteLine(3, "b");
-  fs_.Fail(MemoryFileSystem::Fault::kRename, make_error_code(std::errc::permission_denied), "A");
-  EXPECT_EQ(ErrorOf([&] { channels_.CloseAll(); }).number(), 75);
+  faulty_.FailPath(FaultyFileSystem::Op::kRename, "A",
+                   make_error_code(std::errc::permission_denied));
+  EXPECT_EQ(RaisedBy([&] { channels_.CloseAll(); }).number(), 75);
   for (int channel : {1, 2, 3}) EXPECT_FALSE(channels_.IsOpen(channel)) << channel;
   EXPECT_EQ(fs_.Contents("/board/BBS/B"), "b\r\n");
   EXPECT_FALSE(fs_.Exists("/board/BBS/A"));

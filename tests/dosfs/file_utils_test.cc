@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dosfs/error.h"
+#include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
@@ -24,7 +25,8 @@ class FileUtilsTest : public testing::Test {
   }
 
   MemoryFileSystem fs_;
-  DosPaths paths_{fs_, {{'C', "/board"}}};
+  FaultyFileSystem faulty_{fs_};
+  DosPaths paths_{faulty_, {{'C', "/board"}}};
 };
 
 TEST_F(FileUtilsTest, FileExists) {
@@ -33,8 +35,8 @@ TEST_F(FileUtilsTest, FileExists) {
   fs_.SetReadOnly("/board/BBS/RO");
   fs_.AddDirectory("/board/BBS/SUB");
   fs_.AddFile("/board/BBS/DENIED", "x");
-  fs_.Fail(MemoryFileSystem::Fault::kOpenForReading, make_error_code(std::errc::permission_denied),
-           "DENIED");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
   struct Case {
     std::string name;
     bool exists;
@@ -89,10 +91,10 @@ TEST_F(FileUtilsTest, SourceThatCannotBeOpenedGivesTheDosCode) {
   fs_.AddFile("/board/BBS/DENIED", "x");
   fs_.AddFile("/board/BBS/BUSY", "x");
   fs_.AddDirectory("/board/BBS/SUB");
-  fs_.Fail(MemoryFileSystem::Fault::kOpenForReading, make_error_code(std::errc::permission_denied),
-           "DENIED");
-  fs_.Fail(MemoryFileSystem::Fault::kOpenForReading,
-           make_error_code(std::errc::too_many_files_open), "BUSY");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "BUSY",
+                   make_error_code(std::errc::too_many_files_open));
   struct Case {
     std::string source;
     CopyResult result;
@@ -144,7 +146,7 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
 
 TEST_F(FileUtilsTest, FullDiskKeepsWhatWasWritten) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
-  fs_.SetFreeSpace(300000);
+  faulty_.SetSpaceLimit(300000);
   std::string reason;
   EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), CopyResult::kFailedAfterOpen);
   EXPECT_EQ(reason,
@@ -155,20 +157,20 @@ TEST_F(FileUtilsTest, FullDiskKeepsWhatWasWritten) {
 
 TEST_F(FileUtilsTest, ReadAndTimeFailuresGiveMinusOne) {
   struct Case {
-    MemoryFileSystem::Fault fault;
+    FaultyFileSystem::Op fault;
     std::string path_part;
   };
   const Case cases[] = {
-      {MemoryFileSystem::Fault::kRead, "LIST"},
-      {MemoryFileSystem::Fault::kClose, "BAK"},
-      {MemoryFileSystem::Fault::kSetModified, "BAK"},
+      {FaultyFileSystem::Op::kRead, "LIST"},
+      {FaultyFileSystem::Op::kClose, "BAK"},
+      {FaultyFileSystem::Op::kSetModified, "BAK"},
   };
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", "abc", {5, 0});
-    fs_.Fail(c.fault, make_error_code(std::errc::io_error), c.path_part);
+    faulty_.FailPath(c.fault, c.path_part, make_error_code(std::errc::io_error));
     EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kFailedAfterOpen)
         << static_cast<int>(c.fault);
-    fs_.Fail(c.fault, {}, c.path_part);
+    faulty_.Reset();
     EXPECT_EQ(fs_.OpenHandles(), 0);
   }
 }

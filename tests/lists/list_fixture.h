@@ -19,6 +19,7 @@
 #include "screen/console.h"
 #include "support/clock_text.h"
 #include "testing/board_bytes.h"
+#include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -48,7 +49,7 @@ class ListFixture : public ::testing::Test {
   ListFixture() {
     fs_.AddDirectory("/board/BBS");
     fs_.SetCurrentDirectory("/board/BBS");
-    paths_ = std::make_unique<DosPaths>(fs_, DriveMap{{'C', "/board"}});
+    paths_ = std::make_unique<DosPaths>(faulty_, DriveMap{{'C', "/board"}});
     channels_ = std::make_unique<Channels>(*paths_, nullptr);
   }
 
@@ -102,6 +103,8 @@ class ListFixture : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
+  // Where a test breaks calls (no space left).
+  FaultyFileSystem faulty_{fs_};
   std::unique_ptr<DosPaths> paths_;
   std::unique_ptr<Channels> channels_;
   Console console_;

@@ -309,10 +309,10 @@ TEST_F(BackupTest, FailedCopyShowsFileNotFoundAndLeavesTheListAlone) {
   };
   for (const auto& c : cases) {
     AddList(CrLf({Entry("A.ZIP", 10, "01-01-91")}), c.list);
-    if (c.full_disk) fs_.SetFreeSpace(5);
+    if (c.full_disk) faulty_.SetSpaceLimit(5);
     ActivityMarks(console_, Activity::kWriting);
     const Regenerated r = RegenerateExisting(c.list);
-    fs_.SetFreeSpace(UINT64_MAX);
+    faulty_.Reset();
     EXPECT_FALSE(r.backup.made) << c.name;
     EXPECT_NE(r.backup.reason.find(c.reason), std::string::npos)
         << c.name << ": " << r.backup.reason;

@@ -9,23 +9,12 @@
 #include <string_view>
 
 #include "dosfs/error.h"
+#include "testing/raised_by.h"
 
 namespace zorvi {
 namespace {
 
 using std::string_literals::operator""s;
-
-// Runs an operation that must raise, and gives the error's number and site.
-template <typename Operation>
-RunError RaisedBy(Operation operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return RunError(ErrorCode::kIllegalFunctionCall, {}, "");
-}
 
 struct FloatTextCase {
   float value;

@@ -46,16 +46,6 @@ TEST(MemoryFileSystemTest, ReadOnlyFilesAndDirectoriesRefuseChanges) {
   EXPECT_FALSE(fs.CheckWritable("/ro/file"));
 }
 
-TEST(MemoryFileSystemTest, WritesStopWhenTheSpaceRunsOut) {
-  MemoryFileSystem fs;
-  fs.SetFreeSpace(5);
-  std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(fs.OpenForWriting("/f", true, &file));
-  EXPECT_FALSE(file->Write("abc"));
-  EXPECT_EQ(file->Write("defg"), std::errc::no_space_on_device);
-  EXPECT_EQ(fs.Contents("/f"), "abcde");
-}
-
 TEST(MemoryFileSystemTest, MissingParentsAndFilesInTheWay) {
   MemoryFileSystem fs;
   fs.AddFile("/a/file", "");
