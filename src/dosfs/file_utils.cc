@@ -1,3 +1,4 @@
+// The file probe, the copy that keeps the modification time, and the quiet delete.
 #include "dosfs/file_utils.h"
 
 #include <memory>

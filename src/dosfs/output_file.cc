@@ -1,3 +1,4 @@
+// Output files written beside their target and put in its place on close.
 #include "dosfs/output_file.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Reading a text file by lines, by items and by fixed-length records.
 #include "dosfs/text_input.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Channels: what each kind of channel reads and writes, and every error it raises.
 #include "dosfs/channels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// DOS paths: completion, drive mapping, letter-case lookup and confinement to the drives.
 #include "dosfs/dos_paths.h"
 
 #include <gtest/gtest.h>

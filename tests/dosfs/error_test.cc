@@ -1,3 +1,4 @@
+// The error numbers, their messages and the RunError that carries them.
 #include "dosfs/error.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The file probe, the copy that keeps the time, and the delete that never stops the run.
 #include "dosfs/file_utils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Walking the area file: which records are selected and what is read of each.
 #include "driver/area_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fatal stop and the break: their lines, where they go, and the channels thrown away.
 #include "driver/fatal_stop.h"
 
 #include <gtest/gtest.h>

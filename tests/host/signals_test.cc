@@ -1,3 +1,5 @@
+// The signal handlers: an interrupt only sets the flag; a file-size limit and a broken pipe do not
+// kill.
 #include "host/signals.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The date and time texts of the headers.
 #include "support/clock_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Numbers and texts: their decimal forms, rounding and the text operations.
 #include "support/values.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The in-memory file system of the tests.
 #include "testing/memory_file_system.h"
 
 #include <algorithm>

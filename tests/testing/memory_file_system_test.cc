@@ -1,3 +1,4 @@
+// The in-memory store behaves as Linux does where tests can see it.
 #include "testing/memory_file_system.h"
 
 #include <gtest/gtest.h>
