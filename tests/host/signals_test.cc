@@ -1,5 +1,4 @@
-// The signal handlers: an interrupt only sets the flag; a file-size limit and a broken pipe do not
-// kill.
+// The signal handlers: an interrupt only sets the flag; SIGXFSZ and SIGPIPE never kill.
 #include "host/signals.h"
 
 #include <gtest/gtest.h>
