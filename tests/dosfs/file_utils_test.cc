@@ -30,6 +30,33 @@ class FileUtilsTest : public testing::Test {
   DosPaths paths_{faulty_, {{'C', "/board"}}};
 };
 
+TEST_F(FileUtilsTest, ProbeSaysWhyAFileThatIsThereCannotBeRead) {
+  fs_.AddFile("/board/BBS/LIST", "x");
+  fs_.AddFile("/board/BBS/DENIED", "x");
+  fs_.AddDirectory("/board/BBS/SUB");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
+  struct Case {
+    std::string name;
+    bool exists;
+    std::string unreadable;
+  };
+  const Case cases[] = {
+      {"LIST", true, ""},
+      {"DENIED", false, "cannot open 'C:\\BBS\\DENIED' (/board/BBS/DENIED): permission denied"},
+      // Simply not there: no word for the operator.
+      {"MISSING", false, ""},
+      {"SUB", false, ""},
+      {"A*B", false, ""},
+      {std::string("\0LIST", 5), false, ""},
+  };
+  for (const Case& c : cases) {
+    const FileProbe probe = ProbeFile(paths_, c.name);
+    EXPECT_EQ(probe.exists, c.exists) << c.name;
+    EXPECT_EQ(probe.unreadable, c.unreadable) << c.name;
+  }
+}
+
 TEST_F(FileUtilsTest, FileExists) {
   fs_.AddFile("/board/BBS/LIST", "x");
   fs_.AddFile("/board/BBS/RO", "x");
