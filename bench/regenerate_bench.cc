@@ -77,15 +77,15 @@ double TimeRegenerate(FileSystem& fs, const std::string& dir) {
   StillClock clock;
   const auto start = std::chrono::steady_clock::now();
   const Backup backup = BackupList(paths, console, "D:\\LIST");
-  if (!backup.made) {
-    std::fprintf(stderr, "backup: %s\n", backup.reason.c_str());
+  if (!backup.made()) {
+    std::fprintf(stderr, "backup: %s\n", backup.refusal.c_str());
     std::exit(1);
   }
   const auto backed_up = std::chrono::steady_clock::now();
   ListTotals totals;
   const BackupVerdict verdict = CountTotals(channels, console, backup.path, totals);
-  if (!verdict.rewrite) {
-    std::fprintf(stderr, "verdict: %s\n", verdict.reason.c_str());
+  if (!verdict.rewrite()) {
+    std::fprintf(stderr, "verdict: %s\n", verdict.refusal.c_str());
     std::exit(1);
   }
   const auto counted = std::chrono::steady_clock::now();

@@ -114,19 +114,19 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   }
   const Backup backup = BackupList(run.paths, run.console, job.list_path);
   ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-  if (!backup.made) {
+  if (!backup.made()) {
     // The list keeps its content: rebuilding it from a missing, partial or
     // stale backup would lose entries. The console is left as the marks
     // leave it, so a later "File Not found" lands on the same cells.
     run.console.SetColour(7, 9);
     run.console.MoveCursor(20, 1);
-    LeaveUntouched(run, job, backup.reason);
+    LeaveUntouched(run, job, backup.refusal);
     return;
   }
   run.Check();
   const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
-  if (!verdict.rewrite) {
-    LeaveUntouched(run, job, verdict.reason);
+  if (!verdict.rewrite()) {
+    LeaveUntouched(run, job, verdict.refusal);
     run.totals = ListTotals{};
     return;
   }

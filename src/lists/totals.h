@@ -29,10 +29,11 @@ struct ListTotals {
 // status's byte total; an Uncounted line changes nothing.
 void AddEntry(ListTotals& totals, std::string_view entry_line);
 
-// Whether the list may be rewritten from its backup list, and why not.
+// Whether the list may be rewritten from its backup list, and why not: then
+// the list is left untouched, and the words go to standard error.
 struct BackupVerdict {
-  bool rewrite = true;
-  std::string reason;
+  std::string refusal;  // empty when the list is rewritten
+  bool rewrite() const { return refusal.empty(); }
 };
 
 // Reads the backup list on kBackupChannel and adds the entries of the body it

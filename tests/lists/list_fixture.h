@@ -67,9 +67,9 @@ class ListFixture : public ::testing::Test {
     Regenerated result;
     const std::string list_path = "C:\\BBS\\" + name;
     result.backup = BackupList(*paths_, console_, list_path);
-    if (result.backup.made) {
+    if (result.backup.made()) {
       result.verdict = CountTotals(*channels_, console_, result.backup.path, result.totals);
-      if (result.verdict.rewrite) {
+      if (result.verdict.rewrite()) {
         const ListOutputs outputs =
             WriteHeaderBlock(*channels_, clock_, site_name_, description_, list_path, result.totals,
                              kCaptionColour, kRuleColour);
