@@ -22,7 +22,7 @@ Run::Run(Host host_services, DriveMap drives, std::string config)
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
-  if (host.display != nullptr) host.display->Show(console);
+  if (host.display != nullptr) host.display->Show(console.screen());
 }
 
 void Run::Warn(std::string_view line) {
@@ -53,7 +53,7 @@ StopOutput Run::Output() {
       }
     };
   }
-  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console); };
+  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console.screen()); };
   return output;
 }
 

@@ -6,9 +6,10 @@
 
 #include <functional>
 
-#include "support/fatal_stop.h"
+#include "driver/fatal_stop.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
+#include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -181,28 +182,28 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
 TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
   struct Case {
     std::string name;
-    std::function<void(MemoryFileSystem&)> fault;
+    std::function<void(MemoryFileSystem&, FaultyFileSystem&)> fault;
     std::string err;
   };
   const Case cases[] = {
-      {"area file", [](MemoryFileSystem& fs) { fs.Remove("/board/AREAS.DAT"); },
+      {"area file", [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.Remove("/board/AREAS.DAT"); },
        "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): no such file; read as "
        "the area file path, counted item 3 of ZORVI.CFG; C: is /board"},
-      {"directory index", [](MemoryFileSystem&) {},
+      {"directory index", [](MemoryFileSystem&, FaultyFileSystem&) {},
        "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
        "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Broken, line 31 of "
        "its record in AREAS.DAT); C: is /board"},
       {"unreadable list",
-       [](MemoryFileSystem& fs) {
-         fs.Fail(MemoryFileSystem::Fault::kOpenForReading,
-                 make_error_code(std::errc::permission_denied), "UTILS/DOS");
+       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DOS",
+                         make_error_code(std::errc::permission_denied));
        },
        "zorvi: list 'UTILS\\DOS' left untouched: cannot open 'C:\\UTILS\\DOS' (/board/UTILS/DOS): "
        "permission denied; read as list 1 of the directory index UTILS\\DIR.IDX"},
       {"colour list",
-       [](MemoryFileSystem& fs) {
-         fs.Fail(MemoryFileSystem::Fault::kCreateNew, make_error_code(std::errc::permission_denied),
-                 "UPLOADSG");
+       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailPath(FaultyFileSystem::Op::kCreateNew, "UPLOADSG",
+                         make_error_code(std::errc::permission_denied));
        },
        "zorvi: cannot create colour list 'C:\\UTILS\\UPLOADSG' (/board/UTILS/UPLOADSG): cannot "
        "make /board/UTILS/.UPLOADSG.zorvi-new: permission denied; read as the uploads list of area "
@@ -218,9 +219,11 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
     fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
     fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
     fs.AddFile("/board/UTILS/UPLOADS", Entry("B.ZIP", 1000));
-    c.fault(fs);
+    FaultyFileSystem faulty(fs);
+    c.fault(fs, faulty);
     CapturedStreams streams;
-    zorvi::Run run(Host{fs, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    zorvi::Run run(Host{faulty, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}},
+                   "ZORVI.CFG");
     EXPECT_EQ(RunDriver(run), kExitFatal) << c.name << "\n" << streams.ErrText();
     EXPECT_NE(streams.ErrText().find(c.err), std::string::npos) << c.name << "\n"
                                                                 << streams.ErrText();

@@ -1,0 +1,306 @@
+// The whole program under tmux in an 80 x 25 window: the screen it shows
+// while the key prompt after a fatal stop waits, and what the restored
+// terminal holds after the key.
+//
+// The board has one selected area whose two lists are regenerated; its area
+// file ends inside the second record, so the run stops with "Input past end
+// of file" after the first area. The expected screen is built with the same
+// console operations and compared row by row with tmux's capture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "env/cp437.h"
+#include "screen/console.h"
+#include "screen/screens.h"
+#include "testing/board_bytes.h"
+
+namespace zorvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunCapture(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class TerminalEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string version = RunCapture(std::string(ZORVI_BINARY) + " --version 2>/dev/null");
+    if (version.find("2.1") == std::string::npos) {
+      GTEST_SKIP() << "zorvi does not run a board yet (--version gave '" << version << "')";
+    }
+    char dir_template[] = "/tmp/zorvi-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    dir_ = dir_template;
+    socket_ = "zorvi-e2e-" + std::to_string(getpid());
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server >/dev/null 2>&1");
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  std::string Tmux(const std::string& arguments) {
+    return RunCapture("LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + arguments);
+  }
+
+  std::string Capture() { return Tmux("capture-pane -p -t zorvi 2>/dev/null"); }
+
+  // Polls the pane until it shows `text`; gives the last capture.
+  std::string WaitFor(const std::string& text) {
+    std::string screen;
+    for (int i = 0; i < 200; ++i) {
+      screen = Capture();
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return screen;
+  }
+
+  void MakeBoard() {
+    WriteFile(dir_ / "ZORVI.CFG", "Test Board BBS\r\nunused\r\nC:\\AREAS.DAT\r\nAREASX\r\n");
+    std::string areas;
+    for (int line = 1; line <= 33; ++line) {
+      if (line == 1) {
+        areas += "Utilities";
+      } else if (line == 15) {
+        areas += "C:\\UPLOADS";
+      } else if (line == 31) {
+        areas += "C:\\DIR.IDX";
+      }
+      areas += "\r\n";
+    }
+    areas += "Second area\r\n\r\n\r\n";  // ends inside the second record
+    WriteFile(dir_ / "AREAS.DAT", areas);
+    WriteFile(dir_ / "DIR.IDX",
+              Padded("C:\\LIST1", 30) + std::string(30, ' ') + Padded("Games and more", 34) + "  ");
+    const std::string list =
+        "FILE1    ZIP    12345  01-01-95  A game\r\n"
+        "FILE2    ZIP     2048  02-03-95  Another\r\n";
+    WriteFile(dir_ / "LIST1", list);
+    WriteFile(dir_ / "UPLOADS", list);
+  }
+
+  // Starts zorvi in the board's directory in an 80 x 25 tmux window:
+  // environment in front of the command, arguments after it; standard error
+  // goes to stderr.txt unless keep_stderr, and the window stays after the run.
+  void Start(const std::string& environment, const std::string& arguments,
+             bool keep_stderr = false) {
+    WriteFile(dir_ / "run.sh", "cd '" + dir_.string() + "' && " + environment + " '" +
+                                   ZORVI_BINARY + "' " + arguments +
+                                   (keep_stderr ? "" : " 2>stderr.txt") +
+                                   "; echo \"exit=$?\"; sleep 60\n");
+    Tmux("new-session -d -s zorvi -x 80 -y 25 'sh " + (dir_ / "run.sh").string() + "'");
+  }
+
+  std::string StandardError() {
+    std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+  std::string socket_;
+};
+
+bool HasBoxCharacters(const std::string& screen) {
+  for (const char* glyph : {"╓", "╔", "─", "═", "║", "╖", "╗"}) {
+    if (screen.find(glyph) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The rows of a capture that hold anything, in order.
+std::vector<std::string> NonEmptyRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  for (const std::string& row : Lines(screen)) {
+    if (!TrimRight(row).empty()) rows.push_back(TrimRight(row));
+  }
+  return rows;
+}
+
+TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
+  MakeBoard();
+  Start("", "--drive 'C:=" + dir_.string() + "' ZORVI.CFG");
+  const std::string screen = WaitFor("Hit any key to return to system");
+  const std::vector<std::string> rows = Lines(screen);
+  ASSERT_GE(rows.size(), 23u) << screen;
+
+  Console expected;
+  expected.ClearScreen();
+  ShowTitleScreen(expected);
+  ProgressPanel(expected, "C:\\UPLOADS", "Utilities Recent Uploads", "Utilities");
+  for (int row = 1; row <= 16; ++row) {
+    EXPECT_EQ(rows[row - 1], TrimRight(Cp437ToUtf8(expected.RowText(row)))) << "row " << row << "\n"
+                                                                            << screen;
+  }
+  // The marks show whichever state the last list ended in.
+  Console reading = expected, writing = expected;
+  ActivityMarks(reading, Activity::kReading);
+  ActivityMarks(writing, Activity::kWriting);
+  for (int row = 17; row <= 20; ++row) {
+    const std::string got = rows[row - 1];
+    EXPECT_TRUE(got == TrimRight(Cp437ToUtf8(reading.RowText(row))) ||
+                got == TrimRight(Cp437ToUtf8(writing.RowText(row))))
+        << "row " << row << "\n"
+        << screen;
+  }
+  EXPECT_NE(rows[16] + rows[18], TrimRight(Cp437ToUtf8(expected.RowText(17))) +
+                                     TrimRight(Cp437ToUtf8(expected.RowText(19))))
+      << "no mark is set\n"
+      << screen;
+  // The fatal-stop line starts on the row after the marks' cursor, the key
+  // prompt two rows below it.
+  const std::regex fatal(
+      "Input past end of file in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  EXPECT_TRUE(std::regex_match(rows[20], fatal)) << rows[20] << "\n" << screen;
+  // Between them, the line for standard error, cut to the row.
+  const std::string error_line = StandardError().substr(0, StandardError().find('\n'));
+  EXPECT_TRUE(error_line.starts_with("zorvi: cannot read area file 'C:\\AREAS.DAT'")) << error_line;
+  EXPECT_GT(error_line.size(), 80u) << error_line;
+  EXPECT_EQ(rows[21], error_line.substr(0, 80)) << screen;
+  EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
+
+  // After the key the terminal is given back: the fatal-stop line is written
+  // again there, and the run's standard error holds the detail line.
+  Tmux("send-keys -t zorvi q");
+  const std::string after = WaitFor("exit=");
+  EXPECT_NE(after.find("Input past end of file in module ZORVI21  at address"), std::string::npos)
+      << after;
+  EXPECT_EQ(after.find("Hit any key"), std::string::npos) << after;
+  EXPECT_EQ(after.find("╔"), std::string::npos) << after;
+}
+
+// The mistake an operator makes first: the reason is on the screen while the
+// prompt waits, and whole on the terminal after the key.
+TEST_F(TerminalEndToEndTest, AMistypedConfigurationSaysWhyBeforeTheKey) {
+  Start("", "nothere.cfg", /*keep_stderr=*/true);
+  const std::string screen = WaitFor("Hit any key to return to system");
+  const std::vector<std::string> rows = Lines(screen);
+  ASSERT_GE(rows.size(), 23u) << screen;
+  EXPECT_NE(rows[1].find("Z.O.R.V.I. v: 2.1"), std::string::npos) << screen;
+  EXPECT_TRUE(rows[20].starts_with("File not found in module ZORVI21  at address")) << screen;
+  const std::string reason =
+      "zorvi: cannot open configuration file 'nothere.cfg' (" + dir_.string() + "/nothere.cfg)";
+  EXPECT_EQ(rows[21], reason.substr(0, 80)) << screen;
+  EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
+
+  Tmux("send-keys -t zorvi q");
+  const std::string after = WaitFor("exit=1");
+  std::string joined;  // the terminal wraps the long line at column 80
+  for (const std::string& row : Lines(after)) joined += row.size() == 80 ? row : row + "\n";
+  EXPECT_NE(joined.find(reason + ": no such file\n"), std::string::npos) << after;
+}
+
+// A terminal that cannot place the cells (TERM=dumb), or --no-screen, gets no
+// screen: the fatal-stop line, its reason and the key prompt are plain text.
+TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
+  MakeBoard();
+  const std::string drive = "--drive 'C:=" + dir_.string() + "' ";
+  struct Case {
+    std::string environment;
+    std::string options;
+  } cases[] = {{"TERM=dumb", ""}, {"", "--no-screen "}};
+  for (const Case& c : cases) {
+    const std::string name = c.environment + c.options;
+    // The board's area file ends inside its second record: a fatal stop.
+    Start(c.environment, drive + c.options + "ZORVI.CFG", /*keep_stderr=*/true);
+    const std::string waiting = WaitFor("Hit any key to return to system");
+    const std::vector<std::string> rows = NonEmptyRows(waiting);
+    ASSERT_GE(rows.size(), 3u) << name << "\n" << waiting;
+    EXPECT_TRUE(rows[0].starts_with("Input past end of file in module ZORVI21  at address"))
+        << name << "\n"
+        << waiting;
+    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot read area file")) << name << "\n" << waiting;
+    EXPECT_EQ(rows.back(), "Hit any key to return to system") << name << "\n" << waiting;
+    EXPECT_FALSE(HasBoxCharacters(waiting)) << name << "\n" << waiting;
+    Tmux("send-keys -t zorvi q");
+    EXPECT_NE(WaitFor("exit=1").find("exit=1"), std::string::npos) << name;
+    Tmux("kill-server >/dev/null 2>&1");
+
+    // A run that goes through leaves nothing but the shell's line.
+    WriteFile(dir_ / "AREAS.DAT", AreaRecordBytes("Utilities", "C:\\UPLOADS", "C:\\DIR.IDX"));
+    Start(c.environment, drive + c.options + "ZORVI.CFG");
+    const std::string done = WaitFor("exit=");
+    EXPECT_EQ(NonEmptyRows(done), std::vector<std::string>{"exit=0"}) << name << "\n" << done;
+    Tmux("kill-server >/dev/null 2>&1");
+    MakeBoard();
+  }
+}
+
+// With NO_COLOR set and not empty the screen carries no colour at all; an
+// empty NO_COLOR is not set, by the convention.
+TEST_F(TerminalEndToEndTest, NoColorDrawsTheScreenWithoutColour) {
+  MakeBoard();
+  struct Case {
+    std::string environment;
+    bool colour;
+  } cases[] = {{"", true}, {"NO_COLOR=1", false}, {"NO_COLOR=", true}};
+  for (const Case& c : cases) {
+    Start(c.environment, "--drive 'C:=" + dir_.string() + "' ZORVI.CFG");
+    WaitFor("Hit any key to return to system");
+    const std::string escapes = Tmux("capture-pane -e -p -t zorvi 2>/dev/null");
+    // A colour is an SGR parameter 30-37, 40-47, 90-97, 100-107 or 38/48.
+    bool coloured = false;
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(escapes.begin(), escapes.end(), sgr);
+         it != std::sregex_iterator(); ++it) {
+      std::istringstream parameters((*it)[1].str());
+      for (std::string p; std::getline(parameters, p, ';');) {
+        if (p.empty()) continue;
+        const int n = std::stoi(p);
+        if ((n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) ||
+            (n >= 100 && n <= 107)) {
+          coloured = true;
+        }
+      }
+    }
+    EXPECT_EQ(coloured, c.colour) << "'" << c.environment << "'\n" << escapes;
+    Tmux("kill-server >/dev/null 2>&1");
+  }
+}
+
+}  // namespace
+}  // namespace zorvi
