@@ -1,4 +1,5 @@
-// The numbered file channels: opening, reading, writing and closing, and the board errors each raises.
+// The numbered file channels: opening, reading, writing and closing, and the board errors each
+// raises.
 #include "dosfs/channels.h"
 
 #include <algorithm>
@@ -385,28 +386,29 @@ bool Channels::AtEnd(int channel) {
   return at_end;
 }
 
-void Channels::SkipByteOrderMark(int channel) {
-  ErrorSite site = Site(Operation::kReadItem, channel);
-  Channel& open = Get(channel, Operation::kReadItem);
+Channels::Channel& Channels::GetInput(int channel, Operation operation) const {
+  Channel& open = Get(channel, operation);
   if (open.mode != Channel::Mode::kInput) {
-    Raise(ErrorCode::kBadFileMode, site,
+    Raise(ErrorCode::kBadFileMode, Site(operation, channel),
           Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
   }
+  return open;
+}
+
+void Channels::SkipByteOrderMark(int channel) {
+  Channel& open = GetInput(channel, Operation::kReadItem);
   if (std::error_code error = open.input->SkipByteOrderMark()) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+    FailTransfer(channel, Site(Operation::kReadItem, channel), ErrorForHost(error), "read",
+                 HostReason(error));
   }
 }
 
 bool Channels::DataAfterEndMark(int channel) {
-  ErrorSite site = Site(Operation::kAtEnd, channel);
-  Channel& open = Get(channel, Operation::kAtEnd);
-  if (open.mode != Channel::Mode::kInput) {
-    Raise(ErrorCode::kBadFileMode, site,
-          Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
-  }
+  Channel& open = GetInput(channel, Operation::kAtEnd);
   bool found = false;
   if (std::error_code error = open.input->DataAfterEndMark(&found)) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+    FailTransfer(channel, Site(Operation::kAtEnd, channel), ErrorForHost(error), "read",
+                 HostReason(error));
   }
   return found;
 }

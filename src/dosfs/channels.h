@@ -91,6 +91,8 @@ class Channels {
   // The open channel; "Bad file name or number" when it is outside 1 to 255
   // or not open.
   Channel& Get(int channel, Operation operation) const;
+  // The same for a channel open for input; else "Bad file mode".
+  Channel& GetInput(int channel, Operation operation) const;
   // Raises unless the channel lies in 1 to 255 and is closed.
   void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,

@@ -24,9 +24,10 @@ TEST(InstallTest, PutsTheProgramAndTheManualPageUnderThePrefixBelowDestdir) {
   TempDir scratch;
   const std::string source = ShellQuote(ZORVI_SOURCE_DIR);
   const std::string build = ShellQuote(ZORVI_BUILD_DIR);
-  // A make started by the tests must not join the jobserver of a make above.
-  const std::string make = "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C " + source +
-                           " install JOBS=2 BUILD=" + build;
+  // A make started by the tests must not join the jobserver of a make above,
+  // nor build again (-o all): other tests run the binary meanwhile.
+  const std::string make = "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -o all -C " + source +
+                           " install BUILD=" + build;
   struct Case {
     std::string name;
     std::string command;  // run with DESTDIR in its environment
