@@ -85,7 +85,7 @@ class TerminalEndToEndTest : public ::testing::Test {
     return RunCapture("LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + arguments);
   }
 
-  std::string Capture() { return Tmux("capture-pane -p -t zorvi 2>/dev/null"); }
+  std::string Capture() { return Tmux("capture-pane -p -t " + session_ + " 2>/dev/null"); }
 
   // Polls the pane until it shows `text`; gives the last capture.
   std::string WaitFor(const std::string& text) {
@@ -127,12 +127,17 @@ class TerminalEndToEndTest : public ::testing::Test {
   // goes to stderr.txt unless keep_stderr, and the window stays after the run.
   void Start(const std::string& environment, const std::string& arguments,
              bool keep_stderr = false) {
-    WriteFile(dir_ / "run.sh", "cd '" + dir_.string() + "' && " + environment + " '" +
-                                   ZORVI_BINARY + "' " + arguments +
-                                   (keep_stderr ? "" : " 2>stderr.txt") +
-                                   "; echo \"exit=$?\"; sleep 60\n");
-    Tmux("new-session -d -s zorvi -x 80 -y 25 'sh " + (dir_ / "run.sh").string() + "'");
+    // Each run gets a window and a script of its own, so a later run never
+    // meets an earlier one's.
+    session_ = "zorvi" + std::to_string(++runs_);
+    const fs::path script = dir_ / ("run" + std::to_string(runs_) + ".sh");
+    WriteFile(script, "cd '" + dir_.string() + "' && " + environment + " '" + ZORVI_BINARY + "' " +
+                          arguments + (keep_stderr ? "" : " 2>stderr.txt") +
+                          "; echo \"exit=$?\"; sleep 60\n");
+    Tmux("new-session -d -s " + session_ + " -x 80 -y 25 'sh " + script.string() + "'");
   }
+
+  void SendKey() { Tmux("send-keys -t " + session_ + " q"); }
 
   std::string StandardError() {
     std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
@@ -143,6 +148,8 @@ class TerminalEndToEndTest : public ::testing::Test {
 
   fs::path dir_;
   std::string socket_;
+  std::string session_ = "zorvi";
+  int runs_ = 0;
 };
 
 bool HasBoxCharacters(const std::string& screen) {
@@ -205,7 +212,7 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
 
   // After the key the terminal is given back: the fatal-stop line is written
   // again there, and the run's standard error holds the detail line.
-  Tmux("send-keys -t zorvi q");
+  SendKey();
   const std::string after = WaitFor("exit=");
   EXPECT_NE(after.find("Input past end of file in module ZORVI21  at address"), std::string::npos)
       << after;
@@ -227,7 +234,7 @@ TEST_F(TerminalEndToEndTest, AMistypedConfigurationSaysWhyBeforeTheKey) {
   EXPECT_EQ(rows[21], reason.substr(0, 80)) << screen;
   EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
 
-  Tmux("send-keys -t zorvi q");
+  SendKey();
   const std::string after = WaitFor("exit=1");
   std::string joined;  // the terminal wraps the long line at column 80
   for (const std::string& row : Lines(after)) joined += row.size() == 80 ? row : row + "\n";
@@ -256,16 +263,14 @@ TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
     EXPECT_TRUE(rows[1].starts_with("zorvi: cannot read area file")) << name << "\n" << waiting;
     EXPECT_EQ(rows.back(), "Hit any key to return to system") << name << "\n" << waiting;
     EXPECT_FALSE(HasBoxCharacters(waiting)) << name << "\n" << waiting;
-    Tmux("send-keys -t zorvi q");
+    SendKey();
     EXPECT_NE(WaitFor("exit=1").find("exit=1"), std::string::npos) << name;
-    Tmux("kill-server >/dev/null 2>&1");
 
     // A run that goes through leaves nothing but the shell's line.
     WriteFile(dir_ / "AREAS.DAT", AreaRecordBytes("Utilities", "C:\\UPLOADS", "C:\\DIR.IDX"));
     Start(c.environment, drive + c.options + "ZORVI.CFG");
     const std::string done = WaitFor("exit=");
     EXPECT_EQ(NonEmptyRows(done), std::vector<std::string>{"exit=0"}) << name << "\n" << done;
-    Tmux("kill-server >/dev/null 2>&1");
     MakeBoard();
   }
 }
@@ -277,11 +282,12 @@ TEST_F(TerminalEndToEndTest, NoColorDrawsTheScreenWithoutColour) {
   struct Case {
     std::string environment;
     bool colour;
-  } cases[] = {{"", true}, {"NO_COLOR=1", false}, {"NO_COLOR=", true}};
+  } cases[] = {{"env -u NO_COLOR", true}, {"NO_COLOR=1", false}, {"NO_COLOR=", true}};
   for (const Case& c : cases) {
     Start(c.environment, "--drive 'C:=" + dir_.string() + "' ZORVI.CFG");
-    WaitFor("Hit any key to return to system");
-    const std::string escapes = Tmux("capture-pane -e -p -t zorvi 2>/dev/null");
+    ASSERT_NE(WaitFor("Hit any key to return to system").find("Hit any key"), std::string::npos)
+        << c.environment;
+    const std::string escapes = Tmux("capture-pane -e -p -t " + session_ + " 2>/dev/null");
     // A colour is an SGR parameter 30-37, 40-47, 90-97, 100-107 or 38/48.
     bool coloured = false;
     const std::regex sgr("\x1b\\[([0-9;]*)m");
@@ -298,7 +304,9 @@ TEST_F(TerminalEndToEndTest, NoColorDrawsTheScreenWithoutColour) {
       }
     }
     EXPECT_EQ(coloured, c.colour) << "'" << c.environment << "'\n" << escapes;
-    Tmux("kill-server >/dev/null 2>&1");
+    // The run holds the board until its key; the next one would be refused.
+    SendKey();
+    ASSERT_NE(WaitFor("exit=1").find("exit=1"), std::string::npos) << c.environment;
   }
 }
 
