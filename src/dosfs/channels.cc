@@ -1,5 +1,4 @@
-// The numbered file channels: opening, reading, writing and closing, and the board errors each
-// raises.
+// The numbered file channels: opening, reading, writing and closing, and the board errors each raises.
 #include "dosfs/channels.h"
 
 #include <algorithm>

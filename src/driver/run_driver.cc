@@ -77,7 +77,8 @@ bool TakeLock(Run& run) {
 }
 
 // A configuration that selects nothing is a mistake the run would otherwise
-// pass over in silence: it ends at once with status 0.
+// pass over in silence: it walks the area file, changes no list and ends
+// with status 0.
 void WarnWhenNothingIsSelected(Run& run) {
   if (run.site.area_flags.find('X') != std::string::npos) return;
   const std::string config = "'" + run.config_path + "'";
