@@ -30,11 +30,16 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
 }
 
 // "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
-// the current area's record was read.
+// the current area's record was read. The area name is any line of the area
+// file: its control bytes (ESC and the like) are shown as "?", so that a line
+// for standard error cannot drive the terminal.
 std::string AreaLine(const Run& run, int line) {
-  return "area " + std::to_string(static_cast<int>(run.area_number)) + " (" +
-         std::string(TrimRight(run.area.area_name)) + ", line " + std::to_string(line) +
-         " of its record in " + run.site.area_file_path + ")";
+  std::string name(TrimRight(run.area.area_name));
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return "area " + std::to_string(static_cast<int>(run.area_number)) + " (" + name + ", line " +
+         std::to_string(line) + " of its record in " + run.site.area_file_path + ")";
 }
 
 void ProcessArea(Run& run) {

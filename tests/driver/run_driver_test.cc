@@ -178,7 +178,8 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
 
 // Every path that cannot be opened says where it was read, the host path that
 // was tried and, when it is not found, where its drive is. The second area's
-// index lies in a directory that does not exist, so every run stops there.
+// index lies in a directory that does not exist, so every run stops there;
+// its name holds an ESC sequence, which the line for standard error defuses.
 TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
   struct Case {
     std::string name;
@@ -191,8 +192,8 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
        "the area file path, counted item 3 of ZORVI.CFG; C: is /board"},
       {"directory index", [](MemoryFileSystem&, FaultyFileSystem&) {},
        "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
-       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Broken, line 31 of "
-       "its record in AREAS.DAT); C: is /board"},
+       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro?[2Jken, line 31 "
+       "of its record in AREAS.DAT); C: is /board"},
       {"unreadable list",
        [](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DOS",
@@ -214,8 +215,9 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
     fs.AddDirectory("/board");
     fs.SetCurrentDirectory("/board");
     fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
-    fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
-                                             {"Broken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}}));
+    fs.AddFile("/board/AREAS.DAT",
+               AreaFile({{"Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+                         {"Bro\x1b[2Jken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}}));
     fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
     fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
     fs.AddFile("/board/UTILS/UPLOADS", Entry("B.ZIP", 1000));
