@@ -32,11 +32,11 @@ struct StopOutput {
   std::function<void(std::string_view)> out;
   // Writes one standard-error line (without "zorvi: "); by default streams.Err.
   std::function<void(std::string_view)> err;
-  // Shows the standard-error line (with "zorvi: ") on the screen while the
-  // key prompt waits; may be empty.
-  std::function<void(std::string_view)> show_error;
   // Brings the screen up to date before the key prompt waits; may be empty.
   std::function<void()> flush;
+  // Shows the standard-error line (with "zorvi: ") on the screen while the
+  // key prompt waits; may be empty.
+  std::function<void(std::string_view)> show_error = nullptr;
 };
 
 // Ends the run on an error; gives the exit status 1.

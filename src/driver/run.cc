@@ -32,7 +32,7 @@ void Run::Warn(std::string_view line) {
 }
 
 StopOutput Run::Output() {
-  StopOutput output{host.streams, nullptr, nullptr, nullptr, nullptr};
+  StopOutput output{host.streams, nullptr, nullptr, nullptr};
   output.out = [this](std::string_view text) {
     if (host.console_text) {
       // As DOS writes it: at the cursor, on the screen.

@@ -45,7 +45,7 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
   CapturedStreams streams;
   int status = FatalStop(
       RunError(ErrorCode::kDiskFull, {Operation::kWriteLine, 2}, "cannot write plain list"),
-      channels_, StopOutput{streams, nullptr, nullptr, nullptr, nullptr});
+      channels_, StopOutput{streams, nullptr, nullptr, nullptr});
   EXPECT_EQ(status, kExitFatal);
   EXPECT_EQ(fs_.Contents("/board/LIST"), "old list\r\n");
   EXPECT_EQ(fs_.Files(), std::vector<std::string>{"/board/LIST"});
@@ -58,7 +58,7 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
 TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
   CapturedStreams streams;
   FatalStop(RunError(ErrorCode::kOverflow, {Operation::kRoundToInt32, 0}, ""), channels_,
-            StopOutput{streams, nullptr, nullptr, nullptr, nullptr});
+            StopOutput{streams, nullptr, nullptr, nullptr});
   EXPECT_EQ(streams.err(),
             std::vector<std::string>{"zorvi: Overflow while rounding a number to 32 bits"});
 }
@@ -66,7 +66,7 @@ TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
 TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
   CapturedStreams terminal(true);
   FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_,
-            StopOutput{terminal, nullptr, nullptr, nullptr, nullptr});
+            StopOutput{terminal, nullptr, nullptr, nullptr});
   EXPECT_EQ(terminal.key_waits(), 1);
   EXPECT_TRUE(terminal.out().ends_with("\r\n\r\nHit any key to return to system\r\n"))
       << terminal.out();
@@ -84,7 +84,7 @@ TEST_F(FatalStopTest, BreakIsAMarkAtTheCursorOnATerminalAndALineInALog) {
   };
   for (const Case& c : cases) {
     CapturedStreams streams(c.terminals);
-    EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr, nullptr}),
+    EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}),
               kExitInterrupted);
     EXPECT_EQ(streams.out(), c.out) << "terminals " << c.terminals;
   }
@@ -96,7 +96,7 @@ TEST_F(FatalStopTest, ShowsTheErrorLineWhileThePromptWaits) {
   for (bool terminals : {false, true}) {
     CapturedStreams streams(terminals);
     std::vector<std::string> events;
-    StopOutput output{streams, nullptr, nullptr, nullptr, nullptr};
+    StopOutput output{streams, nullptr, nullptr, nullptr};
     output.show_error = [&](std::string_view line) {
       events.push_back("shown " + std::string(line) + " after " +
                        std::to_string(streams.key_waits()) + " waits");
