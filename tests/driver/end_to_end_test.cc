@@ -1,6 +1,7 @@
 // The real binary on boards in temporary directories: the files it leaves,
 // byte for byte, its standard output and error, and its exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -206,6 +207,31 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   // A run that cannot read its configuration changes nothing, not even a
   // lock file.
   EXPECT_EQ(board.Files(), std::vector<std::string>{});
+}
+
+// In a board directory the run may not write in, the lock file cannot be
+// made for want of permission, and that is the reason given (it read "no such
+// file"). The run itself then stops at the work file. Run without root's
+// rights, which would make the file anyway.
+TEST(EndToEndTest, ALockFileThatCannotBeMadeGivesTheRealReason) {
+  BoardDir board;
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
+  board.Write("DIR.IDX", IndexRecord("DOS", "DOS Tools"));
+  std::filesystem::permissions(board.root(),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  const std::string unprivileged =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", unprivileged);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("zorvi: cannot take the lock file " + board.root().string() +
+                            "/ZORVI.LCK: permission denied; going on without it\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(board.Exists("ZORVI.LCK"));
 }
 
 TEST(EndToEndTest, ConfigurationNameIsFoundInAnyLetterCase) {
