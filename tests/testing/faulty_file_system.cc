@@ -188,4 +188,32 @@ std::error_code FaultyFileSystem::TryLock(const std::string& path,
   return base_.TryLock(path, lock);
 }
 
+std::error_code FaultyFileSystem::CreateLocked(const std::string& path,
+                                               std::unique_ptr<WritableFile>* file,
+                                               std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kCreateNew, path)) return error;
+  return Wrap(path, base_.CreateLocked(path, file, lock), file);
+}
+
+std::error_code FaultyFileSystem::TryLockExisting(const std::string& path,
+                                                  std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
+  return base_.TryLockExisting(path, lock);
+}
+
+std::error_code FaultyFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.LinkStat(path, info);
+}
+
+std::error_code FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.ReadLink(path, target);
+}
+
+std::error_code FaultyFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  if (std::error_code error = Enter(Op::kCopyPermissions, path)) return error;
+  return base_.CopyModeAndGroup(path, like);
+}
+
 }  // namespace zorvi

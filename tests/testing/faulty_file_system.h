@@ -90,6 +90,13 @@ class FaultyFileSystem : public FileSystem {
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 
  private:
   class Reader;

@@ -14,6 +14,7 @@ struct MemoryFileSystem::Node {
   std::uint32_t mode = 0644;
   std::uint32_t owner = 1000;
   std::uint32_t group = 1000;
+  std::uint64_t inode = 0;
   std::map<std::string, std::shared_ptr<Node>> children;
 };
 
@@ -53,6 +54,8 @@ class MemoryFileSystem::Reader : public ReadableFile {
 
   std::error_code Info(FileInfo* info) override {
     info->is_directory = node_->is_directory;
+    info->type = node_->is_directory ? FileType::kDirectory : FileType::kRegular;
+    info->id = FileId{1, node_->inode};
     info->size = node_->data.size();
     info->modified = node_->modified;
     info->mode = node_->mode;
@@ -100,17 +103,31 @@ class MemoryFileSystem::Writer : public WritableFile {
   bool closed_ = false;
 };
 
+// Locks are held on files, by inode; a board lock also removes its file
+// when it is released.
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  Lock(std::shared_ptr<std::set<std::string>> locked, std::string path)
-      : locked_(std::move(locked)), path_(std::move(path)) {
-    locked_->insert(path_);
+  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path)
+      : fs_(fs), inode_(inode), remove_path_(std::move(remove_path)) {
+    fs_->locked_->insert(std::to_string(inode_));
   }
-  ~Lock() override { locked_->erase(path_); }
+  ~Lock() override {
+    if (!remove_path_.empty()) {
+      std::vector<std::string> parts = fs_->Split(remove_path_);
+      std::shared_ptr<Node> node;
+      std::shared_ptr<Node> parent;
+      if (!fs_->Find(parts, &node) && node->inode == inode_ &&
+          !fs_->FindParent(parts, false, &parent)) {
+        parent->children.erase(parts.back());
+      }
+    }
+    fs_->locked_->erase(std::to_string(inode_));
+  }
 
  private:
-  std::shared_ptr<std::set<std::string>> locked_;
-  std::string path_;
+  MemoryFileSystem* fs_;
+  std::uint64_t inode_;
+  std::string remove_path_;
 };
 
 MemoryFileSystem::MemoryFileSystem()
@@ -175,6 +192,7 @@ std::error_code MemoryFileSystem::FindParent(const std::vector<std::string>& par
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
   auto node = std::make_shared<Node>();
   node->modified = now_;
+  node->inode = ++last_inode_;
   return node;
 }
 
@@ -250,6 +268,8 @@ FileInfo MemoryFileSystem::Info(const std::string& path) const {
   if (Find(Split(path), &node)) throw std::runtime_error("Info: nothing at " + path);
   FileInfo info;
   info.is_directory = node->is_directory;
+  info.type = node->is_directory ? FileType::kDirectory : FileType::kRegular;
+  info.id = FileId{1, node->inode};
   info.size = node->data.size();
   info.modified = node->modified;
   info.mode = node->mode;
@@ -464,9 +484,56 @@ std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const
 std::error_code MemoryFileSystem::TryLock(const std::string& path,
                                           std::unique_ptr<FileLock>* lock) {
   std::string full = Join(Split(path));
-  if (locked_->count(full)) return Error(std::errc::resource_unavailable_try_again);
   if (std::error_code error = CreateIfMissing(full)) return error;
-  *lock = std::make_unique<Lock>(locked_, full);
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(full), &node)) return error;
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  if (locked_->count(std::to_string(node->inode))) {
+    return Error(std::errc::resource_unavailable_try_again);
+  }
+  *lock = std::make_unique<Lock>(this, node->inode, full);
+  return {};
+}
+
+std::error_code MemoryFileSystem::CreateLocked(const std::string& path,
+                                               std::unique_ptr<WritableFile>* file,
+                                               std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = CreateNew(path, file)) return error;
+  std::shared_ptr<Node> node;
+  Find(Split(path), &node);
+  *lock = std::make_unique<Lock>(this, node->inode, std::string());
+  return {};
+}
+
+std::error_code MemoryFileSystem::TryLockExisting(const std::string& path,
+                                                  std::unique_ptr<FileLock>* lock) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (locked_->count(std::to_string(node->inode))) {
+    return Error(std::errc::resource_unavailable_try_again);
+  }
+  *lock = std::make_unique<Lock>(this, node->inode, std::string());
+  return {};
+}
+
+// There are no symbolic links.
+std::error_code MemoryFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  return Stat(path, info);
+}
+
+std::error_code MemoryFileSystem::ReadLink(const std::string& path, std::string*) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  return Error(std::errc::invalid_argument);
+}
+
+std::error_code MemoryFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  std::vector<std::string> parts = Split(path);
+  if (std::error_code error = Injected(Fault::kCopyPermissions, Join(parts))) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  node->mode = like.mode & 0777;
+  node->group = like.group;
   return {};
 }
 

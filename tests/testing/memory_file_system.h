@@ -84,6 +84,13 @@ class MemoryFileSystem : public FileSystem {
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 
   struct Node;
 
@@ -115,6 +122,8 @@ class MemoryFileSystem : public FileSystem {
     std::string path_part;
   };
   std::vector<InjectedFault> faults_;
+  std::uint64_t last_inode_ = 0;
+  // The inodes of locked files, as text.
   std::shared_ptr<std::set<std::string>> locked_;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
