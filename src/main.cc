@@ -42,6 +42,7 @@ bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams&
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PosixStreams streams;
   const zorvi::CommandLine line =

@@ -50,6 +50,20 @@ void BuildWorkFile(Channels& channels, std::string_view index_path) {
   channels.CloseChannel(kWriteChannel);
 }
 
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path) {
+  std::vector<std::string> paths;
+  const ResolvedPath resolved = channels.paths().Resolve(index_path);
+  if (resolved.error != 0 || !resolved.exists) return paths;
+  channels.OpenRecords(kReadChannel, index_path, kIndexRecordLength, "directory index");
+  const RecordField path = channels.DeclareField(kReadChannel, kPathWidth);
+  do {
+    channels.ReadRecord(kReadChannel);
+    if (KeepsIndexRecord(channels.Field(path))) paths.push_back(CleanField(channels.Field(path)));
+  } while (!channels.AtEnd(kReadChannel));
+  channels.CloseChannel(kReadChannel);
+  return paths;
+}
+
 std::string CleanField(std::string_view field) {
   std::string text;
   text.reserve(field.size());

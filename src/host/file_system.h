@@ -105,6 +105,10 @@ class FileSystem {
   // truncate cuts an existing file to length 0.
   virtual std::error_code OpenForWriting(const std::string& path, bool truncate,
                                          std::unique_ptr<WritableFile>* file) = 0;
+  // Opens an existing file to add bytes at its end, as the board itself adds
+  // an entry to a list; never follows a symbolic link.
+  virtual std::error_code OpenForAppending(const std::string& path,
+                                           std::unique_ptr<WritableFile>* file) = 0;
   // Creates a file that must not exist yet; never follows a symbolic link.
   virtual std::error_code CreateNew(const std::string& path,
                                     std::unique_ptr<WritableFile>* file) = 0;

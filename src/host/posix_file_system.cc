@@ -280,6 +280,14 @@ std::error_code PosixFileSystem::OpenForWriting(const std::string& path, bool tr
   return {};
 }
 
+std::error_code PosixFileSystem::OpenForAppending(const std::string& path,
+                                                  std::unique_ptr<WritableFile>* file) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  *file = std::make_unique<PosixWritableFile>(fd);
+  return {};
+}
+
 std::error_code PosixFileSystem::CreateNew(const std::string& path,
                                            std::unique_ptr<WritableFile>* file) {
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

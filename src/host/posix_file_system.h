@@ -24,6 +24,8 @@ class PosixFileSystem : public FileSystem {
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
                                  std::unique_ptr<WritableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;

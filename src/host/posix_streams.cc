@@ -1,6 +1,7 @@
 // Standard streams through POSIX calls.
 #include "host/posix_streams.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@ void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open gives the lowest free descriptor, which is this one.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
 
 void PosixStreams::Out(std::string_view bytes) { WriteAllIgnoringErrors(STDOUT_FILENO, bytes); }
 

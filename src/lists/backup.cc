@@ -5,13 +5,14 @@
 
 namespace zorvi {
 
-Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path) {
+Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
+                  Checkpoint* checkpoint) {
   Backup backup;
   backup.path = std::string(list_path) + ".BAK";
-  // A missing old backup is the normal case; its outcome is not consulted.
-  DeleteQuietly(paths, backup.path);
+  // The copy replaces an old backup only once it is complete, so the old
+  // one is not deleted first: a failed copy leaves it as it was.
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why) == 0) {
+  if (CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint) == 0) {
     backup.made = true;
     return backup;
   }

@@ -9,6 +9,7 @@
 
 #include "host/dos_paths.h"
 #include "screen/console.h"
+#include "support/checkpoint.h"
 
 namespace zorvi {
 
@@ -16,12 +17,15 @@ struct Backup {
   std::string path;  // list path + ".BAK"
   bool made = false;
   std::string reason;  // why the copy failed, for standard error
+  FileInfo copied;     // the list as it was copied
 };
 
 // Deletes the old backup list and copies the list to it; on failure shows
 // "File Not found" at the cursor, in the colour the screen has, and the list
 // must be left as it is (the backup may be missing, partial or stale).
-Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path);
+// checkpoint, when given, is called for every block copied.
+Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
+                  Checkpoint* checkpoint = nullptr);
 
 }  // namespace zorvi
 

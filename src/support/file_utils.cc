@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "support/output_file.h"
+
 namespace zorvi {
 
 namespace {
@@ -64,6 +66,37 @@ int Failed(int result, std::string* reason, std::string words) {
 
 }  // namespace
 
+ListProbe ProbeList(DosPaths& paths, std::string_view name) {
+  ListProbe probe;
+  name = UpToNul(name);
+  if (name.empty()) return probe;
+  const ResolvedPath path = paths.Resolve(name);
+  probe.dos = path.dos;
+  probe.host = path.host;
+  // A bad name names no file; a missing file or directory is simply missing.
+  if (path.error == static_cast<int>(ErrorCode::kBadFileName) ||
+      path.error == static_cast<int>(ErrorCode::kBadFileNameOrNumber) || path.absent ||
+      (path.error == 0 && !path.exists)) {
+    return probe;
+  }
+  if (path.error != 0) {
+    probe.reason = "cannot look at " + Named(path, name) + ": " + path.reason;
+    return probe;
+  }
+  std::unique_ptr<ReadableFile> file;
+  std::error_code error = path.is_directory ? std::make_error_code(std::errc::is_a_directory)
+                                            : paths.fs().OpenForReading(path.host, &file);
+  if (error == std::errc::is_a_directory) return probe;  // no list by that name
+  if (!error) error = file->Info(&probe.info);
+  if (error) {
+    probe.reason =
+        "cannot open " + Named(path, name) + ": " + OpenFailureWords(paths.fs(), path.host, error);
+    return probe;
+  }
+  probe.exists = true;
+  return probe;
+}
+
 bool FileExists(DosPaths& paths, std::string_view name) {
   name = UpToNul(name);
   if (name.empty()) return false;
@@ -76,7 +109,7 @@ bool FileExists(DosPaths& paths, std::string_view name) {
 }
 
 int CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                    std::string* reason) {
+                    std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
   source = UpToNul(source);
   destination = UpToNul(destination);
   FileSystem& fs = paths.fs();
@@ -92,14 +125,16 @@ int CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view d
   }
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(DosCodeForOpen(error), reason,
-                  "cannot open " + Named(from, source) + ": " + HostReason(error));
+    return Failed(
+        DosCodeForOpen(error), reason,
+        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
   }
   FileInfo info;
   if (std::error_code error = in->Info(&info)) {
     return Failed(-1, reason,
                   "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
   }
+  if (copied) *copied = info;
 
   ResolvedPath to = paths.Resolve(destination);
   if (to.error != 0) {
@@ -108,39 +143,42 @@ int CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view d
   if (to.exists && to.is_directory) {
     return Failed(-1, reason, "cannot create " + Named(to, destination) + ": it is a directory");
   }
-  // Both host paths are real paths when the files exist, so one file under
-  // two names is caught here; copying it would empty it.
-  if (to.exists && to.host == from.host) {
+  // One file under two names (a hard link too) is the same file.
+  FileInfo existing;
+  if (to.exists && !fs.Stat(to.host, &existing) && existing.id == info.id) {
     return Failed(
         -1, reason,
         "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")");
   }
-  std::unique_ptr<WritableFile> out;
-  if (std::error_code error = fs.OpenForWriting(to.host, true, &out)) {
+  OutputFile out(paths, to.host, info);
+  if (std::error_code error = out.Open()) {
     return Failed(-1, reason, "cannot create " + Named(to, destination) + ": " + HostReason(error));
   }
 
   std::string buffer(kCopyBlockSize, '\0');
   for (;;) {
+    if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
-      out->Close();
       return Failed(-1, reason, "cannot read " + Named(from, source) + ": " + HostReason(error));
     }
     if (read == 0) break;
-    if (std::error_code error = out->Write(std::string_view(buffer.data(), read))) {
-      out->Close();
+    if (std::error_code error = out.Write(std::string_view(buffer.data(), read))) {
       return Failed(-1, reason,
                     "cannot write " + Named(to, destination) + ": " + HostReason(error));
     }
   }
   in.reset();
-  if (std::error_code error = out->Close()) {
+  if (std::error_code error = out.Complete()) {
     return Failed(-1, reason, "cannot write " + Named(to, destination) + ": " + HostReason(error));
   }
-  if (std::error_code error = fs.SetModified(to.host, info.modified)) {
+  if (std::error_code error = fs.SetModified(out.temporary_path(), info.modified)) {
     return Failed(-1, reason,
                   "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
+  }
+  if (std::error_code error = out.Replace()) {
+    return Failed(-1, reason,
+                  "cannot replace " + Named(to, destination) + ": " + HostReason(error));
   }
   return 0;
 }

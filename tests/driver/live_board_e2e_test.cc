@@ -48,9 +48,11 @@ int OnlineFiles(const std::string& list) {
   return std::atoi(list.c_str() + at + 12);
 }
 
+// Entry lines outside the header box (whose lines begin with box bytes).
 int EntryLines(const std::string& list) {
   int count = 0;
   for (const std::string& line : CrLfLines(list)) {
+    if (!line.empty() && static_cast<unsigned char>(line[0]) >= 0x80) continue;
     if (line.size() >= 20 && line[17] >= '0' && line[17] <= '9') ++count;
   }
   return count;
@@ -208,14 +210,14 @@ TEST_F(LiveBoardTest, OnlyALeftoverThatNoLiveRunHoldsIsRemoved) {
   board_.Write("UTILS/DOS", Entries("A", 3));
   // Left by killed runs: one of an earlier version and one of this one.
   board_.Write("UTILS/.DOS.zorvi-new", "half");
-  board_.Write("UTILS/.DOSG.4242.k3j2.zorvi-new", "half");
+  board_.Write("UTILS/.DOSG.4242k3j2.zorvi-new", "half");
   // Held by a run that is still writing it.
   board_.Write("UTILS/.DOS.777.live.zorvi-new", "being written");
   const ProcessResult result =
       board_.Run({"ZORVI.CFG"}, ".", "flock " + ShellQuote(Host("UTILS/.DOS.777.live.zorvi-new")));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(board_.Exists("UTILS/.DOS.zorvi-new"));
-  EXPECT_FALSE(board_.Exists("UTILS/.DOSG.4242.k3j2.zorvi-new"));
+  EXPECT_FALSE(board_.Exists("UTILS/.DOSG.4242k3j2.zorvi-new"));
   EXPECT_EQ(board_.Read("UTILS/.DOS.777.live.zorvi-new"), "being written");
 }
 
@@ -241,7 +243,7 @@ TEST_F(LiveBoardTest, AnEntryTheBoardAppendsDuringARunIsNeverLost) {
     // for appending, one entry, close.
     std::thread board([&] {
       for (int burst = 0; running && burst < 6; ++burst) {
-        const std::string entry = Entry("UP" + std::to_string(appended) + ".ZIP", 77);
+        const std::string entry = Entry("UP" + std::to_string(appended) + ".ZIP", 77777);
         const int fd = ::open(list_path.c_str(), O_WRONLY | O_APPEND);
         if (fd >= 0) {
           if (::write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size())) {
@@ -543,7 +545,9 @@ TEST_F(LiveBoardTest, SigtermEndsARunWithinASecondWhereverItIs) {
     ChildStatus status;
     ASSERT_TRUE(child.WaitFor(std::chrono::milliseconds(1000), &status))
         << "still running a second after SIGTERM";
-    EXPECT_TRUE(status.Combined() == 130 || status.Combined() == 3) << status.Combined();
+    // 143: the signal came before the run had set up its handlers.
+    const int code = status.Combined();
+    EXPECT_TRUE(code == 130 || code == 3 || code == 128 + SIGTERM) << code;
   }
   std::error_code error;
   fs::remove(out, error);

@@ -50,6 +50,8 @@ class DosPathsTest : public testing::Test {
     dir_.Link(dir_.Path("outside/secret.txt"), "c/Secret");
     dir_.Link("Bbs", "c/LinkIn");
     dir_.Link("nowhere", "c/Dangling");
+    dir_.Link("../outside/NEW", "c/DangOut");
+    dir_.Link("DangLoop", "c/DangLoop");
   }
 
   DosPaths Paths(const std::string& cwd, DriveMap drives = {}) {
@@ -153,7 +155,10 @@ TEST_F(DosPathsTest, FindsNamesOnTheHost) {
       {"\\LINKOUT\\NEW", kNoPath, "", false, false},
       {"\\SECRET", kNoPath, "", false, false},
       {"..\\..\\..\\OUTSIDE\\SECRET.TXT", kNoPath, "", false, false},
-      {"\\DANGLING", kOk, "c/Dangling", false, false},
+      // A link that leads nowhere names the file at its end, inside the drive.
+      {"\\DANGLING", kOk, "c/nowhere", false, false},
+      {"\\DANGOUT", kNoPath, "", false, false},
+      {"\\DANGLOOP", kNoPath, "", false, false},
   };
   for (const Case& c : cases) {
     DosPaths paths = Paths(dir_.Path("c/Bbs"));

@@ -77,6 +77,7 @@ class MemoryFileSystem::Writer : public WritableFile {
       : fs_(fs), node_(std::move(node)), path_(std::move(path)) {
     ++*fs_->open_handles_;
   }
+  void MoveToEnd() { position_ = node_->data.size(); }
   ~Writer() override {
     if (!closed_) --*fs_->open_handles_;
   }
@@ -233,6 +234,7 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
   auto node = std::make_shared<Node>();
   node->data = bytes;
   node->modified = modified;
+  node->inode = ++last_inode_;
   parent->children[parts.back()] = node;
 }
 
@@ -244,6 +246,7 @@ void MemoryFileSystem::AddDirectory(const std::string& path) {
       child = std::make_shared<Node>();
       child->is_directory = true;
       child->mode = 0755;
+      child->inode = ++last_inode_;
     }
     if (!child->is_directory) throw std::runtime_error("AddDirectory: a file is in " + path);
     at = child;
@@ -383,6 +386,21 @@ std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool t
     }
   }
   *file = std::make_unique<Writer>(this, node, full);
+  return {};
+}
+
+std::error_code MemoryFileSystem::OpenForAppending(const std::string& path,
+                                                   std::unique_ptr<WritableFile>* file) {
+  std::vector<std::string> parts = Split(path);
+  std::string full = Join(parts);
+  if (std::error_code error = Injected(Fault::kOpenForWriting, full)) return error;
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  if (!Writable(*node)) return Error(std::errc::permission_denied);
+  auto writer = std::make_unique<Writer>(this, node, full);
+  writer->MoveToEnd();
+  *file = std::move(writer);
   return {};
 }
 
