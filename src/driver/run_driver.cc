@@ -9,19 +9,22 @@
 #include <tuple>
 #include <utility>
 
+#include "dosfs/channel_plan.h"
+#include "dosfs/file_utils.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/screens.h"
-#include "support/file_utils.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
 
 void CloseListChannels(Channels& channels) {
-  for (int channel = 1; channel <= 4; ++channel) channels.CloseChannel(channel);
+  for (int channel = kFirstListChannel; channel <= kLastListChannel; ++channel) {
+    channels.CloseChannel(channel);
+  }
 }
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
@@ -39,14 +42,14 @@ std::pair<std::uint64_t, std::uint64_t> Key(const FileId& id) { return {id.devic
 void CollectRunLists(Run& run) {
   Channels channels(run.paths, nullptr);
   auto add = [&](const std::string& list_path) {
-    const ListProbe probe = ProbeList(run.paths, list_path);
+    const FileProbe probe = ProbeFile(run.paths, list_path);
     if (!probe.exists) return;
     run.lists.by_id.emplace(Key(probe.info.id), probe.dos);
     run.lists.names.insert(probe.dos);
   };
   try {
     channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
-    float area_number = 0;
+    int area_number = 0;
     AreaRecord area;
     do {
       run.Check();
@@ -76,10 +79,10 @@ void CollectRunLists(Run& run) {
 // Why the backup or colour list at name may not be written for the list
 // (empty when it may): it is the list itself or another list of the run, or
 // a colour list's name holds some other file.
-std::string WhyNotTarget(Run& run, const ListProbe& list, const std::string& name,
+std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
                          std::string_view what, bool colour) {
   const ResolvedPath target = run.paths.Resolve(name);
-  if (target.error != 0) return "";  // the write itself says what is wrong
+  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
   if (run.lists.names.count(target.dos) != 0 && target.dos != list.dos) {
     return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
            target.dos + "'";
@@ -119,7 +122,7 @@ std::string WhyNotTarget(Run& run, const ListProbe& list, const std::string& nam
 // before the new list took its name, after the last check: they are added to
 // the end of the new list as the board itself adds an entry (the next run
 // counts them), so no entry is left in a file that has no name any more.
-void CarryLateAppends(Run& run, const ListProbe& list, ReadableFile& old, std::uint64_t copied) {
+void CarryLateAppends(Run& run, const FileProbe& list, ReadableFile& old, std::uint64_t copied) {
   // A writer may still be between its open and its write: look twice.
   for (int look = 0; look < 2; ++look) {
     FileInfo info;
@@ -141,7 +144,7 @@ void CarryLateAppends(Run& run, const ListProbe& list, ReadableFile& old, std::u
 }
 
 // Whether the list is still the file that was copied to its backup.
-bool Unchanged(Run& run, const ListProbe& list, const FileInfo& copied) {
+bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
   FileInfo now;
   if (run.host.fs.Stat(list.host, &now)) return false;
   return now.id == copied.id && now.size == copied.size && now.modified == copied.modified;
@@ -149,8 +152,6 @@ bool Unchanged(Run& run, const ListProbe& list, const FileInfo& copied) {
 
 void ProcessArea(Run& run) {
   BuildWorkFile(run.channels, run.area.index_path);
-  run.channels.CloseChannel(1);
-  run.channels.CloseChannel(2);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -201,7 +202,7 @@ int TakeLocks(Run& run) {
   // An area file that cannot be found stops the run before anything changes.
   const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
   std::string board = current_real;
-  if (area_file.error == 0 && area_file.exists) {
+  if (area_file.error == ErrorCode::kNone && area_file.exists) {
     board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
   }
   if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
@@ -216,7 +217,7 @@ void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
   run.console.ClearScreen();
   run.channels.CloseAll();
-  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+  if (run.host.display != nullptr) run.host.display->Flush(run.console.screen());
 }
 
 // kExitNormal, or the status of a run that could not take its locks;
@@ -258,11 +259,11 @@ constexpr int kAttempts = 3;
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
-  const ListProbe list = ProbeList(run.paths, job.list_path);
+  const FileProbe list = ProbeFile(run.paths, job.list_path);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
-    if (!list.reason.empty()) LeaveUntouched(run, job, list.reason);
+    if (!list.unreadable.empty()) LeaveUntouched(run, job, list.unreadable);
     return;
   }
   // The backup and colour names come from the completed name, without the
@@ -270,7 +271,7 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   const std::string backup_name = list.dos + ".BAK";
   const std::string colour_name = list.dos + "G";
   // A backup name that names no file fails the backup below, as before.
-  if (run.paths.Resolve(backup_name).error == 0) {
+  if (run.paths.Resolve(backup_name).error == ErrorCode::kNone) {
     for (const auto& [name, what, colour] :
          {std::tuple{backup_name, "backup list", false}, {colour_name, "colour list", true}}) {
       if (std::string why = WhyNotTarget(run, list, name, what, colour); !why.empty()) {
@@ -286,19 +287,19 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     if (run.host.fs.OpenForReading(list.host, &old)) old.reset();
     const Backup backup = BackupList(run.paths, run.console, list.dos, &run);
     ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-    if (!backup.made) {
+    if (!backup.made()) {
       // The list keeps its content: rebuilding it from a missing, partial or
       // stale backup would lose entries. The console is left as the marks
       // leave it, so a later "File Not found" lands on the same cells.
       run.console.SetColour(7, 9);
       run.console.MoveCursor(20, 1);
-      LeaveUntouched(run, job, backup.reason);
+      LeaveUntouched(run, job, backup.refusal);
       return;
     }
     run.Check();
     const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
-    if (!verdict.rewrite) {
-      LeaveUntouched(run, job, verdict.reason);
+    if (!verdict.rewrite()) {
+      LeaveUntouched(run, job, verdict.refusal);
       run.totals = ListTotals{};
       return;
     }
@@ -307,9 +308,10 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     // only while the list is still the file that was copied: an entry that
     // the board appended meanwhile is in neither the backup nor the new lists.
     run.channels.HoldReplacements(list.info);
-    WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, list.dos,
-                     run.totals, run.caption_colour, run.rule_colour);
-    RewriteBody(run.channels, run.console, backup.path);
+    const ListOutputs outputs =
+        WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                         list.dos, run.totals, run.caption_colour, run.rule_colour);
+    RewriteBody(run.channels, run.console, outputs, backup.path);
     run.totals = ListTotals{};
     if (Unchanged(run, list, backup.copied)) {
       run.channels.ReplaceHeld();

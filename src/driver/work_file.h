@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/channels.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 
@@ -32,12 +32,12 @@ struct ListJob {
 // end (a path that fills all 30 characters).
 bool KeepsIndexRecord(std::string_view list_path_field);
 
-// Writes "DIR.TEM" from the directory index (channel 1, created empty when
-// missing) through channel 2; both are closed on return.
+// Writes "DIR.TEM" from the directory index (created empty when missing) on
+// kIndexChannel through kWorkFileWriteChannel; both are closed on return.
 void BuildWorkFile(Channels& channels, std::string_view index_path);
 
 // The list paths that an index names, as the work file would give them back;
-// empty when the index is not there. Uses channel 1 and closes it.
+// empty when the index is not there. Uses the index channel and closes it.
 std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path);
 
 // The fields of one pair of the work file as it is read back.
@@ -46,7 +46,7 @@ struct WorkFileFields {
   RecordField description;
 };
 
-// Opens "DIR.TEM" on channel 1 for reading back.
+// Opens "DIR.TEM" on kWorkFileReadChannel for reading back.
 WorkFileFields OpenWorkFile(Channels& channels);
 // Reads the next pair; false when the work file has no pair left.
 bool ReadListJob(Channels& channels, const WorkFileFields& fields, ListJob& job);

@@ -1,7 +1,7 @@
 // Making the backup list.
 #include "lists/backup.h"
 
-#include "support/file_utils.h"
+#include "dosfs/file_utils.h"
 
 namespace zorvi {
 
@@ -12,13 +12,13 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
   // The copy replaces an old backup only once it is complete, so the old
   // one is not deleted first: a failed copy leaves it as it was.
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint) == 0) {
-    backup.made = true;
+  if (CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint) ==
+      CopyResult::kCopied) {
     return backup;
   }
   console.ShowLine("File Not found");
   if (why.empty()) why = "the copy failed";
-  backup.reason = "the backup list '" + backup.path + "' could not be made: " + why;
+  backup.refusal = "the backup list '" + backup.path + "' could not be made: " + why;
   return backup;
 }
 

@@ -7,23 +7,25 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos_paths.h"
+#include "dosfs/checkpoint.h"
+#include "dosfs/dos_paths.h"
 #include "screen/console.h"
-#include "support/checkpoint.h"
 
 namespace zorvi {
 
+// The backup list, or why there is none: then the list must be left
+// untouched, and the words go to standard error.
 struct Backup {
-  std::string path;  // list path + ".BAK"
-  bool made = false;
-  std::string reason;  // why the copy failed, for standard error
-  FileInfo copied;     // the list as it was copied
+  std::string path;     // list path + ".BAK"
+  std::string refusal;  // empty when the backup was made
+  FileInfo copied;      // the list as it was copied
+  bool made() const { return refusal.empty(); }
 };
 
-// Deletes the old backup list and copies the list to it; on failure shows
-// "File Not found" at the cursor, in the colour the screen has, and the list
-// must be left as it is (the backup may be missing, partial or stale).
-// checkpoint, when given, is called for every block copied.
+// Copies the list to the backup list, which the copy replaces only once it is
+// complete; on failure shows "File Not found" at the cursor, in the colour
+// the screen has, and the list must be left as it is (the old backup, if
+// any, is kept). checkpoint, when given, is called for every block copied.
 Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
                   Checkpoint* checkpoint = nullptr);
 

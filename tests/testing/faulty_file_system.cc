@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "support/output_file.h"
+#include "dosfs/output_file.h"
 
 namespace zorvi {
 
