@@ -1,4 +1,5 @@
-// The numbered file channels: opening, reading, writing and closing, and the board errors each raises.
+// The numbered file channels: opening, reading, writing and closing, and the board errors each
+// raises.
 #include "dosfs/channels.h"
 
 #include <algorithm>

@@ -109,9 +109,9 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
   }
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(ResultForOpen(error), reason,
-                  "cannot open " + Named(from, source) + ": " +
-                      OpenFailureWords(fs, from.host, error));
+    return Failed(
+        ResultForOpen(error), reason,
+        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
   }
   FileInfo info;
   if (std::error_code error = in->Info(&info)) {

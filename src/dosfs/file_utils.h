@@ -24,7 +24,7 @@ struct FileProbe {
   std::string unreadable;
   std::string dos;  // the completed DOS name
   std::string host;
-  FileInfo info;    // of the file, when it exists
+  FileInfo info;  // of the file, when it exists
 };
 // Never fails.
 FileProbe ProbeFile(DosPaths& paths, std::string_view name);
