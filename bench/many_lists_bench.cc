@@ -61,7 +61,7 @@ std::string Padded(std::string text, std::size_t width) {
 // few entries, on host names in lower case.
 void MakeBoard(const std::filesystem::path& root, int lists) {
   std::filesystem::create_directories(root / "files");
-  Put(root / "zorvi.cfg", "Bench BBS\r\nx\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  Put(root / "zorvi.cfg", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
   std::string area;
   for (int line = 1; line <= 33; ++line) {
     if (line == 1) area += "Many";
