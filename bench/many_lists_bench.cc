@@ -23,15 +23,10 @@
 #include "env/clock.h"
 #include "env/streams.h"
 #include "host/posix_file_system.h"
+#include "still_clock.h"
 
 namespace zorvi {
 namespace {
-
-class StillClock : public Clock {
- public:
-  LocalTime Now() override { return {1991, 3, 7, 21, 4, 55, 0}; }
-  std::int64_t MonotonicMilliseconds() override { return 0; }
-};
 
 class QuietStreams : public Streams {
  public:

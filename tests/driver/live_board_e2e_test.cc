@@ -60,20 +60,22 @@ int EntryLines(const std::string& list) {
 
 bool IsHeader(const std::string& list) { return list.starts_with("\xC9\xCD\xCD"); }
 
+// The configuration, and one area with its uploads list path and the list
+// paths of its index.
+void WriteBoard(const BoardDir& board, const std::string& uploads,
+                const std::vector<std::string>& lists = {"\\UTILS\\DOS"}) {
+  board.Write("ZORVI.CFG", kConfig);
+  board.Write("CONFIG/AREAS.DAT", AreaRecordBytes("Utils", uploads, "\\UTILS\\DIR.IDX"));
+  std::string index;
+  for (const std::string& list : lists) index += IndexRecord(list, "Tools");
+  board.Write("UTILS/DIR.IDX", index);
+}
+
 class LiveBoardTest : public ::testing::Test {
  protected:
   LiveBoardTest() {
-    board_.Write("ZORVI.CFG", kConfig);
     fs::create_directories(board_.root() / "WORK");
-    Area("\\UTILS\\UPLOADS");
-  }
-
-  // The one area, with its uploads list path and the lists of its index.
-  void Area(const std::string& uploads, const std::vector<std::string>& lists = {"\\UTILS\\DOS"}) {
-    board_.Write("CONFIG/AREAS.DAT", AreaRecordBytes("Utils", uploads, "\\UTILS\\DIR.IDX"));
-    std::string index;
-    for (const std::string& list : lists) index += IndexRecord(list, "Tools");
-    board_.Write("UTILS/DIR.IDX", index);
+    WriteBoard(board_, "\\UTILS\\UPLOADS");
   }
 
   std::string Host(const std::string& relative) const {
@@ -300,11 +302,7 @@ TEST_F(LiveBoardTest, AColourListThatWouldBeAnotherListLeavesBothAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoardDir board;
-    board.Write("ZORVI.CFG", kConfig);
-    board.Write("CONFIG/AREAS.DAT", AreaRecordBytes("Utils", "", "\\UTILS\\DIR.IDX"));
-    std::string index;
-    for (const std::string& list : c.lists) index += IndexRecord(list, "Tools");
-    board.Write("UTILS/DIR.IDX", index);
+    WriteBoard(board, "", c.lists);
     board.Write(c.guarded, Entries("G", 2));
     board.Write(c.left, Entries("L", 3));
     for (int run = 0; run < 2; ++run) {
@@ -341,7 +339,7 @@ TEST_F(LiveBoardTest, AColourListTargetThatIsSomeOtherFileIsNotOverwritten) {
 }
 
 TEST_F(LiveBoardTest, AnUploadsPathWithTrailingBlanksNamesItsBackupAndColourListWithoutThem) {
-  Area("\\UTILS\\UPLOADS   ");
+  WriteBoard(board_, "\\UTILS\\UPLOADS   ");
   board_.Write("UTILS/UPLOADS", Entries("U", 2));
   const ProcessResult result = board_.Run({"ZORVI.CFG"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -364,7 +362,7 @@ constexpr char kDeepHost[] = "UTILS/AREA0001/SUBDIR02/SUBDIR03/SUBDIR04/SUBDIR05
 
 TEST_F(LiveBoardTest, ABackupNameThatIsAHardLinkNeverEmptiesWhatItLinksTo) {
   static_assert(sizeof(kDeepDos) - 1 + 4 > 64);
-  Area(kDeepDos, {"\\UTILS\\DOS"});
+  WriteBoard(board_, kDeepDos);
   const std::string deep = kDeepHost;
   // The backup name of one list is a second name of the list itself, that of
   // the other a second name of the operator's own file.
@@ -408,10 +406,7 @@ TEST_F(LiveBoardTest, ASymbolicLinkAtAWrittenNameIsFollowedOnlyInsideTheDrive) {
       continue;
     }
     BoardDir board;
-    board.Write("ZORVI.CFG", kConfig);
-    board.Write("CONFIG/AREAS.DAT",
-                AreaRecordBytes("Utils", "\\UTILS\\UPLOADS", "\\UTILS\\DIR.IDX"));
-    board.Write("UTILS/DIR.IDX", IndexRecord("\\UTILS\\DOS", "Tools"));
+    WriteBoard(board, "\\UTILS\\UPLOADS");
     board.Write("UTILS/DOS", Entries("A", 3));
     board.Write("UTILS/UPLOADS", Entries("U", 2));
     const fs::path outside = board.root().string() + ".outside";
@@ -512,10 +507,7 @@ TEST_F(LiveBoardTest, AFifoAsABoardFileIsAFatalStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoardDir board;
-    board.Write("ZORVI.CFG", kConfig);
-    board.Write("CONFIG/AREAS.DAT",
-                AreaRecordBytes("Utils", "\\UTILS\\UPLOADS", "\\UTILS\\DIR.IDX"));
-    board.Write("UTILS/DIR.IDX", IndexRecord("\\UTILS\\DOS", "Tools"));
+    WriteBoard(board, "\\UTILS\\UPLOADS");
     board.Write("UTILS/DOS", Entries("A", 3));
     fs::remove(board.root() / c.path);
     ASSERT_EQ(::mkfifo((board.root() / c.path).c_str(), 0644), 0);
@@ -606,9 +598,7 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.list));
     BoardDir board;
-    board.Write("ZORVI.CFG", kConfig);
-    board.Write("CONFIG/AREAS.DAT", AreaRecordBytes("Utils", "", "\\UTILS\\DIR.IDX"));
-    board.Write("UTILS/DIR.IDX", IndexRecord("\\UTILS\\DOS", "Tools"));
+    WriteBoard(board, "");
     board.Write("UTILS/DOS", Entries("A", 3));
     fs::permissions(board.root() / "UTILS/DOS", c.list);
     if (c.existing_colour != P::none) {
@@ -678,11 +668,7 @@ TEST_F(LiveBoardTest, AListThatCannotBeLookedAtIsNamedAndTheRunSaysSo) {
       BoardDir board;
       const fs::path outside = board.root().string() + ".outside";
       fs::create_directories(outside);
-      board.Write("ZORVI.CFG", kConfig);
-      board.Write(
-          "CONFIG/AREAS.DAT",
-          AreaRecordBytes("Utils", uploads ? c.list : "\\UTILS\\UPLOADS", "\\UTILS\\DIR.IDX"));
-      board.Write("UTILS/DIR.IDX", IndexRecord(uploads ? "\\UTILS\\DOS" : c.list, "Tools"));
+      WriteBoard(board, uploads ? c.list : "\\UTILS\\UPLOADS", {uploads ? "\\UTILS\\DOS" : c.list});
       board.Write("UTILS/DOS", Entries("A", 3));
       c.make(board.root(), outside);
       if (c.nobody) GiveToNobody(board.root());
