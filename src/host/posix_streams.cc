@@ -8,13 +8,16 @@
 #include <cerrno>
 #include <string>
 
+#include "host/signals.h"
+
 namespace zorvi {
 namespace {
 
 void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
+    // Only a signal that asks for no end is a reason to write again.
+    if (written < 0 && errno == EINTR && !InterruptPending()) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
