@@ -105,15 +105,25 @@ DosPaths::Directory& DosPaths::Known(const std::string& directory) {
   auto found = known_.find(key);
   if (found != known_.end()) return found->second;
   Directory& known = known_[key];
-  if (!fs_.ListDirectory(key, &known.names)) {
-    std::sort(known.names.begin(), known.names.end());
+  FileInfo info;
+  if (!fs_.Stat(key, &info)) known.modified = info.modified;
+  std::vector<std::string> names;
+  if (!fs_.ListDirectory(key, &names)) {
+    known.names.insert(names.begin(), names.end());
     for (const std::string& name : known.names) known.by_upper[UpperAscii(name)].push_back(name);
   }
   return known;
 }
 
-const std::vector<std::string>& DosPaths::Listing(const std::string& directory) {
-  return Known(directory).names;
+std::vector<std::string> DosPaths::NamesStartingWith(const std::string& directory,
+                                                     std::string_view prefix) {
+  const std::set<std::string>& names = Known(directory).names;
+  std::vector<std::string> found;
+  for (auto it = names.lower_bound(std::string(prefix));
+       it != names.end() && it->starts_with(prefix); ++it) {
+    found.push_back(*it);
+  }
+  return found;
 }
 
 void DosPaths::NoteCreated(const std::string& host_path) {
@@ -121,11 +131,11 @@ void DosPaths::NoteCreated(const std::string& host_path) {
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
-  auto at = std::lower_bound(known.names.begin(), known.names.end(), name);
-  if (at != known.names.end() && *at == name) return;
-  known.names.insert(at, name);
+  if (!known.names.insert(name).second) return;
   std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
   same.insert(std::lower_bound(same.begin(), same.end(), name), name);
+  FileInfo info;
+  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
 }
 
 void DosPaths::NoteRemoved(const std::string& host_path) {
@@ -133,11 +143,11 @@ void DosPaths::NoteRemoved(const std::string& host_path) {
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
-  auto at = std::lower_bound(known.names.begin(), known.names.end(), name);
-  if (at == known.names.end() || *at != name) return;
-  known.names.erase(at);
+  if (known.names.erase(name) == 0) return;
   std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
   same.erase(std::remove(same.begin(), same.end(), name), same.end());
+  FileInfo info;
+  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
 }
 
 // Finds name in directory: the exact name first, else the first entry in
@@ -158,7 +168,13 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
   for (int pass = 0; pass < 2; ++pass) {
     Directory& known = Known(directory);
     auto same = known.by_upper.find(UpperAscii(name));
-    if (same == known.by_upper.end()) break;
+    if (same == known.by_upper.end()) {
+      // Not there when the run last looked; another program may have made it.
+      FileInfo now;
+      if (pass > 0 || fs_.Stat(directory, &now) || now.modified == known.modified) break;
+      known_.erase(Trimmed(directory));
+      continue;
+    }
     bool stale = false;
     for (const std::string& entry : same->second) {
       if (entry == name) continue;

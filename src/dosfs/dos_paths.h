@@ -19,6 +19,7 @@
 #define ZORVI_DOSFS_DOS_PATHS_H_
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -71,10 +72,12 @@ class DosPaths {
   FileSystem& fs() { return fs_; }
 
   // The names in a host directory, as this run last saw them: read once and
-  // then kept up to date with the run's own creations and removals, so that
-  // finding a name in any letter case costs one look-up, not a read of the
-  // whole directory. Empty when the directory cannot be read.
-  const std::vector<std::string>& Listing(const std::string& directory);
+  // then kept up to date with the run's own creations and removals (read
+  // again when another program changed the directory), so that finding a
+  // name in any letter case costs one look-up, not a read of the whole
+  // directory. Empty when the directory cannot be read.
+  // Here: the names in directory that begin with prefix, in sorted order.
+  std::vector<std::string> NamesStartingWith(const std::string& directory, std::string_view prefix);
   // The run made or removed a file: what it knows of the directory follows.
   void NoteCreated(const std::string& host_path);
   void NoteRemoved(const std::string& host_path);
@@ -100,9 +103,12 @@ class DosPaths {
   void Map(char drive, const std::vector<Part>& parts, ResolvedPath* result);
 
   struct Directory {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     // Upper-case name to the entries of that name in sorted order.
     std::map<std::string, std::vector<std::string>> by_upper;
+    // The directory's modification time as of the listing and the run's own
+    // changes since: another time means another program changed it.
+    FileTime modified;
   };
   Directory& Known(const std::string& directory);
   // Finds name in directory as FindEntry describes; see dos_paths.cc.

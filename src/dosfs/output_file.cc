@@ -65,7 +65,8 @@ std::error_code OutputFile::Fail(Step step, std::error_code error) {
 void OutputFile::RemoveLeftovers() {
   const std::string directory = DirectoryOf(target_);
   const std::string name = NameOf(target_);
-  for (const std::string& entry : paths_.Listing(directory.empty() ? "." : directory)) {
+  for (const std::string& entry :
+       paths_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
     if (!IsTemporaryFor(entry, name)) continue;
     const std::string path = directory + entry;
     FileInfo info;
@@ -104,6 +105,7 @@ std::error_code OutputFile::Open() {
     return error;
   }
   created_ = true;
+  paths_.NoteCreated(temporary_);
   buffer_.reserve(kBufferSize);
   return {};
 }
@@ -154,6 +156,7 @@ std::error_code OutputFile::Replace() {
   created_ = false;  // it is the target now
   completed_ = false;
   lock_.reset();
+  paths_.NoteRemoved(temporary_);
   paths_.NoteCreated(target_);
   return {};
 }
@@ -169,7 +172,7 @@ void OutputFile::Discard() {
     file_.reset();
   }
   // Only the temporary file that this object created is ever removed.
-  if (created_) fs_.Remove(temporary_);
+  if (created_ && !fs_.Remove(temporary_)) paths_.NoteRemoved(temporary_);
   created_ = false;
   completed_ = false;
   lock_.reset();
