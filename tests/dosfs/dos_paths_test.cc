@@ -172,6 +172,19 @@ TEST_F(DosPathsTest, FindsNamesOnTheHost) {
   }
 }
 
+TEST_F(DosPathsTest, ANameMadeByAnotherProgramDuringTheRunIsFound) {
+  DosPaths paths = Paths(dir_.Path("c/Bbs"));
+  // The first look reads the directory and keeps what it found.
+  ResolvedPath before = paths.Resolve("LATER");
+  ASSERT_EQ(before.error, kOk) << before.reason;
+  EXPECT_FALSE(before.exists);
+  EXPECT_TRUE(paths.Resolve("AREAS").exists);
+  dir_.Write("c/Bbs/later", "made by the board");
+  ResolvedPath after = paths.Resolve("LATER");
+  EXPECT_TRUE(after.exists);
+  EXPECT_EQ(after.host, dir_.Path("c/Bbs/later"));
+}
+
 TEST_F(DosPathsTest, OutsideTheDriveSaysWhere) {
   DosPaths paths = Paths(dir_.Path("c/Bbs"));
   ResolvedPath resolved = paths.Resolve("\\secret");
