@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dosfs/channels.h"
 
@@ -38,6 +39,10 @@ bool KeepsIndexRecord(std::string_view list_path_field);
 // kIndexChannel through kWorkFileWriteChannel; both are closed on return.
 // origin says where the index path was read, for a failure to open it.
 void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin = {});
+
+// The list paths that an index names, as the work file would give them back;
+// empty when the index is not there. Uses the index channel and closes it.
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path);
 
 // The fields of one pair of the work file as it is read back.
 struct WorkFileFields {

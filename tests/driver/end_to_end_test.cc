@@ -99,8 +99,7 @@ TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
       {"Files/Utils/UPLOADSG", 6064, 0x1596df956661014bULL},
       {"Files/Utils/UTILS", 23657, 0x94e8e850349a1fa4ULL},
       {"Files/Utils/UTILSG", 36182, 0x2c9ce609cfddb183ULL},
-      {"ZORVI.LCK", 0, 0xcbf29ce484222325ULL},
-  };
+  };  // the lock file goes with the run that took it
   const std::filesystem::path sample =
       std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board";
   BoardDir board;
@@ -211,8 +210,8 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
 
 // In a board directory the run may not write in, the lock file cannot be
 // made for want of permission, and that is the reason given (it read "no such
-// file"). The run itself then stops at the work file. Run without root's
-// rights, which would make the file anyway.
+// file"); the run stops before anything changes. Run without root's rights,
+// which would make the file anyway.
 TEST(EndToEndTest, ALockFileThatCannotBeMadeGivesTheRealReason) {
   BoardDir board;
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
@@ -228,7 +227,7 @@ TEST(EndToEndTest, ALockFileThatCannotBeMadeGivesTheRealReason) {
   const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", unprivileged);
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("zorvi: cannot take the lock file " + board.root().string() +
-                            "/ZORVI.LCK: permission denied; going on without it\n"),
+                            "/ZORVI.LCK: permission denied; nothing was changed\n"),
             std::string::npos)
       << result.err;
   EXPECT_FALSE(board.Exists("ZORVI.LCK"));
