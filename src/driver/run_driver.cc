@@ -39,13 +39,21 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
 // the current area's record was read. The area name is any line of the area
 // file: its control bytes (ESC and the like) are shown as "?", so that a line
 // for standard error cannot drive the terminal.
-std::string AreaLine(const Run& run, int line) {
-  std::string name(TrimRight(run.area.area_name));
+std::string AreaLine(const SiteConfig& site, int number, const AreaRecord& area, int line) {
+  std::string name(TrimRight(area.area_name));
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
-  return "area " + std::to_string(static_cast<int>(run.area_number)) + " (" + name + ", line " +
-         std::to_string(line) + " of its record in " + run.site.area_file_path + ")";
+  return "area " + std::to_string(number) + " (" + name + ", line " + std::to_string(line) +
+         " of its record in " + site.area_file_path + ")";
+}
+
+std::string AreaLine(const Run& run, int line) {
+  return AreaLine(run.site, static_cast<int>(run.area_number), run.area, line);
+}
+
+std::string AreaFileOrigin(const Run& run) {
+  return "the area file path, counted item 3 of " + run.config_path;
 }
 
 std::pair<std::uint64_t, std::uint64_t> Key(const FileId& id) { return {id.device, id.inode}; }
@@ -62,14 +70,19 @@ void CollectRunLists(Run& run) {
     run.lists.names.insert(probe.dos);
   };
   try {
-    channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+    channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                       AreaFileOrigin(run));
     int area_number = 0;
     AreaRecord area;
     do {
       run.Check();
       NextSelectedArea(channels, run.site.area_flags, area_number, area);
       if (!IsSelected(run.site.area_flags, area_number)) continue;
-      for (const std::string& list_path : IndexListPaths(channels, area.index_path)) add(list_path);
+      const std::string origin =
+          "the directory index of " + AreaLine(run.site, area_number, area, 31);
+      for (const std::string& list_path : IndexListPaths(channels, area.index_path, origin)) {
+        add(list_path);
+      }
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
   } catch (const RunError& error) {
@@ -276,7 +289,7 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
-                         "the area file path, counted item 3 of " + run.config_path);
+                         AreaFileOrigin(run));
   do {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);

@@ -48,11 +48,12 @@ void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_
   channels.CloseChannel(kWorkFileWriteChannel);
 }
 
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path) {
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+                                        std::string_view origin) {
   std::vector<std::string> paths;
   const ResolvedPath resolved = channels.paths().Resolve(index_path);
   if (resolved.error != ErrorCode::kNone || !resolved.exists) return paths;
-  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
   const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
   do {
     channels.ReadRecord(kIndexChannel);

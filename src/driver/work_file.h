@@ -41,8 +41,10 @@ bool KeepsIndexRecord(std::string_view list_path_field);
 void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin = {});
 
 // The list paths that an index names, as the work file would give them back;
-// empty when the index is not there. Uses the index channel and closes it.
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path);
+// empty when the index is not there. Uses the index channel and closes it;
+// origin as for BuildWorkFile.
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+                                        std::string_view origin = {});
 
 // The fields of one pair of the work file as it is read back.
 struct WorkFileFields {

@@ -195,6 +195,22 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
        "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
        "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro?[2Jken, line 31 "
        "of its record in AREAS.DAT); C: is /board"},
+      // Read first to find every list of the run, before anything changes.
+      {"unreadable area file",
+       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/AREAS.DAT",
+                         make_error_code(std::errc::permission_denied));
+       },
+       "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): permission denied; read "
+       "as the area file path, counted item 3 of ZORVI.CFG\n"},
+      {"unreadable directory index",
+       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DIR.IDX",
+                         make_error_code(std::errc::permission_denied));
+       },
+       "zorvi: cannot open directory index 'C:\\UTILS\\DIR.IDX' (/board/UTILS/DIR.IDX): "
+       "permission denied; read as the directory index of area 1 (Utilities, line 31 of its "
+       "record in AREAS.DAT)\n"},
       {"unreadable list",
        [](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DOS",
