@@ -187,6 +187,12 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
     std::function<void(MemoryFileSystem&, FaultyFileSystem&)> fault;
     std::string err;
   };
+  auto Unreadable = [](std::string path) {
+    return [path](MemoryFileSystem&, FaultyFileSystem& faulty) {
+      faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, path,
+                      make_error_code(std::errc::permission_denied));
+    };
+  };
   const Case cases[] = {
       {"area file", [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.Remove("/board/AREAS.DAT"); },
        "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): no such file; read as "
@@ -196,26 +202,14 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
        "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro?[2Jken, line 31 "
        "of its record in AREAS.DAT); C: is /board"},
       // Read first to find every list of the run, before anything changes.
-      {"unreadable area file",
-       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/AREAS.DAT",
-                         make_error_code(std::errc::permission_denied));
-       },
+      {"unreadable area file", Unreadable("/board/AREAS.DAT"),
        "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): permission denied; read "
        "as the area file path, counted item 3 of ZORVI.CFG\n"},
-      {"unreadable directory index",
-       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DIR.IDX",
-                         make_error_code(std::errc::permission_denied));
-       },
+      {"unreadable directory index", Unreadable("/board/UTILS/DIR.IDX"),
        "zorvi: cannot open directory index 'C:\\UTILS\\DIR.IDX' (/board/UTILS/DIR.IDX): "
        "permission denied; read as the directory index of area 1 (Utilities, line 31 of its "
        "record in AREAS.DAT)\n"},
-      {"unreadable list",
-       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, "/board/UTILS/DOS",
-                         make_error_code(std::errc::permission_denied));
-       },
+      {"unreadable list", Unreadable("/board/UTILS/DOS"),
        "zorvi: list 'UTILS\\DOS' left untouched: cannot open 'C:\\UTILS\\DOS' (/board/UTILS/DOS): "
        "permission denied; read as list 1 of the directory index UTILS\\DIR.IDX"},
       {"colour list",
