@@ -16,6 +16,7 @@
 #include "host/system_clock.h"
 #include "host/terminal_display.h"
 #include "support/fatal_stop.h"
+#include "web/list_file_page.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams&
   return true;
 }
 
+// The web page of one colour list on standard output.
+int WritePageOf(const std::string& list_path, zorvi::Streams& streams) {
+  zorvi::PosixFileSystem fs;
+  const zorvi::PageOutcome outcome =
+      zorvi::ConvertStandaloneListFile(fs, list_path, zorvi::WriteStandardOutput);
+  if (!outcome.error) return zorvi::kExitNormal;
+  streams.Err("zorvi: " +
+              (outcome.reading ? "cannot read '" + list_path + "'"
+                               : std::string("cannot write the page to standard output")) +
+              ": " + zorvi::HostReason(outcome.error));
+  return zorvi::kExitFatal;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +73,7 @@ int main(int argc, char** argv) {
     streams.Out(zorvi::VersionText());
     return zorvi::kExitNormal;
   }
+  if (!line.html_of.empty()) return WritePageOf(line.html_of, streams);
   zorvi::PosixFileSystem fs;
   zorvi::SystemClock clock;
   zorvi::DriveMap drives = line.drives;

@@ -43,6 +43,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && (argument == "--html-of" || argument.starts_with("--html-of="))) {
+      if (argument == "--html-of" && i + 1 == arguments.size()) {
+        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+        return line;
+      }
+      line.html_of = argument == "--html-of" ? arguments[++i] : std::string(argument.substr(10));
+      if (line.html_of.empty()) {
+        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+        return line;
+      }
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -53,6 +63,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.config_path = std::string(argument);
       line.has_config = true;
     }
+  }
+  if (!line.html_of.empty() && line.has_config) {
+    line.error = "--html-of converts one list without a run; give no configuration file with it";
   }
   return line;
 }
@@ -71,6 +84,8 @@ std::string HelpText() {
          "  CONFIG          the configuration file, a host path\n"
          "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
          "                  without one, the current directory is the root of drive C:\n"
+         "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
+         "                  standard output, without a run\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"

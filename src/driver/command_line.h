@@ -1,4 +1,5 @@
-// The command line: zorvi [--drive L:=DIR]... CONFIG, --help, --version.
+// The command line: zorvi [--drive L:=DIR]... CONFIG, --html-of LISTG, --help,
+// --version.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
@@ -16,6 +17,9 @@ struct CommandLine {
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;
+  // The colour list to convert into a web page on standard output, without a
+  // run; a host path, used as given.
+  std::string html_of;
   // Why the command line cannot be used; empty when it can.
   std::string error;
 };
