@@ -40,6 +40,26 @@ bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams&
   return true;
 }
 
+// Makes the pages' directory absolute, and makes it when it is missing.
+bool CheckPagesDirectory(zorvi::FileSystem& fs, std::string& directory, zorvi::Streams& streams) {
+  std::string current;
+  fs.CurrentDirectory(&current);
+  if (directory.front() != '/')
+    directory = current + (current.ends_with('/') ? "" : "/") + directory;
+  zorvi::FileInfo info;
+  std::error_code error = fs.Stat(directory, &info);
+  if (error == std::errc::no_such_file_or_directory) {
+    error = zorvi::MakeDirectory(directory);
+    if (!error) error = fs.Stat(directory, &info);
+  }
+  if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) {
+    streams.Err("zorvi: --html cannot use '" + directory + "': " + zorvi::HostReason(error));
+    return false;
+  }
+  return true;
+}
+
 // The web page of one colour list on standard output.
 int WritePageOf(const std::string& list_path, zorvi::Streams& streams) {
   zorvi::PosixFileSystem fs;
@@ -78,6 +98,10 @@ int main(int argc, char** argv) {
   zorvi::SystemClock clock;
   zorvi::DriveMap drives = line.drives;
   if (!CheckDrives(fs, drives, streams)) return zorvi::kExitUsage;
+  std::string pages_directory = line.html_directory;
+  if (!pages_directory.empty() && !CheckPagesDirectory(fs, pages_directory, streams)) {
+    return zorvi::kExitUsage;
+  }
 
   {
     zorvi::DosPaths check(fs, drives);
@@ -96,6 +120,11 @@ int main(int argc, char** argv) {
 
   zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text}, drives,
                  line.config_path);
+  std::unique_ptr<zorvi::SitePages> pages;
+  if (!pages_directory.empty()) {
+    pages = std::make_unique<zorvi::SitePages>(fs, pages_directory);
+    run.pages = pages.get();
+  }
   const int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   if (!line.has_config) held.Err(zorvi::UsageLine());

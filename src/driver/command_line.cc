@@ -43,6 +43,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && (argument == "--html" || argument.starts_with("--html="))) {
+      if (argument == "--html" && i + 1 == arguments.size()) {
+        line.error =
+            "--html needs a directory for the web pages, for example --html /srv/www/files";
+        return line;
+      }
+      line.html_directory = argument == "--html" ? arguments[++i] : std::string(argument.substr(7));
+      if (line.html_directory.empty()) {
+        line.error =
+            "--html needs a directory for the web pages, for example --html /srv/www/files";
+        return line;
+      }
     } else if (!options_done && (argument == "--html-of" || argument.starts_with("--html-of="))) {
       if (argument == "--html-of" && i + 1 == arguments.size()) {
         line.error = "--html-of needs a colour list, for example --html-of UTILSG";
@@ -64,7 +76,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.has_config = true;
     }
   }
-  if (!line.html_of.empty() && line.has_config) {
+  if (!line.html_of.empty() && (line.has_config || !line.html_directory.empty())) {
     line.error = "--html-of converts one list without a run; give no configuration file with it";
   }
   return line;
@@ -84,6 +96,8 @@ std::string HelpText() {
          "  CONFIG          the configuration file, a host path\n"
          "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
          "                  without one, the current directory is the root of drive C:\n"
+         "  --html DIR      after each list is regenerated, write its web page to host\n"
+         "                  directory DIR (made when missing), and at the end DIR/index.html\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
          "  --help          this text\n"

@@ -20,6 +20,8 @@ struct CommandLine {
   // The colour list to convert into a web page on standard output, without a
   // run; a host path, used as given.
   std::string html_of;
+  // The host directory that keeps the lists' web pages; empty for none.
+  std::string html_directory;
   // Why the command line cannot be used; empty when it can.
   std::string error;
 };

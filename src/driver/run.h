@@ -22,6 +22,7 @@
 #include "support/checkpoint.h"
 #include "support/clock.h"
 #include "support/fatal_stop.h"
+#include "web/site_pages.h"
 
 namespace zorvi {
 
@@ -67,6 +68,8 @@ struct Run final : Checkpoint {
   // What a fatal stop or a break wrote to standard output, to be repeated on
   // the terminal once it is given back.
   std::string stop_text;
+  // The web pages of the lists, when the run keeps them; may be null.
+  SitePages* pages = nullptr;
   // Held from the start of the run to its end, however it ends.
   std::unique_ptr<FileLock> lock;
 };

@@ -21,6 +21,8 @@ void CloseListChannels(Channels& channels) {
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   ++run.untouched_lists;
+  if (run.pages != nullptr)
+    run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true);
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   run.Warn(line);
@@ -39,7 +41,23 @@ std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
   return "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
 }
 
+// The page of a list just regenerated, from its colour list. A page that
+// cannot be written is output left untouched: the operator hears of it, and
+// the earlier page stays.
+void PublishPage(Run& run, const ListJob& job) {
+  if (run.pages == nullptr) return;
+  const ResolvedPath colour = run.paths.Resolve(job.list_path + "G");
+  std::string why;
+  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, run.totals, &why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
+}
+
 void ProcessArea(Run& run) {
+  if (run.pages != nullptr) {
+    run.pages->StartArea(static_cast<int>(run.area_number), run.area.area_name);
+  }
   BuildWorkFile(run.channels, run.area.index_path);
   run.channels.CloseChannel(1);
   run.channels.CloseChannel(2);
@@ -102,6 +120,7 @@ bool RunSteps(Run& run) {
     ClearForEnd(run);
     return false;
   }
+  if (run.pages != nullptr) run.pages->Begin(run.site.site_name, run.host.clock.Now());
   run.Check();
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
   do {
@@ -110,6 +129,10 @@ bool RunSteps(Run& run) {
     if (IsSelected(run.site.area_flags, run.area_number)) ProcessArea(run);
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  if (std::string why; run.pages != nullptr && !run.pages->WriteIndex(&why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
   ClearForEnd(run);
   return true;
 }
@@ -123,6 +146,8 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     // operator hears of it instead of a silent skip.
     if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
       LeaveUntouched(run, job, why);
+    } else if (run.pages != nullptr) {
+      run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
     }
     return;
   }
@@ -148,6 +173,7 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
                    run.totals, run.caption_colour, run.rule_colour);
   RewriteBody(run.channels, run.console, backup.path);
+  PublishPage(run, job);
   if (uploads_list) CloseListChannels(run.channels);
   run.totals = ListTotals{};
 }

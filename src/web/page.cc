@@ -16,7 +16,7 @@ constexpr std::string_view kStyle =
     "html,body{background:#000;color:#aaa}"
     "body{margin:0;padding:8px;font-family:\"DejaVu Sans Mono\",Consolas,Menlo,monospace;"
     "font-size:min(16px,calc((100vw - 16px)/48.5))}"
-    "pre{margin:0;font:inherit;line-height:1.15;width:80ch;white-space:pre}"
+    "pre{margin:0;font:inherit;line-height:1.1;width:80ch;white-space:pre}"
     ".f0{color:#000}.f1{color:#a00}.f2{color:#0a0}.f3{color:#a50}"
     ".f4{color:#00a}.f5{color:#a0a}.f6{color:#0aa}.f7{color:#aaa}"
     ".f8{color:#555}.f9{color:#f55}.f10{color:#5f5}.f11{color:#ff5}"
@@ -100,7 +100,8 @@ std::string_view Trim(std::string_view text, std::string_view characters) {
 ListPageInfo InfoFromHeader(std::string_view first_bytes) {
   ListPageInfo info;
   const std::vector<std::string> lines = VisibleLines(first_bytes.substr(0, kHeaderBytes), 4);
-  if (lines.size() < 4 || lines[0] != HeaderTopBorder()) return info;
+  // The four lines must be whole: each has its line end.
+  if (lines.size() <= 4 || lines[0] != HeaderTopBorder()) return info;
   // Line 2 is the site name between the box sides; line 4 the description
   // between rules, drawn with other corners in the plain list.
   const auto inner = [](std::string_view line) {
@@ -152,7 +153,7 @@ std::string IndexPage(const IndexInfo& info) {
            "</th></tr>\n";
     for (const IndexEntry& list : area.lists) {
       out += "<tr class=\"e\"><td>";
-      std::string name = Html(list.description.empty() ? list.list_path : list.description);
+      const std::string name = Html(list.description.empty() ? list.list_path : list.description);
       if (!list.page.empty()) {
         out += "<a href=\"";
         AppendEscapedHtml(out, list.page);
@@ -160,7 +161,8 @@ std::string IndexPage(const IndexInfo& info) {
       } else {
         out += name;
       }
-      out += " (" + Html(list.list_path) + ")</td>";
+      if (!list.description.empty()) out += " (" + Html(list.list_path) + ")";
+      out += "</td>";
       if (list.regenerated) {
         const ListTotals& t = list.totals;
         const auto cell = [&out](std::int64_t value) {
