@@ -1,0 +1,141 @@
+// The real binary with --html and --html-of: the pages of a second run, and
+// what either option does with a bad argument.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "testing/board_bytes.h"
+#include "testing/board_dir.h"
+
+namespace zorvi {
+namespace {
+
+std::set<std::string> LineSet(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+// The lines of after that before does not hold.
+std::vector<std::string> NewLines(const std::string& before, const std::string& after) {
+  const std::set<std::string> old = LineSet(before);
+  std::vector<std::string> added;
+  for (const std::string& line : LineSet(after)) {
+    if (!old.contains(line)) added.push_back(line);
+  }
+  return added;
+}
+
+std::map<std::string, std::string> Pages(const BoardDir& board) {
+  std::map<std::string, std::string> pages;
+  for (const std::string& file : board.Files()) {
+    if (file.starts_with("web/")) pages[file] = board.Read(file);
+  }
+  return pages;
+}
+
+TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
+  BoardDir board;
+  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
+                        board.root(), std::filesystem::copy_options::recursive);
+  ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
+  ASSERT_EQ(first_run.status, 0) << first_run.err;
+  const auto first = Pages(board);
+  ASSERT_GE(first.size(), 8u);
+  ASSERT_TRUE(first.contains("web/1-UTILS.html"));
+
+  // One new entry in one list.
+  board.Write("Files/Utils/UTILS",
+              board.Read("Files/Utils/UTILS") + Entry("NEWFILE.ZIP", 4242, "12-24-95"));
+  ProcessResult second_run = board.Run({"--html", "web", "ZORVI.CFG"});
+  ASSERT_EQ(second_run.status, 0) << second_run.err;
+  const auto second = Pages(board);
+  ASSERT_EQ(second.size(), first.size());
+
+  for (const auto& [name, page] : second) {
+    ASSERT_TRUE(first.contains(name)) << name;
+    for (const std::string& line : NewLines(first.at(name), page)) {
+      const bool time_line = line.find("Last Updated on:") != std::string::npos ||
+                             line.starts_with("<p>File lists of ");
+      const bool changed_list =
+          name == "web/1-UTILS.html" && (line.find("NEWFILE.ZIP") != std::string::npos ||
+                                         line.find("Total Files:") != std::string::npos ||
+                                         line.find("Total Bytes:") != std::string::npos);
+      const bool changed_row =
+          name == "web/index.html" && line.find("1-UTILS.html") != std::string::npos;
+      EXPECT_TRUE(time_line || changed_list || changed_row) << name << ": " << line;
+    }
+  }
+  // The changed list's page holds the new entry and its new totals (and,
+  // when the runs fell in different seconds, the new time).
+  std::string utils_new;
+  for (const std::string& line :
+       NewLines(first.at("web/1-UTILS.html"), second.at("web/1-UTILS.html"))) {
+    if (line.find("Last Updated on:") == std::string::npos) utils_new += line + "\n";
+  }
+  EXPECT_NE(utils_new.find("NEWFILE.ZIP"), std::string::npos) << utils_new;
+  EXPECT_NE(utils_new.find("Total Files:"), std::string::npos) << utils_new;
+  EXPECT_NE(utils_new.find("Total Bytes:"), std::string::npos) << utils_new;
+  // The changed row holds the new totals: 150 online files.
+  EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
+            std::string::npos);
+}
+
+TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
+  BoardDir board;
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board.Write("UTILS/UPLOADS", Entry("A.ZIP", 1));
+  board.Write("web", "a file, not a directory");
+  const std::vector<std::string> files = board.Files();
+  ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--html cannot use '"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("not a directory"), std::string::npos) << result.err;
+  EXPECT_EQ(board.Files(), files);
+
+  // A missing directory is made.
+  result = board.Run({"--html=pages", "ZORVI.CFG"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(board.Exists("pages/1-UPLOADS.html"));
+  EXPECT_TRUE(board.Exists("pages/index.html"));
+}
+
+TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
+  BoardDir board;
+  board.Write(
+      "LISTG",
+      "\x1B[33;40mA.ZIP        \x1B[31;40m   12345 \x1B[35;40m 03-01-94\x1B[36;40m  <First>\r\n");
+  ProcessResult result = board.Run({"--html-of", "LISTG"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("<!DOCTYPE html>\n")) << result.out;
+  // Without a header, the file's name is the title.
+  EXPECT_NE(result.out.find("<title>LISTG</title>"), std::string::npos);
+  EXPECT_NE(result.out.find("<span class=\"f3\">A.ZIP           </span>"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("&lt;First&gt;"), std::string::npos);
+  EXPECT_EQ(result.err, "");
+
+  ProcessResult missing = board.Run({"--html-of", "NOLISTG"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "zorvi: cannot read 'NOLISTG': no such file\n");
+
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--html-of"},
+                                                    {"--html-of", "LISTG", "ZORVI.CFG"},
+                                                    {"--html-of", "LISTG", "--html", "web"},
+                                                    {"--html"},
+                                                    {"--html=", "ZORVI.CFG"}}) {
+    ProcessResult wrong = board.Run(arguments);
+    EXPECT_EQ(wrong.status, 2) << arguments.size() << " " << arguments.back();
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("usage: zorvi"), std::string::npos) << wrong.err;
+  }
+  EXPECT_FALSE(board.Exists("web"));
+}
+
+}  // namespace
+}  // namespace zorvi
