@@ -20,6 +20,11 @@ constexpr std::size_t kMaxParameters = 64;
 
 bool IsBlankGlyph(unsigned char byte) { return byte == ' ' || byte == 0 || byte == 0xFF; }
 
+// Printable ASCII that HTML takes as it is.
+bool IsPlain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '<' && byte != '>' && byte != '&' && byte != '"';
+}
+
 }  // namespace
 
 void ApplyColourParameters(std::string_view parameters, TextColours& colours) {
@@ -82,9 +87,25 @@ void AppendEscapedHtml(std::string& out, std::string_view text) {
 ColourListHtml::ColourListHtml(std::string* out) : out_(out) {}
 
 void ColourListHtml::Feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (ended_) return;
-    Byte(static_cast<unsigned char>(c));
+  std::size_t i = 0;
+  while (i < bytes.size() && !ended_) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (escape_ != Escape::kNone || pending_cr_ || deciding_ || !IsPlain(byte) || byte == ' ') {
+      Byte(byte);
+      ++i;
+      continue;
+    }
+    // A run of plain text after a glyph that is not a blank stands in that
+    // glyph's span, blanks included, up to the end of the row: the same HTML
+    // as glyph by glyph, made in one append.
+    Glyph(byte);
+    const std::size_t start = ++i;
+    const std::size_t room = static_cast<std::size_t>(kColumns - column_);
+    while (i < bytes.size() && i - start < room && IsPlain(static_cast<unsigned char>(bytes[i]))) {
+      ++i;
+    }
+    out_->append(bytes.data() + start, i - start);
+    column_ += static_cast<int>(i - start);
   }
 }
 
@@ -119,7 +140,7 @@ void ColourListHtml::Byte(unsigned char byte) {
       if (byte == '[') {
         escape_ = Escape::kSequence;
         parameters_.clear();
-        parameters_overflow_ = false;
+        not_a_colour_ = false;
         return;
       }
       escape_ = Escape::kNone;
@@ -129,17 +150,18 @@ void ColourListHtml::Byte(unsigned char byte) {
       break;
     case Escape::kSequence:
       if (byte >= 0x20 && byte <= 0x3F) {
+        // Only digits and ";" make a colour sequence of the lists.
+        if ((byte < '0' || byte > '9') && byte != ';') not_a_colour_ = true;
         if (parameters_.size() < kMaxParameters) {
           parameters_ += static_cast<char>(byte);
         } else {
-          parameters_overflow_ = true;
+          not_a_colour_ = true;
         }
         return;
       }
       if (byte >= 0x40 && byte <= 0x7E) {
         escape_ = Escape::kNone;
-        if (byte == 'm' && !parameters_overflow_ &&
-            parameters_.find_first_not_of("0123456789;") == std::string::npos) {
+        if (byte == 'm' && !not_a_colour_) {
           ApplyColourParameters(parameters_, colours_);
         }
         return;
@@ -182,8 +204,9 @@ void ColourListHtml::Glyph(unsigned char byte) {
       span_colours_ = colours_;
     }
   }
-  const char32_t glyph = Cp437Glyph(byte);
-  if (glyph < 0x80) {
+  if (IsPlain(byte)) {
+    Target() += static_cast<char>(byte);
+  } else if (const char32_t glyph = Cp437Glyph(byte); glyph < 0x80) {
     const char ascii = static_cast<char>(glyph);
     AppendEscapedHtml(Target(), std::string_view(&ascii, 1));
   } else {

@@ -77,7 +77,9 @@ class ColourListHtml {
   TextColours span_colours_;
   Escape escape_ = Escape::kNone;
   std::string parameters_;
-  bool parameters_overflow_ = false;
+  // Set when the sequence being read cannot be a colour sequence of ours:
+  // other parameter bytes, or too many of them.
+  bool not_a_colour_ = false;
   bool pending_cr_ = false;
   bool ended_ = false;
   int column_ = 0;
