@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "lists/list_format.h"
+#include "screen/cp437.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 
@@ -82,6 +85,73 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   // The changed row holds the new totals: 150 online files.
   EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
             std::string::npos);
+}
+
+// The text a browser shows of a page's list: its <pre> without the tags,
+// the character references read back.
+std::string ShownText(const std::string& page) {
+  const std::size_t start = page.find("<pre>\n") + 6;
+  const std::string html = page.substr(start, page.find("</pre>") - start);
+  std::string text;
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    if (html[i] == '<') {
+      i = html.find('>', i);
+    } else if (html[i] == '&') {
+      const std::size_t end = html.find(';', i);
+      const std::string name = html.substr(i + 1, end - i - 1);
+      text += name == "lt" ? "<" : name == "gt" ? ">" : name == "amp" ? "&" : "\"";
+      i = end;
+    } else {
+      text += html[i];
+    }
+  }
+  return text;
+}
+
+// What the terminal shows of a colour list: each line's bytes without the
+// colour sequences, as glyphs.
+std::string TerminalText(const std::string& colour_list, int* entry_lines) {
+  std::string text;
+  std::istringstream in(colour_list);
+  for (std::string line; std::getline(in, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    std::string visible;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x1B') {
+        i = line.find('m', i);
+      } else {
+        visible += line[i];
+      }
+    }
+    if (IsFirstEntryLine(visible)) ++*entry_lines;
+    text += Cp437ToUtf8(visible) + "\n";
+  }
+  return text;
+}
+
+TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
+  const std::filesystem::path corpus = CorpusDirectory();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus of real listings beside the clone";
+  for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+    if (!file.path().filename().string().starts_with("listing-")) continue;
+    BoardDir board;
+    board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+    board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
+    board.Write("FILES/UPLOADS", ReadFileBytes(file.path()));
+    ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
+    ASSERT_EQ(result.status, 0) << file.path().filename() << result.err;
+    const std::string page = board.Read("web/1-UPLOADS.html");
+    int entry_lines = 0;
+    EXPECT_EQ(ShownText(page), TerminalText(board.Read("FILES/UPLOADSG"), &entry_lines))
+        << file.path().filename();
+    int entries = 0;
+    for (std::size_t at = page.find("<span class=\"e\">"); at != std::string::npos;
+         at = page.find("<span class=\"e\">", at + 1)) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, entry_lines) << file.path().filename();
+    EXPECT_GT(entries, 200) << file.path().filename();
+  }
 }
 
 TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
