@@ -11,18 +11,17 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-}  // namespace
-
-PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path, const ListPageInfo& info,
-                            const PageWriter& write) {
-  std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
+// Reads the file on from its current position; first holds the bytes read
+// from it before.
+PageOutcome Convert(ReadableFile& file, std::string_view first, const ListPageInfo& info,
+                    const PageWriter& write) {
   std::string html;
   ListPage page(info, &html);
+  page.Feed(first);
   std::vector<char> buffer(kPieceSize);
   while (true) {
     std::size_t read = 0;
-    if (std::error_code error = file->Read(buffer.data(), buffer.size(), &read)) {
+    if (std::error_code error = file.Read(buffer.data(), buffer.size(), &read)) {
       return {error, true};
     }
     if (read == 0) break;
@@ -37,25 +36,38 @@ PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path, const 
   return {};
 }
 
+}  // namespace
+
+PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path,
+                            const ListPageInfo& info, const PageWriter& write) {
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
+  return Convert(*file, "", info, write);
+}
+
 PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_path,
                                       const PageWriter& write) {
-  ListPageInfo info;
-  {
-    std::unique_ptr<ReadableFile> file;
-    if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
-    std::string head(kHeaderBytes, '\0');
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
+  // The header is read first and then converted with the rest, so that the
+  // list is read once from start to end, as a pipe can be.
+  std::string head(kHeaderBytes, '\0');
+  std::size_t filled = 0;
+  while (filled < head.size()) {
     std::size_t read = 0;
-    if (std::error_code error = file->ReadAt(0, head.data(), head.size(), &read)) {
+    if (std::error_code error = file->Read(head.data() + filled, head.size() - filled, &read)) {
       return {error, true};
     }
-    head.resize(read);
-    info = InfoFromHeader(head);
+    if (read == 0) break;
+    filled += read;
   }
+  head.resize(filled);
+  ListPageInfo info = InfoFromHeader(head);
   if (info.site_name.empty() && info.description.empty()) {
     const std::size_t slash = list_path.rfind('/');
     info.description = slash == std::string::npos ? list_path : list_path.substr(slash + 1);
   }
-  return ConvertListFile(fs, list_path, info, write);
+  return Convert(*file, head, info, write);
 }
 
 PageOutcome ReplaceListPage(FileSystem& fs, const std::string& list_path,

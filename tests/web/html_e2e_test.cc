@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "lists/header.h"
 #include "lists/list_format.h"
 #include "screen/cp437.h"
 #include "testing/board_bytes.h"
@@ -189,6 +190,19 @@ TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
   EXPECT_NE(result.out.find("&lt;First&gt;"), std::string::npos);
   EXPECT_EQ(result.err, "");
 
+  // A list read through a pipe, once from start to end; its header names it.
+  std::string with_header;
+  for (const std::string& line : ColourHeaderLines(
+           {"Owl BBS", "DOS Tools", {}, "03-07-1991", "21:04:55"}, "\x1B[37;40m", "\x1B[32;40m")) {
+    with_header += line + "\r\n";
+  }
+  board.Write("HEADG", with_header + board.Read("LISTG"));
+  ProcessResult piped =
+      board.Run({"--html-of", "PIPE"}, ".", "mkfifo PIPE && { cat HEADG >PIPE & } &&");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("<title>Owl BBS - DOS Tools</title>"), std::string::npos);
+  EXPECT_NE(piped.out.find("&lt;First&gt;"), std::string::npos);
+
   ProcessResult missing = board.Run({"--html-of", "NOLISTG"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
@@ -205,6 +219,10 @@ TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
     EXPECT_NE(wrong.err.find("usage: zorvi"), std::string::npos) << wrong.err;
   }
   EXPECT_FALSE(board.Exists("web"));
+  board.Write("web/.keep", "");
+  ProcessResult directory = board.Run({"--html-of", "web"});
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err, "zorvi: cannot read 'web': is a directory\n");
 }
 
 }  // namespace
