@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "host/posix_file_system.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -21,13 +22,6 @@
 
 namespace zorvi {
 namespace {
-
-void Check(std::error_code error, const char* what) {
-  if (error) {
-    std::fprintf(stderr, "%s: %s\n", what, error.message().c_str());
-    std::exit(1);
-  }
-}
 
 // A colour list as a run writes it: the header, then an entry line and a
 // continuation line per file, some of them short.
@@ -63,33 +57,6 @@ std::uint64_t WriteColourList(FileSystem& fs, const std::string& path, int entri
   return bytes;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-double TimeCopyOnly(FileSystem& fs, const std::string& from, const std::string& to) {
-  const auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<ReadableFile> in;
-  Check(fs.OpenForReading(from, &in), "open");
-  std::unique_ptr<WritableFile> out;
-  Check(fs.OpenForWriting(to, true, &out), "create");
-  std::string buffer(1 << 16, '\0');
-  for (;;) {
-    std::size_t read = 0;
-    Check(in->Read(buffer.data(), buffer.size(), &read), "read");
-    if (read == 0) break;
-    Check(out->Write(std::string_view(buffer.data(), read)), "write");
-  }
-  Check(out->Close(), "close");
-  return Seconds(std::chrono::steady_clock::now() - start);
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void Measure(int entries, bool timing) {
   PosixFileSystem fs;
   std::string dir;
@@ -105,7 +72,10 @@ void Measure(int entries, bool timing) {
                                                 {"Benchmark Board", "Long list", ""});
     Check(outcome.error, "page");
     convert = std::min(convert, Seconds(std::chrono::steady_clock::now() - start));
-    copy = std::min(copy, TimeCopyOnly(fs, dir + "/LISTG", dir + "/COPY"));
+    const std::string copy_path = dir + "/COPY";
+    const auto copy_start = std::chrono::steady_clock::now();
+    Pass(fs, dir + "/LISTG", &copy_path, nullptr);
+    copy = std::min(copy, Seconds(std::chrono::steady_clock::now() - copy_start));
   }
   FileInfo page;
   Check(fs.Stat(dir + "/1-LIST.html", &page), "stat page");
