@@ -4,8 +4,6 @@
 // which must not grow with the list's length.
 //
 // Usage: html_bench [entries]   (default 200000)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -5,8 +5,6 @@
 // entries, which must not grow with the list's length.
 //
 // Usage: regenerate_bench [entries]   (default 200000)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
