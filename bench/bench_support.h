@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "host/file_system.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 

@@ -1,12 +1,16 @@
-// The command line: zorvi [--drive L:=DIR]... CONFIG, --html-of LISTG, --help,
-// --version.
+// The command line: zorvi [--drive L:=DIR]... [--html DIR] CONFIG, --html-of
+// LISTG, --help, --version, and the checks of the drives, the current
+// directory and the pages' directory that come before the run opens its
+// screen. A mistake in any of them ends the process with status 2 before
+// anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 
@@ -26,7 +30,33 @@ struct CommandLine {
   std::string error;
 };
 
+// Reads the arguments after the program name. A CONFIG is needed unless
+// --help, --version or --html-of is given; a drive letter may be mapped once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Makes every drive directory absolute (against the current directory) and
+// checks that it is a directory, then that the current directory has a DOS
+// name on the drives. Empty when the run can start; else the line for
+// standard error, without "zorvi: ".
+std::string CheckDrives(FileSystem& fs, DriveMap& drives);
+
+// Makes the pages' directory absolute (against the current directory) and
+// checks that it is an existing directory: a mistyped one is not made. Empty
+// when it can be used; else the line for standard error, without "zorvi: ".
+std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
+
+// What comes before the run: the exit status and texts of a process that ends
+// here (help, version, a mistake), or the command line to run with.
+struct Startup {
+  bool run = false;
+  // Instead of a run: the web page of line.html_of on standard output.
+  bool page_of = false;
+  int status = 0;
+  std::string out;               // for standard output
+  std::vector<std::string> err;  // lines for standard error
+  CommandLine line;              // with the drive directories made absolute
+};
+Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
 std::string UsageLine();
 std::string HelpText();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/streams.h"
+#include "env/streams.h"
 
 namespace zorvi {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "env/cp437.h"
 #include "lists/list_format.h"
-#include "screen/cp437.h"
 
 namespace zorvi {
 namespace {

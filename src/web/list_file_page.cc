@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/output_file.h"
+#include "dosfs/output_file.h"
 
 namespace zorvi {
 namespace {
@@ -38,8 +38,8 @@ PageOutcome Convert(ReadableFile& file, std::string_view first, const ListPageIn
 
 }  // namespace
 
-PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path,
-                            const ListPageInfo& info, const PageWriter& write) {
+PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path, const ListPageInfo& info,
+                            const PageWriter& write) {
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
   return Convert(*file, "", info, write);

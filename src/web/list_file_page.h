@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/file_system.h"
+#include "env/file_system.h"
 #include "web/page.h"
 
 namespace zorvi {

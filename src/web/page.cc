@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "env/cp437.h"
 #include "lists/header.h"
-#include "screen/cp437.h"
 
 namespace zorvi {
 namespace {

@@ -3,7 +3,8 @@
 
 #include <utility>
 
-#include "support/output_file.h"
+#include "dosfs/output_file.h"
+#include "support/clock_text.h"
 #include "web/list_file_page.h"
 
 namespace zorvi {

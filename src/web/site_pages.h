@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_system.h"
+#include "env/clock.h"
+#include "env/file_system.h"
 #include "lists/totals.h"
-#include "support/clock.h"
 #include "web/page.h"
 
 namespace zorvi {

@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "env/cp437.h"
 #include "lists/header.h"
 #include "lists/list_format.h"
-#include "screen/cp437.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 
@@ -45,6 +45,7 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   BoardDir board;
   std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
                         board.root(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory(board.root() / "web");
   ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(first_run.status, 0) << first_run.err;
   const auto first = Pages(board);
@@ -139,6 +140,7 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
     board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
     board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
     board.Write("FILES/UPLOADS", ReadFileBytes(file.path()));
+    std::filesystem::create_directory(board.root() / "web");
     ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
     ASSERT_EQ(result.status, 0) << file.path().filename() << result.err;
     const std::string page = board.Read("web/1-UPLOADS.html");
@@ -168,7 +170,13 @@ TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
   EXPECT_NE(result.err.find("not a directory"), std::string::npos) << result.err;
   EXPECT_EQ(board.Files(), files);
 
-  // A missing directory is made.
+  // A mistyped directory is not made.
+  result = board.Run({"--html=pages", "ZORVI.CFG"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("pages': no such file"), std::string::npos) << result.err;
+  EXPECT_EQ(board.Files(), files);
+
+  std::filesystem::create_directory(board.root() / "pages");
   result = board.Run({"--html=pages", "ZORVI.CFG"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(board.Exists("pages/1-UPLOADS.html"));

@@ -39,7 +39,7 @@ std::string ColourList(std::string_view site, std::string_view description) {
       {"A.ZIP           12345  03-01-94  First <file> & \"more\"", "first"},
       {"| Uploaded", "short"},
       {"                                | Needs DOS 3.3", "long"},
-      {"B.ZIP            1024  DELETED   Gone \x81" "ber file", "long"},
+      {"B.ZIP            1024  DELETED   Gone \201ber file", "long"},
   };
   std::string line;
   for (const auto& [text, form] : body) {
@@ -75,7 +75,7 @@ std::optional<std::string> TidyErrors(const std::string& page) {
 
 TEST(ListPageTest, IsAWholeEscapedDocument) {
   const std::string page =
-      ListPageOf(ColourList("Owl <&> BBS", "DOS \x81" "tils"), {"Owl <&> BBS", "DOS \x81" "tils", ""});
+      ListPageOf(ColourList("Owl <&> BBS", "DOS \201tils"), {"Owl <&> BBS", "DOS \201tils", ""});
   EXPECT_TRUE(
       page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"))
       << page;
@@ -95,7 +95,7 @@ TEST(ListPageTest, IsAWholeEscapedDocument) {
 
 TEST(ListPageTest, PassesTheChecker) {
   for (const ListPageInfo& info :
-       {ListPageInfo{"Owl <&> BBS", "DOS \x81" "tils", "index.html"}, ListPageInfo{"", "", ""}}) {
+       {ListPageInfo{"Owl <&> BBS", "DOS \201tils", "index.html"}, ListPageInfo{"", "", ""}}) {
     const std::optional<std::string> errors =
         TidyErrors(ListPageOf(ColourList(info.site_name, info.description), info));
     if (!errors) GTEST_SKIP() << "tidy is not installed (tools/install-deps installs it)";
@@ -135,7 +135,7 @@ TEST(ListPageTest, HeaderGivesSiteAndDescription) {
 
 TEST(IndexPageTest, ListsEveryListWithItsTotalsOrWhyNot) {
   IndexInfo info{"Owl <BBS>", "03-07-1991", "21:04:55", {}};
-  IndexEntry utils{"DOS \x81" "tils", "C:\\FILES\\UTILS", "1-UTILS.html", true, "", {}};
+  IndexEntry utils{"DOS \201tils", "C:\\FILES\\UTILS", "1-UTILS.html", true, "", {}};
   utils.totals.online_files = 149;
   utils.totals.online_bytes = 3'000'000'000;
   utils.totals.offline_files = 4;
