@@ -26,8 +26,8 @@ constexpr std::string_view kStyle =
     "nav{width:80ch;max-width:100%;display:flex;gap:1ch;margin-bottom:.5em}"
     "input{flex:1;font:inherit;background:#000;color:#fff;border:1px solid #0a0}"
     "a{color:#5ff}h1{font-size:1em;color:#ff5;margin:0}p{margin:0 0 .5em}"
-    "table{border-collapse:collapse}th,td{padding:0 1ch;text-align:right}"
-    "th:first-child,td:first-child{text-align:left}thead th{color:#5f5}"
+    "table{border-collapse:collapse}th,td{padding:0 1ch;text-align:right}td{white-space:nowrap}"
+    "th:first-child,td:first-child{text-align:left;white-space:normal}thead th{color:#5f5}"
     "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}";
 
 // Shows the search box and hides, as one types, every entry (".e") whose text
