@@ -62,11 +62,12 @@ void Measure(int entries, bool timing) {
                                &dir),
         "temporary directory");
   const std::uint64_t bytes = WriteColourList(fs, dir + "/LISTG", entries);
+  DosPaths paths(fs, DriveMap{{'D', dir}});
   double convert = 1e9;
   double copy = 1e9;
   for (int round = 0; round < (timing ? 3 : 1); ++round) {
     const auto start = std::chrono::steady_clock::now();
-    const PageOutcome outcome = ReplaceListPage(fs, dir + "/LISTG", dir + "/1-LIST.html",
+    const PageOutcome outcome = ReplaceListPage(paths, dir + "/LISTG", dir + "/1-LIST.html",
                                                 {"Benchmark Board", "Long list", ""});
     Check(outcome.error, "page");
     convert = std::min(convert, Seconds(std::chrono::steady_clock::now() - start));

@@ -23,15 +23,10 @@
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
+#include "still_clock.h"
 
 namespace zorvi {
 namespace {
-
-class StillClock : public Clock {
- public:
-  LocalTime Now() override { return {1991, 3, 7, 21, 4, 55, 0}; }
-  std::int64_t MonotonicMilliseconds() override { return 0; }
-};
 
 // A list in the board's layout: an entry line and a continuation line per
 // file, with some short lines, written in blocks.

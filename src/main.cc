@@ -34,6 +34,7 @@ int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Stre
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PosixStreams streams;
   zorvi::PosixFileSystem fs;
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
                  startup.line.drives, startup.line.config_path);
   std::unique_ptr<zorvi::SitePages> pages;
   if (!startup.line.html_directory.empty()) {
-    pages = std::make_unique<zorvi::SitePages>(fs, startup.line.html_directory);
+    pages = std::make_unique<zorvi::SitePages>(run.paths, startup.line.html_directory);
     run.pages = pages.get();
   }
   const int status = zorvi::RunDriver(run);

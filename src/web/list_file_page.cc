@@ -70,12 +70,13 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
   return Convert(*file, head, info, write);
 }
 
-PageOutcome ReplaceListPage(FileSystem& fs, const std::string& list_path,
+PageOutcome ReplaceListPage(DosPaths& paths, const std::string& list_path,
                             const std::string& page_path, const ListPageInfo& info) {
-  OutputFile output(fs, page_path);
+  OutputFile output(paths, page_path);
   if (std::error_code error = output.Open()) return {error, false};
-  PageOutcome outcome = ConvertListFile(
-      fs, list_path, info, [&output](std::string_view bytes) { return output.Write(bytes); });
+  PageOutcome outcome =
+      ConvertListFile(paths.fs(), list_path, info,
+                      [&output](std::string_view bytes) { return output.Write(bytes); });
   if (outcome.error) return outcome;
   if (std::error_code error = output.Commit()) return {error, false};
   return {};

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "dosfs/dos_paths.h"
 #include "env/file_system.h"
 #include "web/page.h"
 
@@ -34,7 +35,7 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
 // Replaces the page at page_path (a host path) whole with the page of the
 // colour list at list_path, through a temporary file beside it, as every
 // output is replaced; on any failure the earlier page stays as it was.
-PageOutcome ReplaceListPage(FileSystem& fs, const std::string& list_path,
+PageOutcome ReplaceListPage(DosPaths& paths, const std::string& list_path,
                             const std::string& page_path, const ListPageInfo& info);
 
 }  // namespace zorvi

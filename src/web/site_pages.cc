@@ -19,8 +19,8 @@ bool IsNameCharacter(char c) {
 
 }  // namespace
 
-SitePages::SitePages(FileSystem& fs, std::string directory)
-    : fs_(fs), directory_(std::move(directory)) {}
+SitePages::SitePages(DosPaths& paths, std::string directory)
+    : paths_(paths), fs_(paths.fs()), directory_(std::move(directory)) {}
 
 void SitePages::Begin(std::string_view site_name, const LocalTime& now) {
   index_.site_name = std::string(site_name);
@@ -70,7 +70,7 @@ bool SitePages::Regenerated(std::string_view description, std::string_view list_
   const std::string name = NameFor(list_path);
   IndexEntry entry{std::string(description), std::string(list_path), name, true, "", totals};
   const ListPageInfo info{index_.site_name, std::string(description), std::string(kIndexName)};
-  const PageOutcome outcome = ReplaceListPage(fs_, colour_list_host_path, HostPath(name), info);
+  const PageOutcome outcome = ReplaceListPage(paths_, colour_list_host_path, HostPath(name), info);
   if (outcome.error) {
     *why = "cannot write the page " + HostPath(name) + " of list '" + std::string(list_path) +
            "': " + (outcome.reading ? "reading " + colour_list_host_path + ": " : "") +
@@ -96,7 +96,7 @@ void SitePages::NotRegenerated(std::string_view description, std::string_view li
 }
 
 bool SitePages::WriteIndex(std::string* why) {
-  OutputFile output(fs_, HostPath(kIndexName));
+  OutputFile output(paths_, HostPath(kIndexName));
   std::error_code error = output.Open();
   if (!error) error = output.Write(IndexPage(index_));
   if (!error) error = output.Commit();

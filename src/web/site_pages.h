@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/dos_paths.h"
 #include "env/clock.h"
 #include "env/file_system.h"
 #include "lists/totals.h"
@@ -19,8 +20,9 @@ namespace zorvi {
 
 class SitePages {
  public:
-  // directory is a host path of an existing directory.
-  SitePages(FileSystem& fs, std::string directory);
+  // directory is a host path of an existing directory; the pages are
+  // written as the run writes its other outputs, through paths.
+  SitePages(DosPaths& paths, std::string directory);
 
   // At the start of the run: the name on every page and the run's time.
   void Begin(std::string_view site_name, const LocalTime& now);
@@ -50,6 +52,7 @@ class SitePages {
   std::string HostPath(std::string_view name) const;
   IndexArea& Area();
 
+  DosPaths& paths_;
   FileSystem& fs_;
   std::string directory_;
   IndexInfo index_;

@@ -198,18 +198,21 @@ TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
   EXPECT_NE(result.out.find("&lt;First&gt;"), std::string::npos);
   EXPECT_EQ(result.err, "");
 
-  // A list read through a pipe, once from start to end; its header names it.
+  // A list with a header is named by it.
   std::string with_header;
   for (const std::string& line : ColourHeaderLines(
            {"Owl BBS", "DOS Tools", {}, "03-07-1991", "21:04:55"}, "\x1B[37;40m", "\x1B[32;40m")) {
     with_header += line + "\r\n";
   }
   board.Write("HEADG", with_header + board.Read("LISTG"));
-  ProcessResult piped =
-      board.Run({"--html-of", "PIPE"}, ".", "mkfifo PIPE && { cat HEADG >PIPE & } &&");
-  ASSERT_EQ(piped.status, 0) << piped.err;
-  EXPECT_NE(piped.out.find("<title>Owl BBS - DOS Tools</title>"), std::string::npos);
-  EXPECT_NE(piped.out.find("&lt;First&gt;"), std::string::npos);
+  ProcessResult named = board.Run({"--html-of", "HEADG"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find("<title>Owl BBS - DOS Tools</title>"), std::string::npos);
+  EXPECT_NE(named.out.find("&lt;First&gt;"), std::string::npos);
+  // A pipe is refused at once, as the run refuses one, instead of waiting.
+  ProcessResult piped = board.Run({"--html-of", "PIPE"}, ".", "mkfifo PIPE &&");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.err, "zorvi: cannot read 'PIPE': not a regular file\n");
 
   ProcessResult missing = board.Run({"--html-of", "NOLISTG"});
   EXPECT_EQ(missing.status, 1);

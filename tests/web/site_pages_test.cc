@@ -35,8 +35,8 @@ class SitePagesTest : public ::testing::Test {
   }
 
   int RunZorvi(FileSystem& fs) {
-    SitePages pages(fs, "/web");
     zorvi::Run run(Host{fs, clock_, streams_, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    SitePages pages(run.paths, "/web");
     run.pages = &pages;
     return RunDriver(run);
   }
