@@ -12,6 +12,7 @@
 #define ZORVI_LISTS_BODY_SCANNER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/header.h"
@@ -24,9 +25,9 @@ enum class LineRole { kEarlierHeader, kDropped, kFirstEntry, kBody };
 class BodyScanner {
  public:
   // Gives sink(line, role) every line that is now decided, in the order of
-  // the list.
+  // the list; line is a view that lasts until the next call.
   template <typename Sink>
-  void Add(const std::string& line, Sink&& sink);
+  void Add(std::string_view line, Sink&& sink);
   // At the end of the list: gives out the lines still held.
   template <typename Sink>
   void Finish(Sink&& sink);
@@ -39,7 +40,7 @@ class BodyScanner {
   static constexpr int kEndOfHeaderLine = 14;
 
   template <typename Sink>
-  void Decide(const std::string& line, Sink& sink);
+  void Decide(std::string_view line, Sink& sink);
   template <typename Sink>
   void Release(Sink& sink);
 
@@ -51,15 +52,15 @@ class BodyScanner {
 };
 
 template <typename Sink>
-void BodyScanner::Add(const std::string& line, Sink&& sink) {
+void BodyScanner::Add(std::string_view line, Sink&& sink) {
   ++line_number_;
   if (line_number_ == 1 && line == HeaderTopBorder()) {
     holding_ = true;
-    held_.push_back(line);
+    held_.emplace_back(line);
     return;
   }
   if (holding_) {
-    held_.push_back(line);
+    held_.emplace_back(line);
     if (line_number_ < kBottomBorderLine) return;
     holding_ = false;
     if (line == HeaderBottomBorder()) {
@@ -87,7 +88,7 @@ void BodyScanner::Finish(Sink&& sink) {
 }
 
 template <typename Sink>
-void BodyScanner::Decide(const std::string& line, Sink& sink) {
+void BodyScanner::Decide(std::string_view line, Sink& sink) {
   if (in_body_) {
     sink(line, LineRole::kBody);
   } else if (IsFirstEntryLine(line)) {

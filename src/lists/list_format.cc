@@ -36,8 +36,19 @@ bool IsEntryLine(std::string_view line) {
 
 std::int64_t EntrySize(std::string_view line) {
   if (line.size() < kEntryMinLength) return 0;
-  // At most eight digits, which a double holds exactly.
-  return static_cast<std::int64_t>(std::llround(ParseNumber(line.substr(kSizeStart, kSizeWidth))));
+  const std::string_view size = line.substr(kSizeStart, kSizeWidth);
+  // On an entry line the column holds blanks, then digits to its end: read
+  // as an integer. Anything else goes through ParseNumber; at most eight
+  // digits, which a double holds exactly, so both give the same value.
+  std::size_t i = 0;
+  while (i < size.size() && size[i] == ' ') ++i;
+  if (i < size.size()) {
+    std::int64_t value = 0;
+    std::size_t j = i;
+    for (; j < size.size() && IsDigit(size[j]); ++j) value = value * 10 + (size[j] - '0');
+    if (j == size.size()) return value;
+  }
+  return static_cast<std::int64_t>(std::llround(ParseNumber(size)));
 }
 
 EntryStatus ClassifyEntry(std::string_view line) {

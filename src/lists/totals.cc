@@ -39,7 +39,7 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
   ListTotals counted;
   bool other_text = false;  // a line before the body that is neither blank nor old header
   BodyScanner scanner;
-  auto count = [&](const std::string& line, LineRole role) {
+  auto count = [&](std::string_view line, LineRole role) {
     switch (role) {
       case LineRole::kEarlierHeader:
         break;
@@ -54,12 +54,8 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
         break;
     }
   };
-  std::string line;
   // An empty list has no line at all; it becomes a header alone.
-  while (!channels.AtEnd(kBackupChannel)) {
-    channels.ReadLine(kBackupChannel, line);
-    scanner.Add(line, count);
-  }
+  channels.ReadEachLine(kBackupChannel, [&](std::string_view line) { scanner.Add(line, count); });
   scanner.Finish(count);
   const bool data_after_end_mark = channels.DataAfterEndMark(kBackupChannel);
   const std::string dos_path = channels.DosPath(kBackupChannel);

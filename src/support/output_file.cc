@@ -1,5 +1,6 @@
 #include "support/output_file.h"
 
+#include <cstring>
 #include <utility>
 
 namespace zorvi {
@@ -43,27 +44,38 @@ std::error_code OutputFile::Open() {
     return error;
   }
   created_ = true;
-  buffer_.reserve(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  used_ = 0;
   return {};
 }
 
 std::error_code OutputFile::Flush() {
-  if (buffer_.empty()) return {};
-  std::error_code error = file_->Write(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return {};
+  std::error_code error = file_->Write(std::string_view(buffer_.get(), used_));
+  used_ = 0;
   return error;
 }
 
 std::error_code OutputFile::Write(std::string_view bytes) {
   if (!file_) return make_error_code(std::errc::bad_file_descriptor);
-  if (buffer_.size() + bytes.size() > kBufferSize) {
+  if (used_ + bytes.size() > kBufferSize) {
     if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
     if (bytes.size() >= kBufferSize) {
       if (std::error_code error = file_->Write(bytes)) return Fail(Step::kWrite, error);
       return {};
     }
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return {};
+}
+
+std::error_code OutputFile::ReserveAfterFlush(std::size_t size, char** room) {
+  *room = nullptr;
+  if (!file_) return make_error_code(std::errc::bad_file_descriptor);
+  if (size > kBufferSize) return make_error_code(std::errc::invalid_argument);
+  if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
+  *room = buffer_.get();
   return {};
 }
 

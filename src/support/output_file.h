@@ -40,6 +40,15 @@ class OutputFile {
   // file. Nothing is touched when the check fails.
   std::error_code Open();
   std::error_code Write(std::string_view bytes);
+  // For bytes formed straight in the buffer: *room gets space for at least
+  // size bytes (at most kBufferSize), the buffer written out first when it
+  // has less; Advance(n) then keeps the n bytes formed there.
+  std::error_code Reserve(std::size_t size, char** room) {
+    if (kBufferSize - used_ < size) return ReserveAfterFlush(size, room);
+    *room = buffer_.get() + used_;
+    return {};
+  }
+  void Advance(std::size_t size) { used_ += size; }
   // Writes the rest, closes and replaces the target; discards on failure.
   std::error_code Commit();
   // Closes and removes the temporary file; never fails.
@@ -50,6 +59,7 @@ class OutputFile {
 
  private:
   std::error_code Flush();
+  std::error_code ReserveAfterFlush(std::size_t size, char** room);
   std::error_code Fail(Step step, std::error_code error);
 
   FileSystem& fs_;
@@ -59,7 +69,8 @@ class OutputFile {
   FileInfo target_info_;
   bool created_ = false;
   std::unique_ptr<WritableFile> file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   Step failed_step_ = Step::kNone;
 };
 

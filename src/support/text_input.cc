@@ -59,7 +59,9 @@ std::error_code TextInput::Fill() {
     return error;
   }
   fill_ = read;
+  next_lf_known_ = false;
   if (read == 0) ended_ = true;
+  ++blocks_;
   return {};
 }
 
@@ -208,7 +210,7 @@ std::error_code TextInput::ReadUnquoted(std::string& item, TextRead* result) {
   }
 }
 
-std::error_code TextInput::AtEnd(bool* at_end) {
+std::error_code TextInput::AtEndOfBlock(bool* at_end) {
   int byte;
   std::error_code error = Peek(&byte);
   *at_end = byte < 0;
@@ -237,6 +239,7 @@ std::error_code TextInput::DataAfterEndMark(bool* found) {
     }
     // The buffer no longer holds the data; the input stays ended.
     position_ = fill_ = 0;
+    next_lf_known_ = false;
     data_after_mark_ = any;
   }
   *found = *data_after_mark_;
