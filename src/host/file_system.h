@@ -47,6 +47,14 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of data or fails; a partial write is an error (no space).
   virtual std::error_code Write(std::string_view data) = 0;
+  // Appends the rest of source inside the kernel, where the host can; *copied
+  // is false when it cannot (nothing was written then), and the caller copies
+  // through a buffer.
+  virtual std::error_code CopyFrom(ReadableFile& source, bool* copied) {
+    (void)source;
+    *copied = false;
+    return {};
+  }
   virtual std::error_code Close() = 0;
 };
 

@@ -80,6 +80,8 @@ class PosixReadableFile : public ReadableFile {
     return {};
   }
 
+  int fd() const { return fd_; }
+
  private:
   int fd_;
 };
@@ -96,6 +98,34 @@ class PosixWritableFile : public WritableFile {
   std::error_code Write(std::string_view data) override {
     if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     return WriteAll(fd_, data);
+  }
+
+  std::error_code CopyFrom(ReadableFile& source, bool* copied) override {
+    *copied = false;
+    const auto* from = dynamic_cast<const PosixReadableFile*>(&source);
+    if (from == nullptr || fd_ < 0) return {};
+    constexpr std::size_t kMostPerCall = 1 << 30;
+    bool any = false;
+    for (;;) {
+      const ssize_t moved = ::copy_file_range(from->fd(), nullptr, fd_, nullptr, kMostPerCall, 0);
+      if (moved > 0) {
+        any = true;
+        continue;
+      }
+      if (moved == 0) break;
+      if (errno == EINTR) continue;
+      // Refused before a byte moved (another file system, an old kernel, a
+      // file system without it): the caller copies through a buffer.
+      if (!any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                   errno == EBADF || errno == EPERM)) {
+        return {};
+      }
+      return LastError();
+    }
+    // Nothing moved: an empty file, or a file system that hands out nothing
+    // this way; reading it costs nothing when it is empty.
+    *copied = any;
+    return {};
   }
 
   std::error_code Close() override {

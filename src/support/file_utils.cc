@@ -1,3 +1,5 @@
+// File utilities on DOS paths: whether a file exists, copying one with its
+// time kept, deleting one quietly.
 #include "support/file_utils.h"
 
 #include <exception>
@@ -120,8 +122,16 @@ int CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view d
     return Failed(-1, reason, "cannot create " + Named(to, destination) + ": " + HostReason(error));
   }
 
-  std::string buffer(kCopyBlockSize, '\0');
-  for (;;) {
+  bool copied = false;
+  if (std::error_code error = out->CopyFrom(*in, &copied)) {
+    out->Close();
+    return Failed(-1, reason,
+                  "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
+                      HostReason(error));
+  }
+  // Where the kernel does not copy, the bytes go through a buffer.
+  std::string buffer(copied ? 0 : kCopyBlockSize, '\0');
+  while (!copied) {
     std::size_t read = 0;
     if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
       out->Close();
