@@ -1,3 +1,5 @@
+// Writing an output file through its buffer into the temporary file, and
+// replacing the target with it.
 #include "support/output_file.h"
 
 #include <cstring>
@@ -45,23 +47,31 @@ std::error_code OutputFile::Open() {
   }
   created_ = true;
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  capacity_ = kBufferSize;
   used_ = 0;
+  written_ = 0;
   return {};
 }
 
 std::error_code OutputFile::Flush() {
   if (used_ == 0) return {};
   std::error_code error = file_->Write(std::string_view(buffer_.get(), used_));
+  written_ += used_;
   used_ = 0;
+  if (!error && capacity_ < kLongBufferSize && written_ >= kLongBufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kLongBufferSize);
+    capacity_ = kLongBufferSize;
+  }
   return error;
 }
 
 std::error_code OutputFile::Write(std::string_view bytes) {
   if (!file_) return make_error_code(std::errc::bad_file_descriptor);
-  if (used_ + bytes.size() > kBufferSize) {
+  if (used_ + bytes.size() > capacity_) {
     if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
-    if (bytes.size() >= kBufferSize) {
+    if (bytes.size() >= capacity_) {
       if (std::error_code error = file_->Write(bytes)) return Fail(Step::kWrite, error);
+      written_ += bytes.size();
       return {};
     }
   }

@@ -1,6 +1,6 @@
 // An output file that replaces its target whole or not at all.
 //
-// The bytes go through a large buffer into a temporary file beside the target,
+// The bytes go through a buffer into a temporary file beside the target,
 // named "." + the target's name + ".zorvi-new", so that a leftover one from a
 // killed run is recognised and removed by the next run that replaces the same
 // target (nothing else is ever removed). Commit moves the temporary file over
@@ -10,6 +10,7 @@
 #define ZORVI_SUPPORT_OUTPUT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +22,12 @@ namespace zorvi {
 
 class OutputFile {
  public:
+  // The bytes go out in blocks of kBufferSize until the file holds
+  // kLongBufferSize bytes, then in blocks of kLongBufferSize: a short file
+  // meets a full disk early, while it is written, and a long list costs few
+  // system calls.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kLongBufferSize = 1024 * 1024;
 
   // The step that failed, so that the caller can say what went wrong.
   enum class Step { kNone, kCheckTarget, kCreate, kWrite, kClose, kPermissions, kRename };
@@ -44,7 +50,7 @@ class OutputFile {
   // size bytes (at most kBufferSize), the buffer written out first when it
   // has less; Advance(n) then keeps the n bytes formed there.
   std::error_code Reserve(std::size_t size, char** room) {
-    if (kBufferSize - used_ < size) return ReserveAfterFlush(size, room);
+    if (capacity_ - used_ < size) return ReserveAfterFlush(size, room);
     *room = buffer_.get() + used_;
     return {};
   }
@@ -70,7 +76,9 @@ class OutputFile {
   bool created_ = false;
   std::unique_ptr<WritableFile> file_;
   std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
   Step failed_step_ = Step::kNone;
 };
 
