@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/channels.h"
+#include "dosfs/error.h"
+#include "dosfs/text_input.h"
+#include "dosfs/text_limit.h"
 #include "fuzz_board.h"
-#include "support/channels.h"
-#include "support/error.h"
-#include "support/text_input.h"
-#include "support/values.h"
 
 namespace zorvi {
 namespace {

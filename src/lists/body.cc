@@ -5,15 +5,12 @@
 
 #include <cstring>
 
+#include "dosfs/channel_plan.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
 namespace zorvi {
 namespace {
-
-constexpr int kPlainListChannel = 2;
-constexpr int kBackupChannel = 3;
-constexpr int kColourListChannel = 4;
 
 // Lines shorter than this are indented; a line of exactly this length is
 // written as a long line, as the search for the first entry line takes it as
@@ -122,7 +119,8 @@ void ColourBodyLine(std::string_view line, BodyForm form, std::string& out) {
   FormInto<FormColour>(line, form, out);
 }
 
-void RewriteBody(Channels& channels, Console& console, std::string_view backup_path) {
+void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
+                 std::string_view backup_path) {
   channels.OpenInput(kBackupChannel, backup_path, "backup list");
   // Looked up at the first line written, as WriteLine would look them up.
   OutputFile* plain = nullptr;
@@ -131,10 +129,10 @@ void RewriteBody(Channels& channels, Console& console, std::string_view backup_p
     if (role != LineRole::kFirstEntry && role != LineRole::kBody) return;
     const BodyForm form = role == LineRole::kFirstEntry ? BodyForm::kFirstEntry : FormOf(line);
     const bool first = plain == nullptr;
-    if (first) plain = &channels.LinesOut(kPlainListChannel);
-    WriteFormed<FormPlain>(channels, kPlainListChannel, *plain, line, form);
-    if (first) colour = &channels.LinesOut(kColourListChannel);
-    WriteFormed<FormColour>(channels, kColourListChannel, *colour, line, form);
+    if (first) plain = &channels.LinesOut(outputs.plain_channel);
+    WriteFormed<FormPlain>(channels, outputs.plain_channel, *plain, line, form);
+    if (first) colour = &channels.LinesOut(outputs.colour_channel);
+    WriteFormed<FormColour>(channels, outputs.colour_channel, *colour, line, form);
     // The marks stand at writing from the first line written to the end.
     if (first) ActivityMarks(console, Activity::kWriting);
   };
@@ -143,9 +141,9 @@ void RewriteBody(Channels& channels, Console& console, std::string_view backup_p
   if (!channels.AtEnd(kBackupChannel)) ActivityMarks(console, Activity::kReading);
   channels.ReadEachLine(kBackupChannel, [&](std::string_view line) { scanner.Add(line, write); });
   scanner.Finish(write);
-  channels.CloseChannel(kPlainListChannel);
+  channels.CloseChannel(outputs.plain_channel);
   channels.CloseChannel(kBackupChannel);
-  channels.CloseChannel(kColourListChannel);
+  channels.CloseChannel(outputs.colour_channel);
 }
 
 }  // namespace zorvi
