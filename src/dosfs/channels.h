@@ -145,6 +145,8 @@ void Channels::ReadEachLine(int channel, Sink&& sink) {
       checked_blocks = input->blocks();
       if (checkpoint_) checkpoint_->Check();
     }
+    // The lines that lie whole in the block, then one that ReadLine reads.
+    if (input->EachWholeLine(sink) > 0) continue;
     std::string_view line;
     TextRead result = TextRead::kDone;
     std::error_code error = input->ReadLineView(scratch, &line, &result);

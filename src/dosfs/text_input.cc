@@ -60,7 +60,6 @@ std::error_code TextInput::Fill() {
     return error;
   }
   fill_ = read;
-  next_lf_known_ = false;
   if (read == 0) ended_ = true;
   ++blocks_;
   return {};
@@ -240,7 +239,6 @@ std::error_code TextInput::DataAfterEndMark(bool* found) {
     }
     // The buffer no longer holds the data; the input stays ended.
     position_ = fill_ = 0;
-    next_lf_known_ = false;
     data_after_mark_ = any;
   }
   *found = *data_after_mark_;

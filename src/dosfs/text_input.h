@@ -16,6 +16,8 @@
 #ifndef ZORVI_DOSFS_TEXT_INPUT_H_
 #define ZORVI_DOSFS_TEXT_INPUT_H_
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +48,11 @@ class TextInput {
   // The same line as a view that lasts until the next read; scratch holds
   // the lines that ReadLine reads.
   std::error_code ReadLineView(std::string& scratch, std::string_view* line, TextRead* result);
+  // Hands each line that lies whole in the current block to each(view), as
+  // ReadLineView would, up to the first that ReadLine must read; reads
+  // nothing from the file. Gives how many it handed out.
+  template <typename Each>
+  std::size_t EachWholeLine(Each&& each);
   std::error_code ReadItem(std::string& item, TextRead* result);
   // Whether the next read would find the end of data; consumes nothing.
   std::error_code AtEnd(bool* at_end) {
@@ -66,7 +73,8 @@ class TextInput {
   // Where the line that starts at position_ ends, when it lies whole in the
   // block without a NUL or a Ctrl-Z: *length bytes of text, then *consumed
   // bytes in all with its line end. False when ReadLine must read it.
-  bool FindWholeLine(std::size_t* length, std::size_t* consumed);
+  static bool FindWholeLine(const char* data, std::size_t position, std::size_t fill,
+                            std::size_t* length, std::size_t* consumed);
   // The next byte without consuming it, or -1 at the end of data.
   std::error_code Peek(int* byte);
   void Skip() { ++position_; }
@@ -81,53 +89,65 @@ class TextInput {
   std::size_t fill_ = 0;
   bool ended_ = false;
   std::uint64_t blocks_ = 0;
-  // The first LF at or after position_ in the block, or fill_ when there is
-  // none; searched again once position_ has passed it or a block is read.
-  std::size_t next_lf_ = 0;
-  bool next_lf_known_ = false;
   // Set when a Ctrl-Z ended the data; position_ is then at the Ctrl-Z.
   bool ended_at_mark_ = false;
   std::optional<bool> data_after_mark_;
 };
 
-inline bool TextInput::FindWholeLine(std::size_t* length, std::size_t* consumed) {
+// The first byte below 32 at or after from, or limit. On a little-endian
+// host sixteen bytes are tested at a time as a vector the compiler maps onto
+// the machine's own (SSE2, NEON), each lane all ones where its byte is below
+// 32, so the lowest set bit of the lanes marks the first such byte.
+inline std::size_t FirstControlByte(const char* data, std::size_t from, std::size_t limit) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    using Chunk = unsigned char __attribute__((vector_size(16)));
+    while (limit - from >= 16) {
+      Chunk chunk;
+      std::memcpy(&chunk, data + from, sizeof chunk);
+      const auto below = chunk < (Chunk{} + 32);
+      std::uint64_t lanes[2];
+      std::memcpy(lanes, &below, sizeof lanes);
+      if ((lanes[0] | lanes[1]) != 0) {
+        const std::size_t half = lanes[0] != 0 ? 0 : 1;
+        return from + 8 * half + static_cast<std::size_t>(std::countr_zero(lanes[half])) / 8;
+      }
+      from += 16;
+    }
+  }
+#endif
+  while (from < limit && static_cast<unsigned char>(data[from]) >= 32) ++from;
+  return from;
+}
+
+// Whether the line at position lies whole in data[0, fill) without a NUL or a
+// Ctrl-Z: *length bytes of text, then *consumed bytes in all with its end.
+inline bool TextInput::FindWholeLine(const char* data, std::size_t position, std::size_t fill,
+                                     std::size_t* length, std::size_t* consumed) {
   constexpr char kNul = 0;
   constexpr char kLf = 10;
   constexpr char kCr = 13;
   constexpr char kEndMark = 26;
-  if (ended_ || position_ >= fill_) return false;
-  const char* data = buffer_.data();
-  if (!next_lf_known_ || next_lf_ < position_) {
-    next_lf_known_ = true;
-    const void* lf = std::memchr(data + position_, kLf, fill_ - position_);
-    next_lf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : fill_;
+  if (position >= fill) return false;
+  // A line end past the longest line is never looked for: ReadLine refuses it.
+  const std::size_t limit = std::min(fill, position + kMaxTextLength + 1);
+  std::size_t i = position;
+  for (;;) {
+    i = FirstControlByte(data, i, limit);
+    if (i == limit) return false;  // the line goes on past the block or the limit
+    const char c = data[i];
+    if (c == kLf || c == kCr || c == kNul || c == kEndMark) break;
+    ++i;  // a tab, an ESC or another control byte is text
   }
-  // The first CR, NUL or Ctrl-Z before the LF: eight bytes at a time while
-  // none of the eight is one, then byte by byte.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  auto has_zero = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; };
-  std::size_t i = position_;
-  while (next_lf_ - i >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    if (has_zero(word) || has_zero(word ^ (kCr * kOnes)) || has_zero(word ^ (kEndMark * kOnes))) {
-      break;
-    }
-    i += 8;
-  }
-  while (i < next_lf_ && data[i] != kCr && data[i] != kNul && data[i] != kEndMark) ++i;
-  if (i - position_ > kMaxTextLength) return false;  // ReadLine refuses it
-  if (i == next_lf_) {
-    if (i == fill_) return false;  // no line end in the block
-    *length = i - position_;
+  *length = i - position;
+  if (data[i] == kLf) {
     *consumed = *length + 1;
     return true;
   }
   // A CR is a line end with the LF after it, or alone; when the next byte is
-  // in the next block or is a Ctrl-Z, ReadLine decides.
-  if (data[i] != kCr || i + 1 >= fill_ || data[i + 1] == kEndMark) return false;
-  *length = i - position_;
+  // in the next block or is a Ctrl-Z, ReadLine decides, as for a NUL or a
+  // Ctrl-Z in the line.
+  if (data[i] != kCr || i + 1 >= fill || data[i + 1] == kEndMark) return false;
   *consumed = *length + (data[i + 1] == kLf ? 2 : 1);
   return true;
 }
@@ -136,7 +156,7 @@ inline std::error_code TextInput::ReadLineView(std::string& scratch, std::string
                                                TextRead* result) {
   std::size_t length = 0;
   std::size_t consumed = 0;
-  if (FindWholeLine(&length, &consumed)) {
+  if (!ended_ && FindWholeLine(buffer_.data(), position_, fill_, &length, &consumed)) {
     *line = std::string_view(buffer_.data() + position_, length);
     position_ += consumed;
     *result = TextRead::kDone;
@@ -145,6 +165,28 @@ inline std::error_code TextInput::ReadLineView(std::string& scratch, std::string
   std::error_code error = ReadLine(scratch, result);
   *line = scratch;
   return error;
+}
+
+template <typename Each>
+std::size_t TextInput::EachWholeLine(Each&& each) {
+  if (ended_) return 0;
+  // The block stays as it is meanwhile, so its place and fill are kept in
+  // locals; position_ follows each line, so that it is right however each
+  // ends.
+  const char* data = buffer_.data();
+  const std::size_t fill = fill_;
+  std::size_t position = position_;
+  std::size_t handed = 0;
+  std::size_t length = 0;
+  std::size_t consumed = 0;
+  while (FindWholeLine(data, position, fill, &length, &consumed)) {
+    const std::string_view line(data + position, length);
+    position += consumed;
+    position_ = position;
+    ++handed;
+    each(line);
+  }
+  return handed;
 }
 
 }  // namespace zorvi

@@ -52,7 +52,7 @@ char* FormPlain(std::string_view line, BodyForm form, bool line_end, char* out) 
 }
 
 // The colour list's bytes of a body line, likewise. A line that reaches
-// column 79 is cut into runs of fixed widths.
+// column 31 has its first three runs copied at their fixed widths.
 char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out) {
   if (form == BodyForm::kShort) {
     out = Put(out, kIndent);
@@ -60,8 +60,10 @@ char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out)
     out = Put(out, line);
     return Put(out, line_end ? kResetAndLineEnd : kReset);
   }
-  out = Put(out, form == BodyForm::kFirstEntry ? kFirstNameColour : kLongNameColour);
-  if (line.size() >= 79) {
+  // Two calls, so that each colour is a copy of a fixed width.
+  out = form == BodyForm::kFirstEntry ? Put(out, kFirstNameColour) : Put(out, kLongNameColour);
+  if (line.size() >= 31) {
+    // The name, size and date runs are whole.
     const char* text = line.data();
     std::memcpy(out, text, 13);
     out = Put(out + 13, kSizeColour);
@@ -69,8 +71,12 @@ char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out)
     out = Put(out + 9, kDateColour);
     std::memcpy(out, text + 22, 9);
     out = Put(out + 9, kDescriptionColour);
-    std::memcpy(out, text + 31, 48);
-    out += 48;
+    if (line.size() >= 79) {
+      std::memcpy(out, text + 31, 48);
+      out += 48;
+    } else {
+      out = Put(out, line.substr(31));
+    }
   } else {
     out = PutRun(out, line, 1, 13);
     out = Put(out, kSizeColour);

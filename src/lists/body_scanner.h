@@ -54,6 +54,11 @@ class BodyScanner {
 template <typename Sink>
 void BodyScanner::Add(std::string_view line, Sink&& sink) {
   ++line_number_;
+  // Past line 14 nothing is held and no line can be part of a header.
+  if (line_number_ > kEndOfHeaderLine) {
+    Decide(line, sink);
+    return;
+  }
   if (line_number_ == 1 && line == HeaderTopBorder()) {
     holding_ = true;
     held_.emplace_back(line);
