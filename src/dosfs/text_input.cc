@@ -49,13 +49,13 @@ const char* FindLineStop(const char* p, const char* end) {
 }  // namespace
 
 TextInput::TextInput(std::unique_ptr<ReadableFile> file)
-    : file_(std::move(file)), buffer_(kBlockSize, '\0') {}
+    : file_(std::move(file)), buffer_(kBlockSize + kViewSlack, '\0') {}
 
 std::error_code TextInput::Fill() {
   position_ = 0;
   fill_ = 0;
   std::size_t read = 0;
-  if (std::error_code error = file_->Read(buffer_.data(), buffer_.size(), &read)) {
+  if (std::error_code error = file_->Read(buffer_.data(), kBlockSize, &read)) {
     ended_ = true;
     return error;
   }
@@ -230,7 +230,7 @@ std::error_code TextInput::DataAfterEndMark(bool* found) {
       }
       if (any) break;
       std::size_t read = 0;
-      if (std::error_code error = file_->Read(buffer_.data(), buffer_.size(), &read)) {
+      if (std::error_code error = file_->Read(buffer_.data(), kBlockSize, &read)) {
         return error;
       }
       if (read == 0) break;

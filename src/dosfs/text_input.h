@@ -41,6 +41,10 @@ enum class TextRead {
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // Every view ReadLineView and EachWholeLine hand out is followed by at
+  // least this many readable bytes (of any value), so that a caller may copy
+  // it in whole chunks.
+  static constexpr std::size_t kViewSlack = 16;
 
   explicit TextInput(std::unique_ptr<ReadableFile> file);
 
@@ -163,7 +167,9 @@ inline std::error_code TextInput::ReadLineView(std::string& scratch, std::string
     return {};
   }
   std::error_code error = ReadLine(scratch, result);
-  *line = scratch;
+  const std::size_t size = scratch.size();
+  scratch.append(kViewSlack, '\0');
+  *line = std::string_view(scratch.data(), size);
   return error;
 }
 

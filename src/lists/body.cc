@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dosfs/channel_plan.h"
+#include "dosfs/text_input.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
@@ -37,6 +38,18 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// Lines come with TextInput::kViewSlack readable bytes after them, and the
+// room for a formed line has as many spare, so the text of a line is copied
+// in whole chunks of that size.
+constexpr std::size_t kChunk = TextInput::kViewSlack;
+
+char* PutText(char* out, std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += kChunk) {
+    std::memcpy(out + at, text.data() + at, kChunk);
+  }
+  return out + text.size();
+}
+
 // Columns start (from 1) and width; a run holds what the line has of them.
 char* PutRun(char* out, std::string_view line, std::size_t start, std::size_t width) {
   if (line.size() < start) return out;
@@ -57,7 +70,7 @@ char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out)
   if (form == BodyForm::kShort) {
     out = Put(out, kIndent);
     out = Put(out, kShortLineColour);
-    out = Put(out, line);
+    out = PutText(out, line);
     return Put(out, line_end ? kResetAndLineEnd : kReset);
   }
   // Two calls, so that each colour is a copy of a fixed width.
@@ -75,7 +88,7 @@ char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out)
       std::memcpy(out, text + 31, 48);
       out += 48;
     } else {
-      out = Put(out, line.substr(31));
+      out = PutText(out, line.substr(31));
     }
   } else {
     out = PutRun(out, line, 1, 13);
@@ -95,8 +108,11 @@ using Former = char* (*)(std::string_view line, BodyForm form, bool line_end, ch
 // The form of one line in a string, for the callers that want one.
 template <Former kForm>
 void FormInto(std::string_view line, BodyForm form, std::string& out) {
-  out.resize(line.size() + kMostAdded);
-  char* end = kForm(line, form, false, out.data());
+  // A line from elsewhere has no slack after it: a padded copy has.
+  std::string padded(line);
+  padded.append(kChunk, '\0');
+  out.resize(line.size() + kMostAdded + kChunk);
+  char* end = kForm(std::string_view(padded.data(), line.size()), form, false, out.data());
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -105,7 +121,7 @@ template <Former kForm>
 void WriteFormed(Channels& channels, int channel, OutputFile& output, std::string_view line,
                  BodyForm form) {
   char* room = nullptr;
-  if (std::error_code error = output.Reserve(line.size() + kMostAdded, &room)) {
+  if (std::error_code error = output.Reserve(line.size() + kMostAdded + kChunk, &room)) {
     channels.FailWrite(channel, error);
   }
   output.Advance(static_cast<std::size_t>(kForm(line, form, true, room) - room));
