@@ -17,6 +17,7 @@
 #include "host/terminal_display.h"
 
 int main(int argc, char** argv) {
+  zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PosixStreams streams;
   zorvi::PosixFileSystem fs;

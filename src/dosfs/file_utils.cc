@@ -1,14 +1,20 @@
 // The file probe, the copy that keeps the modification time, and the quiet delete.
 #include "dosfs/file_utils.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "dosfs/output_file.h"
 
 namespace zorvi {
 
 namespace {
 
-// The copy moves this many bytes per read and per write.
+// The kernel copy moves this many bytes per step; an interrupt is looked for
+// between steps.
+constexpr std::size_t kKernelCopyStep = 16 * 1024 * 1024;
+// The copy through a buffer moves this many bytes per read and per write.
 constexpr std::size_t kCopyBlockSize = 256 * 1024;
 // The longest name DeleteQuietly accepts, as DOS's name buffer holds it.
 constexpr std::size_t kMaxDeleteName = 64;
@@ -62,22 +68,36 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   FileProbe probe;
   name = UpToNul(name);
   if (name.empty()) return probe;
-  ResolvedPath path = paths.Resolve(name);
-  if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return probe;
-  std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = paths.fs().OpenForReading(path.host, &file)) {
-    probe.unreadable = "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
+  const ResolvedPath path = paths.Resolve(name);
+  probe.dos = path.dos;
+  probe.host = path.host;
+  // A bad name names no file; a missing file or directory is simply missing.
+  if (path.error == ErrorCode::kBadFileName || path.error == ErrorCode::kBadFileNameOrNumber ||
+      path.absent || (path.error == ErrorCode::kNone && !path.exists)) {
     return probe;
   }
-  FileInfo info;
-  probe.exists = !file->Info(&info) && !info.is_directory;
+  if (path.error != ErrorCode::kNone) {
+    probe.unreadable = "cannot look at " + Named(path, name) + ": " + path.reason;
+    return probe;
+  }
+  if (path.is_directory) return probe;  // no file by that name
+  std::unique_ptr<ReadableFile> file;
+  std::error_code error = paths.fs().OpenForReading(path.host, &file);
+  if (error == std::errc::is_a_directory) return probe;
+  if (!error) error = file->Info(&probe.info);
+  if (error) {
+    probe.unreadable =
+        "cannot open " + Named(path, name) + ": " + OpenFailureWords(paths.fs(), path.host, error);
+    return probe;
+  }
+  probe.exists = true;
   return probe;
 }
 
 bool FileExists(DosPaths& paths, std::string_view name) { return ProbeFile(paths, name).exists; }
 
 CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason) {
+                           std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
   source = UpToNul(source);
   destination = UpToNul(destination);
   FileSystem& fs = paths.fs();
@@ -93,14 +113,16 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
   }
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(ResultForOpen(error), reason,
-                  "cannot open " + Named(from, source) + ": " + HostReason(error));
+    return Failed(
+        ResultForOpen(error), reason,
+        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
   }
   FileInfo info;
   if (std::error_code error = in->Info(&info)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
   }
+  if (copied) *copied = info;
 
   ResolvedPath to = paths.Resolve(destination);
   if (to.error != ErrorCode::kNone) {
@@ -111,50 +133,62 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot create " + Named(to, destination) + ": it is a directory");
   }
-  // Both host paths are real paths when the files exist, so one file under
-  // two names is caught here; copying it would empty it.
-  if (to.exists && to.host == from.host) {
+  // One file under two names (a hard link too) is the same file.
+  FileInfo existing;
+  if (to.exists && !fs.Stat(to.host, &existing) && existing.id == info.id) {
     return Failed(
         CopyResult::kFailedAfterOpen, reason,
         "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")");
   }
-  std::unique_ptr<WritableFile> out;
-  if (std::error_code error = fs.OpenForWriting(to.host, true, &out)) {
+  OutputFile out(paths, to.host, info);
+  if (std::error_code error = out.Open()) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot create " + Named(to, destination) + ": " + HostReason(error));
   }
 
-  bool copied = false;
-  if (std::error_code error = out->CopyFrom(*in, &copied)) {
-    out->Close();
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
-                      HostReason(error));
+  // The kernel copies where it can, in steps, so that an interrupt is seen
+  // meanwhile. Where it cannot, or moved nothing (an empty file, or a file
+  // system that hands nothing out this way), the bytes go through a buffer.
+  std::uint64_t moved_in_all = 0;
+  for (;;) {
+    if (checkpoint) checkpoint->Check();
+    std::size_t moved = 0;
+    const std::error_code error = out.CopyFrom(*in, kKernelCopyStep, &moved);
+    if (error == std::errc::operation_not_supported && moved_in_all == 0) break;
+    if (error) {
+      return Failed(CopyResult::kFailedAfterOpen, reason,
+                    "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
+                        HostReason(error));
+    }
+    if (moved == 0) break;
+    moved_in_all += moved;
   }
-  // Where the kernel does not copy, the bytes go through a buffer.
-  std::string buffer(copied ? 0 : kCopyBlockSize, '\0');
-  while (!copied) {
+  std::string buffer(moved_in_all != 0 ? 0 : kCopyBlockSize, '\0');
+  while (moved_in_all == 0) {
+    if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
-      out->Close();
       return Failed(CopyResult::kFailedAfterOpen, reason,
                     "cannot read " + Named(from, source) + ": " + HostReason(error));
     }
     if (read == 0) break;
-    if (std::error_code error = out->Write(std::string_view(buffer.data(), read))) {
-      out->Close();
+    if (std::error_code error = out.Write(std::string_view(buffer.data(), read))) {
       return Failed(CopyResult::kFailedAfterOpen, reason,
                     "cannot write " + Named(to, destination) + ": " + HostReason(error));
     }
   }
   in.reset();
-  if (std::error_code error = out->Close()) {
+  if (std::error_code error = out.Complete()) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot write " + Named(to, destination) + ": " + HostReason(error));
   }
-  if (std::error_code error = fs.SetModified(to.host, info.modified)) {
+  if (std::error_code error = fs.SetModified(out.temporary_path(), info.modified)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
+  }
+  if (std::error_code error = out.Replace()) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot replace " + Named(to, destination) + ": " + HostReason(error));
   }
   return CopyResult::kCopied;
 }

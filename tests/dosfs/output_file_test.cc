@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/dos_paths.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 
@@ -28,9 +29,10 @@ TEST(OutputFileTest, ALongFileGoesOutInLargerBlocksAfterItsFirstMegabyte) {
   MemoryFileSystem memory;
   memory.AddDirectory("/board");
   FaultyFileSystem faulty(memory);
+  DosPaths paths(faulty, {{'C', "/board"}});
   std::string expected;
   {
-    OutputFile output(faulty, "/board/LIST");
+    OutputFile output(paths, "/board/LIST");
     ASSERT_FALSE(output.Open());
     // Lines by Write and lines formed in place by Reserve, in turn.
     for (int i = 0; expected.size() < 3 * OutputFile::kLongBufferSize; ++i) {

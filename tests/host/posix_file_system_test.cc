@@ -63,10 +63,19 @@ TEST_F(PosixFileSystemTest, CopyFromMovesTheRestOfAFileInsideTheKernel) {
   std::unique_ptr<WritableFile> copy;
   ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("copy"), true, &copy));
   ASSERT_FALSE(copy->Write("head"));
-  bool copied = false;
-  ASSERT_FALSE(copy->CopyFrom(*source, &copied));
+  // In steps of at most a megabyte, to the end of the source.
+  std::size_t moved = 0;
+  std::error_code error;
+  std::size_t steps = 0;
+  do {
+    error = copy->CopyFrom(*source, 1 << 20, &moved);
+    ++steps;
+    EXPECT_LE(moved, 1u << 20);
+  } while (!error && moved != 0);
   ASSERT_FALSE(copy->Close());
-  if (!copied) GTEST_SKIP() << "this file system refuses copy_file_range";
+  if (error == std::errc::operation_not_supported) GTEST_SKIP() << "no copy_file_range here";
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(steps, 5u);
   EXPECT_TRUE(dir_.Read("copy") == "head" + contents.substr(5));
 
   // A source that is not a host file is left to the caller.
@@ -82,8 +91,8 @@ TEST_F(PosixFileSystemTest, CopyFromMovesTheRestOfAFileInsideTheKernel) {
     std::error_code Info(FileInfo*) override { return {}; }
   } elsewhere;
   ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("other"), true, &copy));
-  ASSERT_FALSE(copy->CopyFrom(elsewhere, &copied));
-  EXPECT_FALSE(copied);
+  EXPECT_EQ(copy->CopyFrom(elsewhere, 1 << 20, &moved), std::errc::operation_not_supported);
+  EXPECT_EQ(moved, 0u);
   ASSERT_FALSE(copy->Close());
   EXPECT_EQ(dir_.Read("other"), "");
 }
