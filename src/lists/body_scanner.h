@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dosfs/text_input.h"
 #include "lists/header.h"
 #include "lists/list_format.h"
 
@@ -48,6 +49,16 @@ class BodyScanner {
   bool holding_ = false;
   bool after_header_ = false;
   bool in_body_ = false;
+  // A held line keeps the readable bytes after it that a line view has
+  // (TextInput::kViewSlack), so it is given out as the view was.
+  void Hold(std::string_view line) {
+    held_.emplace_back(line);
+    held_.back().append(TextInput::kViewSlack, '\0');
+  }
+  static std::string_view Unpadded(const std::string& held) {
+    return std::string_view(held).substr(0, held.size() - TextInput::kViewSlack);
+  }
+
   std::vector<std::string> held_;
 };
 
@@ -61,16 +72,16 @@ void BodyScanner::Add(std::string_view line, Sink&& sink) {
   }
   if (line_number_ == 1 && line == HeaderTopBorder()) {
     holding_ = true;
-    held_.emplace_back(line);
+    Hold(line);
     return;
   }
   if (holding_) {
-    held_.emplace_back(line);
+    Hold(line);
     if (line_number_ < kBottomBorderLine) return;
     holding_ = false;
     if (line == HeaderBottomBorder()) {
       after_header_ = true;
-      for (const std::string& held : held_) sink(held, LineRole::kEarlierHeader);
+      for (const std::string& held : held_) sink(Unpadded(held), LineRole::kEarlierHeader);
       held_.clear();
     } else {
       Release(sink);
@@ -106,7 +117,7 @@ void BodyScanner::Decide(std::string_view line, Sink& sink) {
 
 template <typename Sink>
 void BodyScanner::Release(Sink& sink) {
-  for (const std::string& held : held_) Decide(held, sink);
+  for (const std::string& held : held_) Decide(Unpadded(held), sink);
   held_.clear();
 }
 
