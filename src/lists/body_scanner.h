@@ -46,6 +46,7 @@ class BodyScanner {
   void Release(Sink& sink);
 
   int line_number_ = 0;
+  bool past_header_ = false;
   bool holding_ = false;
   bool after_header_ = false;
   bool in_body_ = false;
@@ -64,12 +65,14 @@ class BodyScanner {
 
 template <typename Sink>
 void BodyScanner::Add(std::string_view line, Sink&& sink) {
-  ++line_number_;
-  // Past line 14 nothing is held and no line can be part of a header.
-  if (line_number_ > kEndOfHeaderLine) {
+  // Past line 14 nothing is held and no line can be part of a header; the
+  // count stops there, so no list is too long for it.
+  if (past_header_) {
     Decide(line, sink);
     return;
   }
+  ++line_number_;
+  past_header_ = line_number_ >= kEndOfHeaderLine;
   if (line_number_ == 1 && line == HeaderTopBorder()) {
     holding_ = true;
     Hold(line);

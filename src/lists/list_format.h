@@ -52,13 +52,17 @@ inline std::int64_t PlainSize(std::string_view line) {
 
 }  // namespace list_columns
 
-inline bool IsEntryLine(std::string_view line) {
+// The size of an entry line, or -1 for any other line.
+inline std::int64_t EntryLineSize(std::string_view line) {
   constexpr std::size_t kEnd = list_columns::kEntryMinLength;
+  const std::int64_t size = list_columns::PlainSize(line);
   // A digit in column 22 would make the number end past column 21, and reading
   // the columns up to 21 alone would cut it.
-  return list_columns::PlainSize(line) >= 0 &&
-         (line.size() == kEnd || !list_columns::IsDigit(line[kEnd]));
+  if (size < 0 || (line.size() > kEnd && list_columns::IsDigit(line[kEnd]))) return -1;
+  return size;
 }
+
+inline bool IsEntryLine(std::string_view line) { return EntryLineSize(line) >= 0; }
 
 // Decided in this order: "DELETED" from column 24, "OFF-LINE" from column 24,
 // columns 24-31 blank (or absent) as far as the line reaches, else Online.
