@@ -645,6 +645,11 @@ TEST_F(LiveBoardTest, AListThatCannotBeLookedAtIsNamedAndTheRunSaysSo) {
          std::ofstream(outside / "LIST") << "outside\r\n";
          fs::create_symlink(outside / "LIST", root / "UTILS/OUT");
        }},
+      {"a name DOS refuses, with a host file by it", "\\UTILS\\A+B",
+       [](const fs::path& root, const fs::path&) {
+         std::ofstream(root / "UTILS/A+B") << Entries("P", 1);
+       }},
+      {"a name DOS refuses", "\\UTILS\\NEW.LIST.TXT", [](const fs::path&, const fs::path&) {}},
       {"a link loop", "\\UTILS\\LOOP",
        [](const fs::path& root, const fs::path&) {
          fs::create_symlink("LOOP2", root / "UTILS/LOOP");
