@@ -546,6 +546,50 @@ TEST_F(LiveBoardTest, SigtermEndsARunWithinASecondWhereverItIs) {
   fs::remove(err, error);
 }
 
+// A pipe whose buffer is full and that nobody reads, as a program that
+// started zorvi and stopped reading leaves it.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (::pipe(fds_) != 0) return;
+    const int flags = ::fcntl(fds_[1], F_GETFL);
+    ::fcntl(fds_[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (::write(fds_[1], block.data(), block.size()) > 0) {
+    }
+    ::write(fds_[1], block.data(), 1);  // the last bytes a full pipe takes
+    ::fcntl(fds_[1], F_SETFL, flags);
+  }
+  ~FullPipe() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  // A name by which the child opens the pipe's writing end.
+  fs::path Name() const { return "/dev/fd/" + std::to_string(fds_[1]); }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(LiveBoardTest, SigtermEndsARunWithinASecondWhenNobodyReadsItsOutput) {
+  // The first list's warning fills standard error, so the run is waiting in
+  // that write when the signal comes, and "*Break*" and its reason find both
+  // streams full.
+  WriteBoard(board_, "\\UTILS\\UPLOADS", {"\\UTILS\\A+B", "\\UTILS\\DOS"});
+  board_.Write("UTILS/DOS", Entries("A", 3));
+  FullPipe out;
+  FullPipe err;
+  ChildProcess child({ZORVI_BINARY, "ZORVI.CFG"}, board_.root(), out.Name(), err.Name());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  child.Signal(SIGTERM);
+  ChildStatus status;
+  ASSERT_TRUE(child.WaitFor(std::chrono::milliseconds(1000), &status))
+      << "still writing a second after SIGTERM";
+  EXPECT_EQ(status.Combined(), 130);
+  EXPECT_TRUE(board_.Read("UTILS/DOS") == Entries("A", 3)) << "changed";
+  ExpectNoTemporaryFile();
+}
+
 // ---------------------------------------------------------------------------
 // A list and its colour list are replaced together.
 
