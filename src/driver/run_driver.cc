@@ -47,6 +47,14 @@ void CollectRunLists(Run& run) {
     run.lists.by_id.emplace(Key(probe.info.id), probe.dos);
     run.lists.names.insert(probe.dos);
   };
+  auto add_read = [&](const ResolvedPath& path, const std::string& what) {
+    FileInfo info;
+    if (path.error != ErrorCode::kNone || !path.exists || run.host.fs.Stat(path.host, &info))
+      return;
+    run.lists.read_by_id.emplace(Key(info.id), what + " '" + path.dos + "'");
+  };
+  add_read(run.paths.ResolveHost(run.config_path), "the configuration");
+  add_read(run.paths.Resolve(run.site.area_file_path), "the area file");
   try {
     channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
     int area_number = 0;
@@ -55,6 +63,7 @@ void CollectRunLists(Run& run) {
       run.Check();
       NextSelectedArea(channels, run.site.area_flags, area_number, area);
       if (!IsSelected(run.site.area_flags, area_number)) continue;
+      add_read(run.paths.Resolve(area.index_path), "the directory index");
       for (const std::string& list_path : IndexListPaths(channels, area.index_path)) add(list_path);
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
@@ -97,6 +106,10 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
   if (auto other = run.lists.by_id.find(Key(info.id)); other != run.lists.by_id.end()) {
     return "its " + std::string(what) + " '" + target.dos + "' is the list '" + other->second +
            "' (" + target.host + ")";
+  }
+  if (auto read = run.lists.read_by_id.find(Key(info.id)); read != run.lists.read_by_id.end()) {
+    return "its " + std::string(what) + " '" + target.dos + "' is " + read->second + " (" +
+           target.host + "), which the run reads";
   }
   if (colour && info.size > 0 && info.type == FileType::kRegular) {
     const std::string_view start = ColourListStart();

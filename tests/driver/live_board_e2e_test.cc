@@ -436,6 +436,36 @@ TEST_F(LiveBoardTest, ASymbolicLinkAtAWrittenNameIsFollowedOnlyInsideTheDrive) {
   }
 }
 
+TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunReads) {
+  struct Case {
+    const char* name;
+    const char* link;    // a name the run writes
+    const char* target;  // relative to the link
+    const char* file;    // the file it leads to
+    int status;
+  };
+  const Case cases[] = {
+      {"a backup at the index", "UTILS/DOS.BAK", "DIR.IDX", "UTILS/DIR.IDX", 3},
+      {"a backup at the area file", "UTILS/DOS.BAK", "../CONFIG/AREAS.DAT", "CONFIG/AREAS.DAT", 3},
+      {"a backup at the configuration", "UTILS/DOS.BAK", "../ZORVI.CFG", "ZORVI.CFG", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardDir board;
+    WriteBoard(board, "\\UTILS\\UPLOADS");
+    board.Write("UTILS/DOS", Entries("A", 3));
+    const std::string before = board.Read(c.file);
+    fs::create_symlink(c.target, board.root() / c.link);
+    const ProcessResult result = board.Run({"ZORVI.CFG"});
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    EXPECT_NE(result.err.find(c.link == std::string("DIR.TEM") ? "DIR.TEM" : "DOS.BAK"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(board.Read(c.file) == before) << "replaced";
+    EXPECT_TRUE(fs::is_symlink(board.root() / c.link));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Only regular files are read, and a requested end always ends the run.
 
