@@ -85,6 +85,27 @@ void CollectRunLists(Run& run) {
   }
 }
 
+// The work file is written wherever its name leads: a link at "DIR.TEM" to a
+// list or to a file that the run reads would replace that file, so the run
+// stops before anything has changed.
+void CheckWorkFileTarget(Run& run) {
+  const ResolvedPath work = run.paths.Resolve(kWorkFileName);
+  FileInfo info;
+  if (work.error != ErrorCode::kNone || !work.exists || run.host.fs.Stat(work.host, &info)) return;
+  std::string what;
+  if (auto list = run.lists.by_id.find(Key(info.id)); list != run.lists.by_id.end()) {
+    what = "the list '" + list->second + "'";
+  } else if (auto read = run.lists.read_by_id.find(Key(info.id));
+             read != run.lists.read_by_id.end()) {
+    what = read->second;
+  } else {
+    return;
+  }
+  Raise(ErrorCode::kPathFileAccessError, {Operation::kOpenOutput, 2},
+        "cannot create work file '" + work.dos + "' (" + work.host + "): it is " + what +
+            "; nothing was changed");
+}
+
 // Why the backup or colour list at name may not be written for the list
 // (empty when it may): it is the list itself or another list of the run, or
 // a colour list's name holds some other file.
@@ -253,6 +274,7 @@ int RunSteps(Run& run) {
   }
   run.Check();
   CollectRunLists(run);
+  CheckWorkFileTarget(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
   do {
     run.Check();

@@ -448,6 +448,8 @@ TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunReads) {
       {"a backup at the index", "UTILS/DOS.BAK", "DIR.IDX", "UTILS/DIR.IDX", 3},
       {"a backup at the area file", "UTILS/DOS.BAK", "../CONFIG/AREAS.DAT", "CONFIG/AREAS.DAT", 3},
       {"a backup at the configuration", "UTILS/DOS.BAK", "../ZORVI.CFG", "ZORVI.CFG", 3},
+      {"the work file at the configuration", "DIR.TEM", "ZORVI.CFG", "ZORVI.CFG", 1},
+      {"the work file at a list", "DIR.TEM", "UTILS/DOS", "UTILS/DOS", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
