@@ -661,6 +661,7 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
     fs::perms list;
     fs::perms existing_colour;  // none: no colour list yet
     fs::perms colour;
+    bool existing_is_fifo = false;  // then the existing colour list is a FIFO
   };
   using P = fs::perms;
   const Case cases[] = {
@@ -670,6 +671,8 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
       // An existing colour list keeps its own bits.
       {P::owner_read | P::owner_write, P::owner_read | P::owner_write | P::others_read,
        P::owner_read | P::owner_write | P::others_read},
+      // A FIFO in its place was never a list: its bits are not the new file's.
+      {P::owner_read | P::owner_write, P::all, P::owner_read | P::owner_write, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.list));
@@ -677,7 +680,10 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
     WriteBoard(board, "");
     board.Write("UTILS/DOS", Entries("A", 3));
     fs::permissions(board.root() / "UTILS/DOS", c.list);
-    if (c.existing_colour != P::none) {
+    if (c.existing_is_fifo) {
+      ASSERT_EQ(::mkfifo((board.root() / "UTILS/DOSG").c_str(), 0600), 0);
+      fs::permissions(board.root() / "UTILS/DOSG", c.existing_colour);
+    } else if (c.existing_colour != P::none) {
       board.Write("UTILS/DOSG", "");
       fs::permissions(board.root() / "UTILS/DOSG", c.existing_colour);
     }
