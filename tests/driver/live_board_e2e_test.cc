@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -493,6 +496,19 @@ ChildStatus RunBounded(const BoardDir& board, std::string* err) {
   return status;
 }
 
+// A socket bound at path, left behind as a server that ended leaves it.
+bool MakeSocket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.string().size() >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
 TEST_F(LiveBoardTest, AListThatIsNoRegularFileIsLeftUntouched) {
   struct Case {
     const char* name;
@@ -504,6 +520,7 @@ TEST_F(LiveBoardTest, AListThatIsNoRegularFileIsLeftUntouched) {
       {"a character device",
        [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 9)) == 0; },
        "a character device"},
+      {"a socket", MakeSocket, "a socket"},
   };
   board_.Write("UTILS/UPLOADS", Entries("U", 2));
   for (const Case& c : cases) {
