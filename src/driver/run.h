@@ -52,9 +52,9 @@ struct RunLists {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> by_id;
   // The completed DOS names, upper case.
   std::set<std::string> names;
-  // The configuration, the area file and the selected areas' indexes, by
-  // their files' identity: what they are, in words ("the area file
-  // 'C:\CONFIG\AREAS.DAT'").
+  // The configuration, the area file, the selected areas' indexes and the
+  // run's lock files, by their files' identity: what they are, in words
+  // ("the area file 'C:\CONFIG\AREAS.DAT'").
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> read_by_id;
 };
 

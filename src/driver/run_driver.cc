@@ -130,7 +130,7 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
   }
   if (auto read = run.lists.read_by_id.find(Key(info.id)); read != run.lists.read_by_id.end()) {
     return "its " + std::string(what) + " '" + target.dos + "' is " + read->second + " (" +
-           target.host + "), which the run reads";
+           target.host + ")";
   }
   if (colour && info.size > 0 && info.type == FileType::kRegular) {
     const std::string_view start = ColourListStart();
@@ -213,7 +213,14 @@ std::string LockPathIn(const std::string& directory) {
 // reason told on standard error and nothing changed.
 int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
   const std::error_code error = run.host.fs.TryLock(path, lock);
-  if (!error) return kExitNormal;
+  if (!error) {
+    // A file written over the lock file would end the exclusion.
+    FileInfo info;
+    if (!run.host.fs.Stat(path, &info)) {
+      run.lists.read_by_id.emplace(Key(info.id), "the run's lock file");
+    }
+    return kExitNormal;
+  }
   if (error == std::errc::resource_unavailable_try_again) {
     run.Warn("another run holds the board (lock file " + path +
              "); nothing was changed, try again later");

@@ -439,7 +439,7 @@ TEST_F(LiveBoardTest, ASymbolicLinkAtAWrittenNameIsFollowedOnlyInsideTheDrive) {
   }
 }
 
-TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunReads) {
+TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunUses) {
   struct Case {
     const char* name;
     const char* link;    // a name the run writes
@@ -453,6 +453,9 @@ TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunReads) {
       {"a backup at the configuration", "UTILS/DOS.BAK", "../ZORVI.CFG", "ZORVI.CFG", 3},
       {"the work file at the configuration", "DIR.TEM", "ZORVI.CFG", "ZORVI.CFG", 1},
       {"the work file at a list", "DIR.TEM", "UTILS/DOS", "UTILS/DOS", 1},
+      // Replaced, the lock would hold no other run off.
+      {"a backup at the lock file", "UTILS/DOS.BAK", "../CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 3},
+      {"the work file at the lock file", "DIR.TEM", "CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
