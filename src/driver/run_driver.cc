@@ -308,6 +308,13 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     if (!list.unreadable.empty()) LeaveUntouched(run, job, list.unreadable);
     return;
   }
+  // A name that leads to a file the run reads or its lock file is no list:
+  // its new list would replace that file.
+  if (auto read = run.lists.read_by_id.find(Key(list.info.id));
+      read != run.lists.read_by_id.end()) {
+    LeaveUntouched(run, job, "it is " + read->second + " (" + list.host + ")");
+    return;
+  }
   // The backup and colour names come from the completed name, without the
   // blanks that DOS pads a name with.
   const std::string backup_name = list.dos + ".BAK";

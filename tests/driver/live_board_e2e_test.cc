@@ -456,6 +456,7 @@ TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunUses) {
       // Replaced, the lock would hold no other run off.
       {"a backup at the lock file", "UTILS/DOS.BAK", "../CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 3},
       {"the work file at the lock file", "DIR.TEM", "CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 1},
+      {"a list at the lock file", "UTILS/DOS", "../CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,11 +464,11 @@ TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunUses) {
     WriteBoard(board, "\\UTILS\\UPLOADS");
     board.Write("UTILS/DOS", Entries("A", 3));
     const std::string before = board.Read(c.file);
+    fs::remove(board.root() / c.link);
     fs::create_symlink(c.target, board.root() / c.link);
     const ProcessResult result = board.Run({"ZORVI.CFG"});
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
-    EXPECT_NE(result.err.find(c.link == std::string("DIR.TEM") ? "DIR.TEM" : "DOS.BAK"),
-              std::string::npos)
+    EXPECT_NE(result.err.find(fs::path(c.link).filename().string()), std::string::npos)
         << result.err;
     EXPECT_TRUE(board.Read(c.file) == before) << "replaced";
     EXPECT_TRUE(fs::is_symlink(board.root() / c.link));
