@@ -1,11 +1,14 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
+# `make bench` builds the benchmarks and times whole runs against the floor of
+# moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
+# `make test-browser` checks the sample board's web pages in headless Chromium.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan fuzz
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,12 +22,17 @@ configure: deps
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-browser: all
+	@tools/install-deps browser
+	tools/browser-test $(BUILD)
+
 demo: all
 	@tools/demo $(BUILD)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORVI_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
+	bench/floor_bench $(BUILD)-bench
 
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DZORVI_SANITIZE=ON

@@ -26,6 +26,7 @@
 #include "env/streams.h"
 #include "lists/totals.h"
 #include "screen/console.h"
+#include "web/site_pages.h"
 
 namespace zorvi {
 
@@ -61,7 +62,8 @@ struct RunLists {
 struct Run final : Checkpoint {
   Run(Host host, DriveMap drives, std::string config_path);
 
-  // Made before each step and for every line read or written.
+  // Made before each step, for every line read or written one at a time and
+  // once per read block of a list.
   void Check() override;
   // One line for standard error, "zorvi: " in front.
   void Warn(std::string_view line);
@@ -86,6 +88,8 @@ struct Run final : Checkpoint {
   // the terminal once it is given back.
   std::string stop_text;
   RunLists lists;
+  // The web pages of the lists, when the run keeps them; may be null.
+  SitePages* pages = nullptr;
   // Held from the start of the run to its end, however it ends: the board's
   // lock beside the area file, and the current directory's, which holds the
   // work file, when that is another directory.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "env/streams.h"
 
@@ -36,6 +37,10 @@ class PosixStreams : public Streams {
 
   std::optional<std::chrono::steady_clock::time_point> end_deadline_;
 };
+
+// Writes all of bytes to standard output, for output that is the command's
+// result (a page redirected into a file) and must not be lost unnoticed.
+std::error_code WriteStandardOutput(std::string_view bytes);
 
 }  // namespace zorvi
 
