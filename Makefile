@@ -1,11 +1,13 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
+# `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64, and
+# `make test-windows` runs its tests under Wine.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan fuzz
+.PHONY: all configure test demo format clean deps bench asan fuzz windows test-windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,8 +37,18 @@ fuzz: deps
 	@tools/install-deps fuzz
 	tools/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+windows:
+	@tools/install-deps windows
+	@test -f $(BUILD)-windows/CMakeCache.txt || cmake -S . -B $(BUILD)-windows \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-windows -j $(JOBS)
+
+test-windows: windows
+	tools/wine-prefix $(BUILD)-windows/wineprefix
+	cd $(BUILD)-windows && ctest --output-on-failure
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-windows
