@@ -9,26 +9,23 @@
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "host/arguments.h"
 #include "host/held_errors.h"
-#include "host/posix_file_system.h"
-#include "host/posix_streams.h"
+#include "host/platform.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
-#include "host/terminal_display.h"
 #include "support/fatal_stop.h"
 
 namespace {
 
 // Makes every drive directory absolute and checks that it is a directory.
 bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams& streams) {
-  std::string current;
-  fs.CurrentDirectory(&current);
   for (auto& [letter, directory] : drives) {
-    if (directory.empty() || directory.front() != '/') {
-      directory = current + (current.ends_with('/') ? "" : "/") + directory;
-    }
+    std::string absolute;
+    std::error_code error = fs.MakeAbsolute(directory, &absolute);
+    if (!error) directory = absolute;
     zorvi::FileInfo info;
-    std::error_code error = fs.Stat(directory, &info);
+    if (!error) error = fs.Stat(directory, &info);
     if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
       streams.Err("zorvi: drive " + std::string(1, letter) + ": cannot be '" + directory +
@@ -43,9 +40,9 @@ bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams&
 
 int main(int argc, char** argv) {
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
-  zorvi::PosixStreams streams;
+  zorvi::PlatformStreams streams;
   const zorvi::CommandLine line =
-      zorvi::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      zorvi::ParseCommandLine(zorvi::CommandLineArguments(argc, argv));
   if (!line.error.empty()) {
     streams.Err("zorvi: " + line.error);
     streams.Err(zorvi::UsageLine());
@@ -59,7 +56,7 @@ int main(int argc, char** argv) {
     streams.Out(zorvi::VersionText());
     return zorvi::kExitNormal;
   }
-  zorvi::PosixFileSystem fs;
+  zorvi::PlatformFileSystem fs;
   zorvi::SystemClock clock;
   zorvi::DriveMap drives = line.drives;
   if (!CheckDrives(fs, drives, streams)) return zorvi::kExitUsage;

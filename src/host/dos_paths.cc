@@ -34,17 +34,19 @@ std::string Join(const std::string& directory, std::string_view name) {
   return path;
 }
 
-std::string ParentOf(const std::string& path) {
+// The directory that holds path; the root (its first root_length bytes)
+// holds itself.
+std::string ParentOf(const std::string& path, std::size_t root_length) {
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "/";
+  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
   return path.substr(0, slash);
 }
 
-// Whether path is root or lies below it; both are real paths.
+// Whether path is root or lies below it; both are real paths. A root that
+// ends in "/" is a whole drive ("/", "C:/").
 bool LiesInside(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+  if (!path.starts_with(root)) return false;
+  return path.size() == root.size() || root.ends_with('/') || path[root.size()] == '/';
 }
 
 std::string DosText(char drive, const std::vector<DosPaths::Part>& parts) {
@@ -139,7 +141,7 @@ void DosPaths::SetUp() {
   }
   for (const auto& [letter, directory] : given_) {
     Drive drive;
-    drive.root = directory.empty() || directory.front() != '/' ? Join(cwd_, directory) : directory;
+    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = Join(cwd_, directory);
     FileInfo info;
     std::error_code error = fs_.RealPath(drive.root, &drive.real_root);
     if (!error) error = fs_.Stat(drive.real_root, &info);
@@ -163,6 +165,21 @@ void DosPaths::SetUp() {
     }
   }
   if (current_drive_ == 0) {
+    // On a host with drive letters, the current directory's own drive is
+    // the current drive unless a mapping gave its letter elsewhere.
+    const char own = HostDriveLetterOf(cwd_real);
+    const Drive* host = own != 0 && drives_.count(own) == 0 ? HostDrive(own) : nullptr;
+    if (host != nullptr && !host->real_root.empty()) {
+      drives_[own] = *host;
+      current_drive_ = own;
+    } else if (!fs_.HostDriveRoot('C').empty()) {
+      cwd_problem_ = "the current directory " + cwd_real +
+                     " lies on no drive letter, or its letter is mapped elsewhere; run from "
+                     "inside a drive or map one with --drive X:=DIR";
+      return;
+    }
+  }
+  if (current_drive_ == 0) {
     if (drives_.count('C') != 0) {
       cwd_problem_ = "the current directory " + cwd_real +
                      " lies on no drive, and drive C: is mapped elsewhere; run from inside a "
@@ -175,7 +192,7 @@ void DosPaths::SetUp() {
     return;
   }
   const std::string& root = drives_[current_drive_].real_root;
-  std::string below = cwd_real.substr(std::min(cwd_real.size(), root == "/" ? 0 : root.size()));
+  std::string below = cwd_real.substr(std::min(cwd_real.size(), root.size()));
   std::size_t start = 0;
   while (start < below.size()) {
     std::size_t end = below.find('/', start);
@@ -221,8 +238,7 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
   }
   parts->clear();
   if (rest.empty() || !IsSeparator(rest.front())) {
-    auto found = drives_.find(*drive);
-    if (found == drives_.end()) {
+    if (drives_.count(*drive) == 0 && HostDrive(*drive) == nullptr) {
       return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + *drive +
                                                      ": is not mapped; map it with --drive " +
                                                      *drive + ":=DIR");
@@ -264,13 +280,18 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     result->reason = std::move(reason);
   };
   auto found_drive = drives_.find(letter);
-  if (found_drive == drives_.end()) {
+  const Drive* host_drive = found_drive == drives_.end() ? HostDrive(letter) : nullptr;
+  if (found_drive == drives_.end() && host_drive == nullptr) {
     return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + letter +
                                                    ": is not mapped; map it with --drive " +
                                                    letter + ":=DIR");
   }
-  const Drive& drive = found_drive->second;
-  if (drive.real_root.empty()) return fail(ErrorCode::kPathNotFound, drive.problem);
+  const Drive& drive = host_drive != nullptr ? *host_drive : found_drive->second;
+  // A drive letter that the host does not have is a drive that is not there.
+  if (drive.real_root.empty()) {
+    return fail(host_drive != nullptr ? ErrorCode::kDeviceUnavailable : ErrorCode::kPathNotFound,
+                drive.problem);
+  }
 
   std::string directory = drive.real_root;
   FileInfo info;
@@ -306,7 +327,7 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
   // Confinement: symbolic links and ".." on the host must not lead out of
   // the drive.
   std::string real;
-  std::string checked = exists ? directory : ParentOf(directory);
+  std::string checked = exists ? directory : ParentOf(directory, fs_.RootLength(directory));
   if (std::error_code error = fs_.RealPath(checked, &real)) {
     return fail(ErrorForHost(error), "cannot resolve " + checked + ": " + HostReason(error));
   }
@@ -344,18 +365,19 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     result.reason = "the path is empty";
     return result;
   }
-  std::string directory;
-  if (host_path.front() == '/') {
-    directory = "/";
-  } else if (std::error_code error = fs_.CurrentDirectory(&directory)) {
+  std::string absolute;
+  if (std::error_code error = fs_.MakeAbsolute(std::string(host_path), &absolute)) {
     result.error = static_cast<int>(ErrorForHost(error));
     result.reason = "cannot find the current directory: " + HostReason(error);
     return result;
   }
+  host_path = absolute;
+  const std::size_t root_length = fs_.RootLength(absolute);
+  std::string directory = absolute.substr(0, root_length);
   FileInfo info;
   info.is_directory = true;
   bool exists = true;
-  std::size_t start = 0;
+  std::size_t start = root_length;
   while (start < host_path.size()) {
     std::size_t end = host_path.find('/', start);
     if (end == std::string_view::npos) end = host_path.size();
@@ -392,6 +414,34 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
   return result;
 }
 
+const DosPaths::Drive* DosPaths::HostDrive(char letter) {
+  const std::string root = fs_.HostDriveRoot(letter);
+  if (root.empty()) return nullptr;
+  auto [found, added] = host_drives_.try_emplace(letter);
+  Drive& drive = found->second;
+  if (added) {
+    drive.root = root;
+    FileInfo info;
+    std::error_code error = fs_.RealPath(root, &drive.real_root);
+    if (!error) error = fs_.Stat(drive.real_root, &info);
+    if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      drive.real_root.clear();
+      drive.problem = std::string("drive ") + letter + ": is not there (" + root +
+                      "): " + HostReason(error) + "; map it with --drive " + letter + ":=DIR";
+    }
+  }
+  return &drive;
+}
+
+char DosPaths::HostDriveLetterOf(const std::string& host_path) {
+  if (host_path.size() < 3 || host_path[1] != ':' || !IsLetter(host_path[0])) return 0;
+  const char letter = UpperAscii(host_path[0]);
+  const std::string root = fs_.HostDriveRoot(letter);
+  if (root.empty() || !SameNameIgnoringCase(host_path.substr(0, root.size()), root)) return 0;
+  return letter;
+}
+
 ErrorCode ErrorForHost(std::error_code error) {
   if (error.category() != std::generic_category()) return ErrorCode::kDeviceIoError;
 #ifdef EDQUOT
@@ -424,6 +474,7 @@ ErrorCode ErrorForHost(std::error_code error) {
     case std::errc::too_many_files_open_in_system:
       return ErrorCode::kTooManyFiles;
     case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
       return ErrorCode::kBadFileName;
     case std::errc::no_such_device:
     case std::errc::no_such_device_or_address:

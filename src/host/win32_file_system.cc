@@ -1,0 +1,538 @@
+// Win32 implementation of the host file system.
+#include "host/win32_file_system.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "host/win32_text.h"
+
+namespace zorvi {
+namespace {
+
+// Others may read, write, rename and delete a file the run has open, as on
+// POSIX: the board's own programs are never locked out by a run.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Seconds from 1601-01-01 (FILETIME's start) to 1970-01-01.
+constexpr std::int64_t kEpochDifferenceSeconds = 11'644'473'600;
+
+std::error_code LastError() { return ErrorFromWin32(GetLastError()); }
+
+FileTime FromFileTime(const FILETIME& time) {
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                time.dwLowDateTime);
+  return FileTime{ticks / 10'000'000 - kEpochDifferenceSeconds, (ticks % 10'000'000) * 100};
+}
+
+FILETIME ToFileTime(FileTime time) {
+  const std::uint64_t ticks =
+      static_cast<std::uint64_t>((time.seconds + kEpochDifferenceSeconds) * 10'000'000 +
+                                 time.nanoseconds / 100);
+  FILETIME result;
+  result.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  result.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return result;
+}
+
+void FillInfo(const BY_HANDLE_FILE_INFORMATION& data, FileInfo* info) {
+  info->is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  info->modified = FromFileTime(data.ftLastWriteTime);
+  // The read-only attribute is the only permission a Windows file carries
+  // by itself; owner and group stay 0.
+  info->mode = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+// A handle that is closed with its owner.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  bool Close() {
+    if (!valid()) return true;
+    return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens path for its attributes only, following junctions and symbolic
+// links; FILE_FLAG_BACKUP_SEMANTICS lets a directory open too.
+HANDLE OpenForAttributes(const std::string& path) {
+  return CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A file open without FILE_SHARE_DELETE in another program cannot be
+// replaced; the attribute says whether it is read-only instead.
+std::error_code ClassifyAccessDenied(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return make_error_code(std::errc::permission_denied);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return make_error_code(std::errc::is_a_directory);
+  return make_error_code(std::errc::permission_denied);
+}
+
+std::error_code WriteAll(HANDLE handle, std::string_view data) {
+  while (!data.empty()) {
+    const DWORD chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
+    DWORD written = 0;
+    if (!WriteFile(handle, data.data(), chunk, &written, nullptr)) return LastError();
+    // A short write that reports no error means the disk took no more.
+    if (written == 0) return make_error_code(std::errc::no_space_on_device);
+    data.remove_prefix(written);
+  }
+  return {};
+}
+
+class Win32ReadableFile : public ReadableFile {
+ public:
+  explicit Win32ReadableFile(HANDLE handle) : handle_(handle) {}
+
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
+    *read = 0;
+    DWORD got = 0;
+    const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    if (!ReadFile(handle_.get(), buffer, want, &got, nullptr)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) return {};
+      return LastError();
+    }
+    *read = got;
+    return {};
+  }
+
+  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                         std::size_t* read) override {
+    *read = 0;
+    // A read with an offset moves a synchronous handle's position: it is
+    // put back afterwards.
+    LARGE_INTEGER zero{}, position{};
+    if (!SetFilePointerEx(handle_.get(), zero, &position, FILE_CURRENT)) return LastError();
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    const bool ok = ReadFile(handle_.get(), buffer, want, &got, &at) != 0;
+    const DWORD code = GetLastError();
+    SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN);
+    if (!ok && code != ERROR_HANDLE_EOF) return ErrorFromWin32(code);
+    *read = ok ? got : 0;
+    return {};
+  }
+
+  std::error_code Info(FileInfo* info) override {
+    BY_HANDLE_FILE_INFORMATION data;
+    if (!GetFileInformationByHandle(handle_.get(), &data)) return LastError();
+    FillInfo(data, info);
+    return {};
+  }
+
+ private:
+  Handle handle_;
+};
+
+class Win32WritableFile : public WritableFile {
+ public:
+  explicit Win32WritableFile(HANDLE handle) : handle_(handle) {}
+
+  std::error_code Write(std::string_view data) override {
+    if (!handle_.valid()) return make_error_code(std::errc::bad_file_descriptor);
+    return WriteAll(handle_.get(), data);
+  }
+
+  std::error_code Close() override {
+    if (!handle_.valid()) return {};
+    if (!handle_.Close()) return LastError();
+    return {};
+  }
+
+ private:
+  Handle handle_;
+};
+
+// The lock lives as long as the handle; the end of the process, in any way,
+// closes the handle and so releases it.
+class Win32FileLock : public FileLock {
+ public:
+  explicit Win32FileLock(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
+};
+
+std::error_code OpenWritable(const std::string& path, DWORD disposition,
+                             std::unique_ptr<WritableFile>* file) {
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_ACCESS_DENIED ? ClassifyAccessDenied(path) : ErrorFromWin32(code);
+  }
+  *file = std::make_unique<Win32WritableFile>(handle);
+  return {};
+}
+
+// "C:/" for a drive path, "//SERVER/SHARE/" for a share; empty otherwise.
+std::size_t PathRootLength(std::string_view path) {
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '/') return 3;
+  if (path.starts_with("//")) {
+    std::size_t server_end = path.find('/', 2);
+    if (server_end == std::string_view::npos) return 0;
+    std::size_t share_end = path.find('/', server_end + 1);
+    return share_end == std::string_view::npos ? path.size() : share_end + 1;
+  }
+  return 0;
+}
+
+// A path Windows gave, in the host form: "\\?\" taken off, "\\?\UNC\" made
+// "//", "\" made "/", and no "/" at the end but after a drive's root.
+std::error_code HostFormOf(std::wstring_view wide, std::string* path) {
+  if (wide.starts_with(L"\\\\?\\UNC\\")) {
+    wide.remove_prefix(8);
+    if (!NarrowPath(wide, path)) return make_error_code(std::errc::illegal_byte_sequence);
+    path->insert(0, "//");
+  } else {
+    if (wide.starts_with(L"\\\\?\\")) wide.remove_prefix(4);
+    if (!NarrowPath(wide, path)) return make_error_code(std::errc::illegal_byte_sequence);
+  }
+  if (path->size() == 2 && (*path)[1] == ':') *path += '/';
+  while (path->size() > PathRootLength(*path) && path->size() > 1 && path->back() == '/') {
+    path->pop_back();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code ErrorFromWin32(unsigned long code) {
+  switch (code) {
+    case ERROR_SUCCESS:
+      return {};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_DIRECTORY:
+      return make_error_code(std::errc::not_a_directory);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return make_error_code(std::errc::permission_denied);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return make_error_code(std::errc::text_file_busy);
+    case ERROR_WRITE_PROTECT:
+      return make_error_code(std::errc::read_only_file_system);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return make_error_code(std::errc::no_space_on_device);
+    case ERROR_FILE_TOO_LARGE:
+      return make_error_code(std::errc::file_too_large);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return make_error_code(std::errc::file_exists);
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return make_error_code(std::errc::too_many_files_open);
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return make_error_code(std::errc::filename_too_long);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return make_error_code(std::errc::invalid_argument);
+    case ERROR_DIR_NOT_EMPTY:
+      return make_error_code(std::errc::directory_not_empty);
+    case ERROR_NOT_SAME_DEVICE:
+      return make_error_code(std::errc::cross_device_link);
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return make_error_code(std::errc::too_many_symbolic_link_levels);
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+      return make_error_code(std::errc::no_such_device);
+    default:
+      return make_error_code(std::errc::io_error);
+  }
+}
+
+std::error_code Win32FileSystem::Stat(const std::string& path, FileInfo* info) {
+  Handle handle(OpenForAttributes(path));
+  if (!handle.valid()) return LastError();
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle.get(), &data)) return LastError();
+  FillInfo(data, info);
+  return {};
+}
+
+std::error_code Win32FileSystem::ListDirectory(const std::string& path,
+                                               std::vector<std::string>* names) {
+  names->clear();
+  std::wstring pattern = WidePath(path);
+  if (!pattern.ends_with(L'\\')) pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // An empty drive root has not even "." to give.
+    return code == ERROR_FILE_NOT_FOUND ? std::error_code() : ErrorFromWin32(code);
+  }
+  do {
+    std::wstring_view wide = found.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    // A name with a character outside code page 437 cannot be named by a
+    // board, so it is not listed.
+    std::string name;
+    if (NarrowPath(wide, &name)) names->push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  const DWORD code = GetLastError();
+  FindClose(search);
+  return code == ERROR_NO_MORE_FILES ? std::error_code() : ErrorFromWin32(code);
+}
+
+std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* real) {
+  Handle handle(OpenForAttributes(path));
+  if (!handle.valid()) return LastError();
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length + 1);
+  }
+  return HostFormOf(buffer, real);
+}
+
+std::error_code Win32FileSystem::CurrentDirectory(std::string* path) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length);
+  }
+  return HostFormOf(buffer, path);
+}
+
+std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  // GetFullPathNameW knows the current directory of every drive ("D:LISTS")
+  // and the current drive's root ("\BBS").
+  const std::wstring wide = WidePath(path);
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()),
+                                          buffer.data(), nullptr);
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length);
+  }
+  return HostFormOf(buffer, absolute);
+}
+
+std::size_t Win32FileSystem::RootLength(std::string_view path) { return PathRootLength(path); }
+
+std::string Win32FileSystem::HostDriveRoot(char letter) {
+  return std::string{letter, ':', '/'};
+}
+
+std::error_code Win32FileSystem::OpenForReading(const std::string& path,
+                                                std::unique_ptr<ReadableFile>* file) {
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_ACCESS_DENIED ? ClassifyAccessDenied(path) : ErrorFromWin32(code);
+  }
+  *file = std::make_unique<Win32ReadableFile>(handle);
+  return {};
+}
+
+std::error_code Win32FileSystem::OpenForWriting(const std::string& path, bool truncate,
+                                                std::unique_ptr<WritableFile>* file) {
+  return OpenWritable(path, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, file);
+}
+
+std::error_code Win32FileSystem::CreateNew(const std::string& path,
+                                           std::unique_ptr<WritableFile>* file) {
+  // CREATE_NEW fails on any existing name, a symbolic link included.
+  return OpenWritable(path, CREATE_NEW, file);
+}
+
+std::error_code Win32FileSystem::CreateIfMissing(const std::string& path) {
+  std::unique_ptr<WritableFile> file;
+  std::error_code error = OpenWritable(path, CREATE_NEW, &file);
+  if (error == std::errc::file_exists) return {};
+  if (error) return error;
+  return file->Close();
+}
+
+std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
+  // Replacing needs the right to write and to delete the file; a program
+  // that holds it open without sharing those refuses this open.
+  Handle handle(CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid()) return LastError();
+  return {};
+}
+
+std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  const std::wstring wide_from = WidePath(from);
+  const std::wstring wide_to = WidePath(to);
+  const DWORD attributes = GetFileAttributesW(wide_to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
+    if (ReplaceFileW(wide_to.c_str(), wide_from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr)) {
+      return {};
+    }
+    const DWORD code = GetLastError();
+    // The target is as it was in both cases; "unable to remove replaced"
+    // is what Windows says when another program holds it open.
+    if (code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_ACCESS_DENIED ||
+        code == ERROR_SHARING_VIOLATION) {
+      return make_error_code(std::errc::text_file_busy);
+    }
+    if (code != ERROR_FILE_NOT_FOUND) return ErrorFromWin32(code);
+    // The target went away meanwhile: move the file into place.
+  }
+  if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
+      return ClassifyAccessDenied(to);
+    }
+    return ErrorFromWin32(code);
+  }
+  return {};
+}
+
+std::error_code Win32FileSystem::Remove(const std::string& path) {
+  if (!DeleteFileW(WidePath(path).c_str())) return LastError();
+  return {};
+}
+
+std::error_code Win32FileSystem::SetModified(const std::string& path, FileTime time) {
+  Handle handle(CreateFileW(WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return LastError();
+  const FILETIME modified = ToFileTime(time);
+  // The creation and access times stay.
+  if (!SetFileTime(handle.get(), nullptr, nullptr, &modified)) return LastError();
+  return {};
+}
+
+std::error_code Win32FileSystem::CopyPermissions(const std::string&, const FileInfo&) {
+  return {};
+}
+
+std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
+  const std::wstring wide = WidePath(path);
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A lock file that another user made may be only readable; LockFileEx
+  // needs read or write access, not both.
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  Handle owned(handle);
+  // The lock is on a byte beyond the end of the (empty) file, so it keeps
+  // no one from reading the file.
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    const DWORD code = GetLastError();
+    return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING
+               ? make_error_code(std::errc::resource_unavailable_try_again)
+               : ErrorFromWin32(code);
+  }
+  *lock = std::make_unique<Win32FileLock>(owned.Release());
+  return {};
+}
+
+std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    const std::string candidate = prefix + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(GetTickCount64() % 1000000) + "-" +
+                                  std::to_string(attempt);
+    if (CreateDirectoryW(WidePath(candidate).c_str(), nullptr)) {
+      *path = candidate;
+      return {};
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return LastError();
+  }
+  return make_error_code(std::errc::file_exists);
+}
+
+std::error_code RemoveTree(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    Win32FileSystem fs;
+    std::vector<std::string> names;
+    if (std::error_code error = fs.ListDirectory(path, &names)) return error;
+    for (const std::string& name : names) {
+      if (std::error_code error = RemoveTree(path + "/" + name)) return error;
+    }
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!RemoveDirectoryW(wide.c_str())) return LastError();
+  } else if (!DeleteFileW(wide.c_str())) {
+    return LastError();
+  }
+  return {};
+}
+
+std::error_code MakeDirectory(const std::string& path) {
+  if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) return LastError();
+  return {};
+}
+
+std::error_code ChangeDirectory(const std::string& path) {
+  if (!SetCurrentDirectoryW(WidePath(path).c_str())) return LastError();
+  return {};
+}
+
+std::error_code SetReadOnly(const std::string& path, bool read_only) {
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  const DWORD wanted = read_only ? attributes | FILE_ATTRIBUTE_READONLY
+                                 : attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (!SetFileAttributesW(wide.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)) {
+    return LastError();
+  }
+  return {};
+}
+
+}  // namespace zorvi
