@@ -41,8 +41,7 @@ bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams&
 int main(int argc, char** argv) {
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PlatformStreams streams;
-  const zorvi::CommandLine line =
-      zorvi::ParseCommandLine(zorvi::CommandLineArguments(argc, argv));
+  const zorvi::CommandLine line = zorvi::ParseCommandLine(zorvi::CommandLineArguments(argc, argv));
   if (!line.error.empty()) {
     streams.Err("zorvi: " + line.error);
     streams.Err(zorvi::UsageLine());

@@ -26,9 +26,9 @@ class Win32ConsoleScreen final : public ConsoleScreen {
 
   bool Activate() override {
     previous_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+    buffer_ =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (buffer_ == INVALID_HANDLE_VALUE) return false;
     // 80 x 25 where the console allows it: the window first, since a buffer
     // may not be smaller than its window. A console that keeps a larger

@@ -20,16 +20,14 @@ constexpr std::int64_t kEpochDifferenceSeconds = 11'644'473'600;
 std::error_code LastError() { return ErrorFromWin32(GetLastError()); }
 
 FileTime FromFileTime(const FILETIME& time) {
-  const std::int64_t ticks =
-      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                time.dwLowDateTime);
+  const std::int64_t ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
   return FileTime{ticks / 10'000'000 - kEpochDifferenceSeconds, (ticks % 10'000'000) * 100};
 }
 
 FILETIME ToFileTime(FileTime time) {
-  const std::uint64_t ticks =
-      static_cast<std::uint64_t>((time.seconds + kEpochDifferenceSeconds) * 10'000'000 +
-                                 time.nanoseconds / 100);
+  const std::uint64_t ticks = static_cast<std::uint64_t>(
+      (time.seconds + kEpochDifferenceSeconds) * 10'000'000 + time.nanoseconds / 100);
   FILETIME result;
   result.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
   result.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
@@ -304,9 +302,9 @@ std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* 
   if (!handle.valid()) return LastError();
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(),
-                                                   static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return LastError();
     if (length < buffer.size()) {
       buffer.resize(length);
@@ -337,8 +335,8 @@ std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::stri
   const std::wstring wide = WidePath(path);
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()),
-                                          buffer.data(), nullptr);
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length == 0) return LastError();
     if (length < buffer.size()) {
       buffer.resize(length);
@@ -351,9 +349,7 @@ std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::stri
 
 std::size_t Win32FileSystem::RootLength(std::string_view path) { return PathRootLength(path); }
 
-std::string Win32FileSystem::HostDriveRoot(char letter) {
-  return std::string{letter, ':', '/'};
-}
+std::string Win32FileSystem::HostDriveRoot(char letter) { return std::string{letter, ':', '/'}; }
 
 std::error_code Win32FileSystem::OpenForReading(const std::string& path,
                                                 std::unique_ptr<ReadableFile>* file) {
@@ -393,8 +389,8 @@ std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
   if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
   // Replacing needs the right to write and to delete the file; a program
   // that holds it open without sharing those refuses this open.
-  Handle handle(CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle handle(CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) return LastError();
   return {};
 }
@@ -445,9 +441,7 @@ std::error_code Win32FileSystem::SetModified(const std::string& path, FileTime t
   return {};
 }
 
-std::error_code Win32FileSystem::CopyPermissions(const std::string&, const FileInfo&) {
-  return {};
-}
+std::error_code Win32FileSystem::CopyPermissions(const std::string&, const FileInfo&) { return {}; }
 
 std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   const std::wstring wide = WidePath(path);
@@ -527,8 +521,8 @@ std::error_code SetReadOnly(const std::string& path, bool read_only) {
   const std::wstring wide = WidePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
-  const DWORD wanted = read_only ? attributes | FILE_ATTRIBUTE_READONLY
-                                 : attributes & ~FILE_ATTRIBUTE_READONLY;
+  const DWORD wanted =
+      read_only ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
   if (!SetFileAttributesW(wide.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)) {
     return LastError();
   }

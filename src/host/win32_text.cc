@@ -12,9 +12,8 @@ std::wstring Cp437ToWide(std::string_view bytes) {
   wide.reserve(bytes.size());
   for (char c : bytes) {
     // Every glyph of code page 437 lies in the basic multilingual plane.
-    wide += c == '\r' || c == '\n'
-                ? static_cast<wchar_t>(c)
-                : static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(c)));
+    wide += c == '\r' || c == '\n' ? static_cast<wchar_t>(c)
+                                   : static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(c)));
   }
   return wide;
 }

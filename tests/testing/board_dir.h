@@ -31,8 +31,10 @@ class BoardDir {
   std::vector<std::string> Files() const;
 
   // Runs the zorvi binary with arguments in directory (relative to the root),
-  // standard input from /dev/null; prefix goes in front of the command (for
-  // example "ulimit -f 10;").
+  // standard input from the null device, with no terminal or console to
+  // draw on. On POSIX prefix goes in front of the command in the shell (for
+  // example "ulimit -f 10;"); on Windows there is no shell and it must be
+  // empty.
   ProcessResult Run(const std::vector<std::string>& arguments, const std::string& directory = ".",
                     const std::string& prefix = "") const;
 
@@ -42,6 +44,8 @@ class BoardDir {
 
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
+// How the host's console text ends a line: LF on POSIX, CR LF on Windows.
+std::string HostLineEnd();
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // The path of the real corpus listings, or empty when they are absent.
