@@ -403,6 +403,11 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
     if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
     if (ReplaceFileW(wide_to.c_str(), wide_from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
+      // Windows keeps them, but not every implementation of the call does
+      // (Wine drops a hidden or system attribute): they are set again.
+      constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      if ((attributes & kKept) != 0) SetFileAttributesW(wide_to.c_str(), attributes & kKept);
       return {};
     }
     const DWORD code = GetLastError();
