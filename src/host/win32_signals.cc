@@ -1,6 +1,8 @@
 // The run's interrupts on Windows: Ctrl+C, Ctrl+Break, closing the console
 // window, logging off and shutting down reach a console control handler
 // that only notes the interrupt for the main flow.
+#include "host/win32_signals.h"
+
 #include <windows.h>
 
 #include <csignal>
@@ -10,11 +12,13 @@
 namespace zorvi {
 namespace {
 
-// The one global of the program: the control handler, which Windows runs on
-// a thread of its own, can reach nothing else.
+// The globals of the program: the control handler, which Windows runs on a
+// thread of its own, can reach nothing else.
 volatile std::sig_atomic_t interrupt_signal = 0;
+volatile LONG control_events = 0;
 
 BOOL WINAPI NoteInterrupt(DWORD event) {
+  InterlockedIncrement(&control_events);
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
@@ -46,5 +50,7 @@ bool InterruptPending() { return interrupt_signal != 0; }
 int InterruptSignal() { return interrupt_signal; }
 
 void ClearInterrupt() { interrupt_signal = 0; }
+
+long ConsoleControlEvents() { return InterlockedCompareExchange(&control_events, 0, 0); }
 
 }  // namespace zorvi

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "host/signals.h"
+#include "host/win32_signals.h"
 #include "host/win32_text.h"
 
 namespace zorvi {
@@ -72,9 +72,11 @@ void Win32Streams::WaitForKey() {
     return;
   }
   FlushConsoleInputBuffer(input);
-  // Ctrl+C reaches the control handler, not the input buffer: the wait looks
-  // at the interrupt flag between short waits for input.
-  while (!InterruptPending()) {
+  // Ctrl+C reaches the control handler, not the input buffer: between short
+  // waits for input the wait looks for a control event that came after it
+  // began (the prompt of an interrupted run follows one).
+  const long events = ConsoleControlEvents();
+  while (ConsoleControlEvents() == events) {
     if (WaitForSingleObject(input, 100) != WAIT_OBJECT_0) continue;
     INPUT_RECORD record;
     DWORD got = 0;
