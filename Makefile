@@ -43,9 +43,10 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-windows -j $(JOBS)
 
-test-windows: windows
+test-windows: windows all
 	tools/wine-prefix $(BUILD)-windows/wineprefix
 	cd $(BUILD)-windows && ctest --output-on-failure
+	tools/wine-screen-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
