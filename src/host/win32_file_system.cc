@@ -191,6 +191,12 @@ std::size_t PathRootLength(std::string_view path) {
   return 0;
 }
 
+// Runs a call that fills a wide buffer and gives the length it wrote, the
+// size it needs when the buffer is too small, or 0 on an error; then turns
+// the path it gave into the host form.
+template <typename Call>
+std::error_code HostPathFrom(Call call, std::string* path);
+
 // A path Windows gave, in the host form: "\\?\" taken off, "\\?\UNC\" made
 // "//", "\" made "/", and no "/" at the end but after a drive's root.
 std::error_code HostFormOf(std::wstring_view wide, std::string* path) {
@@ -207,6 +213,20 @@ std::error_code HostFormOf(std::wstring_view wide, std::string* path) {
     path->pop_back();
   }
   return {};
+}
+
+template <typename Call>
+std::error_code HostPathFrom(Call call, std::string* path) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return HostFormOf(buffer, path);
+    }
+    buffer.resize(length + 1);
+  }
 }
 
 }  // namespace
@@ -300,51 +320,28 @@ std::error_code Win32FileSystem::ListDirectory(const std::string& path,
 std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* real) {
   Handle handle(OpenForAttributes(path));
   if (!handle.valid()) return LastError();
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return LastError();
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(length + 1);
-  }
-  return HostFormOf(buffer, real);
+  return HostPathFrom(
+      [&](wchar_t* buffer, DWORD size) {
+        return GetFinalPathNameByHandleW(handle.get(), buffer, size,
+                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      },
+      real);
 }
 
 std::error_code Win32FileSystem::CurrentDirectory(std::string* path) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length == 0) return LastError();
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(length);
-  }
-  return HostFormOf(buffer, path);
+  return HostPathFrom(
+      [](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }, path);
 }
 
 std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
   // GetFullPathNameW knows the current directory of every drive ("D:LISTS")
   // and the current drive's root ("\BBS").
   const std::wstring wide = WidePath(path);
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) return LastError();
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(length);
-  }
-  return HostFormOf(buffer, absolute);
+  return HostPathFrom(
+      [&](wchar_t* buffer, DWORD size) {
+        return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+      },
+      absolute);
 }
 
 std::size_t Win32FileSystem::RootLength(std::string_view path) { return PathRootLength(path); }

@@ -81,4 +81,19 @@ std::vector<std::string> BoardDir::Files() const {
   return files;
 }
 
+std::filesystem::path BoardDir::StreamFile(const char* suffix) const {
+  return root_.parent_path() / (root_.filename().string() + suffix);
+}
+
+ProcessResult BoardDir::Finish(int status) const {
+  ProcessResult result;
+  result.status = status;
+  result.out = ReadFileBytes(StreamFile(".out"));
+  result.err = ReadFileBytes(StreamFile(".err"));
+  std::error_code error;
+  std::filesystem::remove(StreamFile(".out"), error);
+  std::filesystem::remove(StreamFile(".err"), error);
+  return result;
+}
+
 }  // namespace zorvi

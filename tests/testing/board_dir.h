@@ -39,6 +39,12 @@ class BoardDir {
                     const std::string& prefix = "") const;
 
  private:
+  // Where a run's standard output (".out") or error (".err") goes: beside
+  // the root, so the board's files stay as the run left them.
+  std::filesystem::path StreamFile(const char* suffix) const;
+  // The result of a run that ended with status: its streams read and removed.
+  ProcessResult Finish(int status) const;
+
   std::filesystem::path root_;
 };
 

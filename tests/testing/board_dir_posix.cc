@@ -34,8 +34,8 @@ std::string HostLineEnd() { return "\n"; }
 
 ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std::string& directory,
                             const std::string& prefix) const {
-  const std::filesystem::path out = root_ / ".." / (root_.filename().string() + ".out");
-  const std::filesystem::path err = root_ / ".." / (root_.filename().string() + ".err");
+  const std::filesystem::path out = StreamFile(".out");
+  const std::filesystem::path err = StreamFile(".err");
   // setsid: the run has no controlling terminal, so it never draws on the
   // terminal of whoever runs the tests.
   std::string command = "cd " + ShellQuote((root_ / directory).string()) + " && " + prefix +
@@ -43,14 +43,7 @@ ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
   const std::string shell = "bash -c " + ShellQuote(command);
-  ProcessResult result;
-  result.status = DecodeStatus(std::system(shell.c_str()));
-  result.out = ReadFileBytes(out);
-  result.err = ReadFileBytes(err);
-  std::error_code error;
-  std::filesystem::remove(out, error);
-  std::filesystem::remove(err, error);
-  return result;
+  return Finish(DecodeStatus(std::system(shell.c_str())));
 }
 
 }  // namespace zorvi

@@ -46,8 +46,8 @@ ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std
   std::wstring self(MAX_PATH, L'\0');
   self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
   const std::filesystem::path binary = std::filesystem::path(self).parent_path() / L"zorvi.exe";
-  const std::filesystem::path out = root_.parent_path() / (root_.filename().wstring() + L".out");
-  const std::filesystem::path err = root_.parent_path() / (root_.filename().wstring() + L".err");
+  const std::filesystem::path out = StreamFile(".out");
+  const std::filesystem::path err = StreamFile(".err");
 
   // The arguments are code page 437 bytes, as the program reads them back.
   std::wstring command = QuoteArgument(binary.wstring());
@@ -71,21 +71,16 @@ ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std
   CloseHandle(in);
   CloseHandle(out_file);
   CloseHandle(err_file);
-  ProcessResult result;
+  int status = -1;
   if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    result.status = static_cast<int>(code);
+    status = static_cast<int>(code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
   }
-  result.out = ReadFileBytes(out);
-  result.err = ReadFileBytes(err);
-  std::error_code error;
-  std::filesystem::remove(out, error);
-  std::filesystem::remove(err, error);
-  return result;
+  return Finish(status);
 }
 
 }  // namespace zorvi

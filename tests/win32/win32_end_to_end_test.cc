@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "host/win32_file_system.h"
@@ -113,35 +114,41 @@ TEST_F(WindowsRunTest, ADriveTheMachineLacksIsDeviceUnavailable) {
       << result.err;
 }
 
-TEST_F(WindowsRunTest, AReadOnlyListIsPathFileAccessErrorAndStaysAsItWas) {
+// A list that cannot be replaced stops the run with "Path/File access error"
+// and keeps its bytes, and no temporary file is left beside it.
+TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) {
   WriteBoard("UTILS\\DOS");
-  board_.Write("UTILS/DOS", list_);
-  ASSERT_FALSE(SetReadOnly((board_.root() / "UTILS/DOS").generic_string(), true));
-  ProcessResult result = board_.Run({"ZORVI.CFG"});
-  SetReadOnly((board_.root() / "UTILS/DOS").generic_string(), false);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.out.starts_with("\r\nPath/File access error in module ZORVI21  at address "))
-      << result.out;
-  EXPECT_NE(result.err.find("permission denied"), std::string::npos) << result.err;
-  EXPECT_EQ(board_.Read("UTILS/DOS"), list_);
-  EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"}));
-}
-
-TEST_F(WindowsRunTest, AListThatAnotherProgramHoldsOpenStaysAsItWas) {
-  WriteBoard("UTILS\\DOS");
-  board_.Write("UTILS/DOS", list_);
-  // An emulator that has the list open lets others read it, nothing more.
-  HANDLE held = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ, FILE_SHARE_READ,
+  const std::string list = (board_.root() / "UTILS/DOS").generic_string();
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> free;
+    const char* reason;
+  } cases[] = {
+      {"read-only attribute", [&] { ASSERT_FALSE(SetReadOnly(list, true)); },
+       [&] { SetReadOnly(list, false); }, "permission denied"},
+      // An emulator that has the list open lets others read it, nothing more.
+      {"held open",
+       [&] {
+         held = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  ProcessResult result = board_.Run({"ZORVI.CFG"});
-  CloseHandle(held);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.out.starts_with("\r\nPath/File access error in module ZORVI21  at address "))
-      << result.out;
-  EXPECT_NE(result.err.find("another program has the file open"), std::string::npos) << result.err;
-  EXPECT_EQ(board_.Read("UTILS/DOS"), list_);
-  EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"}));
+         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+       },
+       [&] { CloseHandle(held); }, "another program has the file open"},
+  };
+  for (const auto& c : cases) {
+    board_.Write("UTILS/DOS", list_);
+    c.block();
+    ProcessResult result = board_.Run({"ZORVI.CFG"});
+    c.free();
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_TRUE(result.out.starts_with("\r\nPath/File access error in module ZORVI21  at address "))
+        << c.name << ": " << result.out;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(board_.Read("UTILS/DOS"), list_) << c.name;
+    EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"})) << c.name;
+  }
 }
 
 TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {
