@@ -1,72 +1,31 @@
 // zorvi: regenerates the file lists of a DOS bulletin-board system.
 //
-// This file only reads the command line, sets up the host's services and
-// hands over to RunDriver.
+// This file only builds the host's services, hands the command line to
+// PrepareRun and the run to RunDriver, and gives the terminal back.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/held_errors.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "host/arguments.h"
-#include "host/held_errors.h"
 #include "host/platform.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
-#include "support/fatal_stop.h"
-
-namespace {
-
-// Makes every drive directory absolute and checks that it is a directory.
-bool CheckDrives(zorvi::FileSystem& fs, zorvi::DriveMap& drives, zorvi::Streams& streams) {
-  for (auto& [letter, directory] : drives) {
-    std::string absolute;
-    std::error_code error = fs.MakeAbsolute(directory, &absolute);
-    if (!error) directory = absolute;
-    zorvi::FileInfo info;
-    if (!error) error = fs.Stat(directory, &info);
-    if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
-    if (error) {
-      streams.Err("zorvi: drive " + std::string(1, letter) + ": cannot be '" + directory +
-                  "': " + zorvi::HostReason(error));
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PlatformStreams streams;
-  const zorvi::CommandLine line = zorvi::ParseCommandLine(zorvi::CommandLineArguments(argc, argv));
-  if (!line.error.empty()) {
-    streams.Err("zorvi: " + line.error);
-    streams.Err(zorvi::UsageLine());
-    return zorvi::kExitUsage;
-  }
-  if (line.help) {
-    streams.Out(zorvi::HelpText());
-    return zorvi::kExitNormal;
-  }
-  if (line.version) {
-    streams.Out(zorvi::VersionText());
-    return zorvi::kExitNormal;
-  }
   zorvi::PlatformFileSystem fs;
-  zorvi::SystemClock clock;
-  zorvi::DriveMap drives = line.drives;
-  if (!CheckDrives(fs, drives, streams)) return zorvi::kExitUsage;
-
-  {
-    zorvi::DosPaths check(fs, drives);
-    if (const std::string problem = check.CheckCurrentDirectory(); !problem.empty()) {
-      streams.Err("zorvi: " + problem);
-      return zorvi::kExitUsage;
-    }
+  const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
+  if (!startup.run) {
+    if (!startup.out.empty()) streams.Out(startup.out);
+    for (const std::string& line : startup.err) streams.Err(line);
+    return startup.status;
   }
+  zorvi::SystemClock clock;
 
   // While the screen is shown, lines for standard error wait until the
   // terminal is given back, so they never garble it.
@@ -75,11 +34,10 @@ int main(int argc, char** argv) {
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
-  zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text}, drives,
-                 line.config_path);
+  zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text},
+                 startup.line.drives, startup.line.config_path);
   const int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
-  if (!line.has_config) held.Err(zorvi::UsageLine());
   held.Release();
   return status;
 }

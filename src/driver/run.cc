@@ -13,7 +13,7 @@ Run::Run(Host host_services, DriveMap drives, std::string config)
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
-  if (host.display != nullptr) host.display->Show(console);
+  if (host.display != nullptr) host.display->Show(console.screen());
 }
 
 void Run::Warn(std::string_view line) {
@@ -32,7 +32,7 @@ StopOutput Run::Output() {
       host.streams.Out(text);
     }
   };
-  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console); };
+  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console.screen()); };
   return output;
 }
 

@@ -9,19 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
+#include "dosfs/checkpoint.h"
+#include "dosfs/dos_paths.h"
 #include "driver/area_file.h"
+#include "driver/fatal_stop.h"
 #include "driver/site_config.h"
 #include "driver/work_file.h"
-#include "host/dos_paths.h"
-#include "host/file_system.h"
-#include "host/streams.h"
+#include "env/clock.h"
+#include "env/display.h"
+#include "env/file_system.h"
+#include "env/streams.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "screen/display.h"
-#include "support/channels.h"
-#include "support/checkpoint.h"
-#include "support/clock.h"
-#include "support/fatal_stop.h"
 
 namespace zorvi {
 
@@ -56,7 +56,7 @@ struct Run final : Checkpoint {
 
   std::string config_path;
   SiteConfig site;
-  float area_number = 0;
+  int area_number = 0;
   AreaRecord area;
   ListJob job;
   ListTotals totals;

@@ -1,22 +1,24 @@
 // The run driver.
 #include "driver/run_driver.h"
 
-#include <memory>
 #include <new>
 #include <string>
 
+#include "dosfs/channel_plan.h"
+#include "dosfs/file_utils.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "screen/screens.h"
-#include "support/file_utils.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
 
 void CloseListChannels(Channels& channels) {
-  for (int channel = 1; channel <= 4; ++channel) channels.CloseChannel(channel);
+  for (int channel = kFirstListChannel; channel <= kLastListChannel; ++channel) {
+    channels.CloseChannel(channel);
+  }
 }
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
@@ -26,23 +28,8 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   run.Warn(line);
 }
 
-// Why a list that FileExists passed over is there but cannot be read, or
-// empty when it is simply missing (a missing list is skipped without a word).
-std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
-  const std::string_view name = std::string_view(list_path).substr(0, list_path.find('\0'));
-  if (name.empty()) return "";
-  const ResolvedPath path = paths.Resolve(name);
-  if (path.error != 0 || !path.exists || path.is_directory) return "";
-  std::unique_ptr<ReadableFile> file;
-  const std::error_code error = paths.fs().OpenForReading(path.host, &file);
-  if (!error) return "";
-  return "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
-}
-
 void ProcessArea(Run& run) {
   BuildWorkFile(run.channels, run.area.index_path);
-  run.channels.CloseChannel(1);
-  run.channels.CloseChannel(2);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -82,7 +69,7 @@ void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
   run.console.ClearScreen();
   run.channels.CloseAll();
-  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+  if (run.host.display != nullptr) run.host.display->Flush(run.console.screen());
 }
 
 // False when another run holds the board; nothing has been changed then.
@@ -118,36 +105,36 @@ bool RunSteps(Run& run) {
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
-  if (!FileExists(run.paths, job.list_path)) {
+  const FileProbe probe = ProbeFile(run.paths, job.list_path);
+  if (!probe.exists) {
     // A list that is there but cannot be read keeps its content, and the
     // operator hears of it instead of a silent skip.
-    if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
-      LeaveUntouched(run, job, why);
-    }
+    if (!probe.unreadable.empty()) LeaveUntouched(run, job, probe.unreadable);
     return;
   }
   const Backup backup = BackupList(run.paths, run.console, job.list_path);
   ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-  if (!backup.made) {
+  if (!backup.made()) {
     // The list keeps its content: rebuilding it from a missing, partial or
     // stale backup would lose entries. The console is left as the marks
     // leave it, so a later "File Not found" lands on the same cells.
     run.console.SetColour(7, 9);
     run.console.MoveCursor(20, 1);
-    LeaveUntouched(run, job, backup.reason);
+    LeaveUntouched(run, job, backup.refusal);
     return;
   }
   run.Check();
   const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
-  if (!verdict.rewrite) {
-    LeaveUntouched(run, job, verdict.reason);
+  if (!verdict.rewrite()) {
+    LeaveUntouched(run, job, verdict.refusal);
     run.totals = ListTotals{};
     return;
   }
   run.Check();
-  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
-                   run.totals, run.caption_colour, run.rule_colour);
-  RewriteBody(run.channels, run.console, backup.path);
+  const ListOutputs outputs =
+      WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                       job.list_path, run.totals, run.caption_colour, run.rule_colour);
+  RewriteBody(run.channels, run.console, outputs, backup.path);
   if (uploads_list) CloseListChannels(run.channels);
   run.totals = ListTotals{};
 }

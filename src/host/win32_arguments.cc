@@ -4,8 +4,8 @@
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
+#include "env/cp437.h"
 #include "host/arguments.h"
-#include "screen/cp437.h"
 
 namespace zorvi {
 

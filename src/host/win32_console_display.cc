@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "env/cp437.h"
 #include "host/win32_text.h"
-#include "screen/cp437.h"
 
 namespace zorvi {
 namespace {
@@ -82,16 +82,16 @@ class ConsoleDisplay final : public Display {
       : clock_(clock), screen_(std::move(screen)) {}
   ~ConsoleDisplay() override { Close({}); }
 
-  void Show(const Console& console) override {
-    if (closed_ || !pacer_.Changed(console.version())) return;
+  void Show(const ScreenCells& screen) override {
+    if (closed_ || !pacer_.Changed(screen.version)) return;
     const std::int64_t now = clock_.MonotonicMilliseconds();
     if (!pacer_.Due(now)) return;
-    Draw(console, now);
+    Draw(screen, now);
   }
 
-  void Flush(const Console& console) override {
-    if (closed_ || !pacer_.Changed(console.version())) return;
-    Draw(console, clock_.MonotonicMilliseconds());
+  void Flush(const ScreenCells& screen) override {
+    if (closed_ || !pacer_.Changed(screen.version)) return;
+    Draw(screen, clock_.MonotonicMilliseconds());
   }
 
   void Close(std::string_view repeat) override {
@@ -103,10 +103,10 @@ class ConsoleDisplay final : public Display {
   }
 
  private:
-  void Draw(const Console& console, std::int64_t now) {
-    ToConsoleCells(console, &cells_);
+  void Draw(const ScreenCells& screen, std::int64_t now) {
+    ToConsoleCells(screen, &cells_);
     screen_->Draw(cells_);
-    pacer_.Drawn(console.version(), now);
+    pacer_.Drawn(screen.version, now);
   }
 
   Clock& clock_;
@@ -118,10 +118,10 @@ class ConsoleDisplay final : public Display {
 
 }  // namespace
 
-void ToConsoleCells(const Console& console, ConsoleCells* cells) {
+void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = console.At(row, column);
+      const Cell& cell = screen.At(row, column);
       ConsoleCell& out = (*cells)[(row - 1) * kScreenColumns + column - 1];
       out.glyph = static_cast<wchar_t>(Cp437Glyph(cell.character));
       out.attributes = static_cast<std::uint16_t>(cell.attribute & 0x7F);

@@ -16,9 +16,8 @@
 #include <memory>
 #include <string_view>
 
-#include "screen/console.h"
-#include "screen/display.h"
-#include "support/clock.h"
+#include "env/clock.h"
+#include "env/display.h"
 
 namespace zorvi {
 
@@ -30,7 +29,7 @@ struct ConsoleCell {
 using ConsoleCells = std::array<ConsoleCell, kScreenRows * kScreenColumns>;
 
 // The cells in row order as the console shows them.
-void ToConsoleCells(const Console& console, ConsoleCells* cells);
+void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells);
 
 // What the display needs of a console; the Win32 one, or a recording one in
 // tests.

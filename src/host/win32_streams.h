@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/streams.h"
+#include "env/streams.h"
 
 namespace zorvi {
 

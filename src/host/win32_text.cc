@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screen/cp437.h"
+#include "env/cp437.h"
 
 namespace zorvi {
 

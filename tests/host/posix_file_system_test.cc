@@ -1,3 +1,4 @@
+// The POSIX file system on a real temporary directory.
 #include "host/posix_file_system.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
-#include "support/channels.h"
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
 #include "testing/temp_dir.h"
 
 namespace zorvi {

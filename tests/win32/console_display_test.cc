@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/win32_console_display.h"
+#include "screen/console.h"
 #include "testing/fixed_clock.h"
 
 namespace zorvi {
@@ -64,7 +65,7 @@ TEST_F(ConsoleDisplayTest, CellsBecomeUnicodeGlyphsWithTheConsolesAttributes) {
   };
   int column = 1;
   for (const auto& c : cases) console_.Put(3, column++, c.character, c.attribute);
-  display->Flush(console_);
+  display->Flush(console_.screen());
   ASSERT_EQ(recording_.draws.size(), 1u);
   column = 1;
   for (const auto& c : cases) {
@@ -77,17 +78,17 @@ TEST_F(ConsoleDisplayTest, CellsBecomeUnicodeGlyphsWithTheConsolesAttributes) {
 
 TEST_F(ConsoleDisplayTest, DrawsOnlyChangesAndAtMostOnceAFrame) {
   auto display = Open();
-  display->Show(console_);
+  display->Show(console_.screen());
   EXPECT_EQ(recording_.draws.size(), 1u);
-  display->Show(console_);  // nothing changed
+  display->Show(console_.screen());  // nothing changed
   console_.ShowText("x");
-  display->Show(console_);  // changed, but within the frame interval
+  display->Show(console_.screen());  // changed, but within the frame interval
   EXPECT_EQ(recording_.draws.size(), 1u);
   clock_.Advance(kFrameIntervalMilliseconds);
-  display->Show(console_);
+  display->Show(console_.screen());
   ASSERT_EQ(recording_.draws.size(), 2u);
   EXPECT_EQ(DrawnAt(1, 1).glyph, L'x');
-  display->Flush(console_);  // nothing changed since
+  display->Flush(console_.screen());  // nothing changed since
   EXPECT_EQ(recording_.draws.size(), 2u);
 }
 
@@ -95,7 +96,7 @@ TEST_F(ConsoleDisplayTest, ClosingRestoresThePreviousBufferWithTheStopLineOnce) 
   auto display = Open();
   display->Close("\r\nDisk full in module ZORVI21  at address 0102:0003");
   display->Close("again");
-  display->Show(console_);
+  display->Show(console_.screen());
   ASSERT_EQ(recording_.restored.size(), 1u);
   EXPECT_EQ(recording_.restored[0], L"\r\nDisk full in module ZORVI21  at address 0102:0003\r\n");
   EXPECT_TRUE(recording_.draws.empty());

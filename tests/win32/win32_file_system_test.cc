@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
 #include "testing/board_dir.h"
 
 namespace zorvi {
@@ -178,13 +178,13 @@ TEST_F(Win32FileSystemTest, DosPathsUseTheMachinesDrives) {
   std::filesystem::current_path(current);
 
   EXPECT_EQ(letter, root[0] & ~0x20);
-  EXPECT_EQ(here.error, 0) << here.reason;
+  EXPECT_EQ(here.error, ErrorCode::kNone) << here.reason;
   EXPECT_TRUE(here.exists);
   EXPECT_EQ(here.host, root + "/AREAS.DAT");
   EXPECT_EQ(here.dos.substr(0, 3), drive_root);
-  EXPECT_EQ(rooted.error, 0) << rooted.reason;
+  EXPECT_EQ(rooted.error, ErrorCode::kNone) << rooted.reason;
   EXPECT_EQ(rooted.host, std::string(1, letter) + ":/");
-  EXPECT_EQ(absent.error, static_cast<int>(ErrorCode::kDeviceUnavailable)) << absent.reason;
+  EXPECT_EQ(absent.error, ErrorCode::kDeviceUnavailable) << absent.reason;
 }
 
 }  // namespace
