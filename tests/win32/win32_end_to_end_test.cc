@@ -169,12 +169,15 @@ TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {
 TEST_F(WindowsRunTest, ANameWithCodePage437LettersIsTheSameFileOnWindows) {
   // "MÜSIK" on the board is the bytes M, 9A, S, I, K; Windows spells the Ü
   // as U+00DC whatever the machine's code pages.
+  // The configuration's name on the command line is "ZÖRVI.CFG", Ö being
+  // byte 99 on the board and U+00D6 on Windows.
   WriteBoard("UTILS\\M\x9aSIK");
+  fs::rename(board_.root() / "ZORVI.CFG", board_.root() / L"Z\u00D6RVI.CFG");
   {
     std::ofstream out(board_.root() / L"UTILS" / L"M\u00DCSIK", std::ios::binary);
     out << list_;
   }
-  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  ProcessResult result = board_.Run({"Z\x99RVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   ExpectRegenerated(board_.root() / L"UTILS" / L"M\u00DCSIK", list_);
   EXPECT_EQ(ReadFileBytes(board_.root() / L"UTILS" / L"M\u00DCSIK.BAK"), list_);
