@@ -63,13 +63,6 @@ class Handle {
   HANDLE handle_;
 };
 
-// Opens path for its attributes only, following junctions and symbolic
-// links; FILE_FLAG_BACKUP_SEMANTICS lets a directory open too.
-HANDLE OpenForAttributes(const std::string& path) {
-  return CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
 // A file open without FILE_SHARE_DELETE in another program cannot be
 // replaced; the attribute says whether it is read-only instead.
 std::error_code ClassifyAccessDenied(const std::string& path) {
@@ -77,6 +70,34 @@ std::error_code ClassifyAccessDenied(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return make_error_code(std::errc::permission_denied);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return make_error_code(std::errc::is_a_directory);
   return make_error_code(std::errc::permission_denied);
+}
+
+// CreateFileW for a file on a disk. Windows opens a device for a name such
+// as CON, NUL, AUX or COM1 in any folder; a board's file of that name would
+// read the console or write to a port, so it is refused as no file at all
+// (errc::no_such_device_or_address).
+HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                    std::error_code* error) {
+  HANDLE handle =
+      CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *error = code == ERROR_ACCESS_DENIED ? ClassifyAccessDenied(path) : ErrorFromWin32(code);
+    return handle;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    *error = make_error_code(std::errc::no_such_device_or_address);
+    return INVALID_HANDLE_VALUE;
+  }
+  *error = {};
+  return handle;
+}
+
+// Opens path for its attributes only, following junctions and symbolic
+// links; FILE_FLAG_BACKUP_SEMANTICS lets a directory open too.
+HANDLE OpenForAttributes(const std::string& path, std::error_code* error) {
+  return OpenDiskFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, error);
 }
 
 std::error_code WriteAll(HANDLE handle, std::string_view data) {
@@ -169,12 +190,9 @@ class Win32FileLock : public FileLock {
 
 std::error_code OpenWritable(const std::string& path, DWORD disposition,
                              std::unique_ptr<WritableFile>* file) {
-  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    return code == ERROR_ACCESS_DENIED ? ClassifyAccessDenied(path) : ErrorFromWin32(code);
-  }
+  std::error_code error;
+  HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, disposition, FILE_ATTRIBUTE_NORMAL, &error);
+  if (error) return error;
   *file = std::make_unique<Win32WritableFile>(handle);
   return {};
 }
@@ -283,8 +301,9 @@ std::error_code ErrorFromWin32(unsigned long code) {
 }
 
 std::error_code Win32FileSystem::Stat(const std::string& path, FileInfo* info) {
-  Handle handle(OpenForAttributes(path));
-  if (!handle.valid()) return LastError();
+  std::error_code error;
+  Handle handle(OpenForAttributes(path, &error));
+  if (error) return error;
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(handle.get(), &data)) return LastError();
   FillInfo(data, info);
@@ -318,8 +337,9 @@ std::error_code Win32FileSystem::ListDirectory(const std::string& path,
 }
 
 std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* real) {
-  Handle handle(OpenForAttributes(path));
-  if (!handle.valid()) return LastError();
+  std::error_code error;
+  Handle handle(OpenForAttributes(path, &error));
+  if (error) return error;
   return HostPathFrom(
       [&](wchar_t* buffer, DWORD size) {
         return GetFinalPathNameByHandleW(handle.get(), buffer, size,
@@ -350,12 +370,10 @@ std::string Win32FileSystem::HostDriveRoot(char letter) { return std::string{let
 
 std::error_code Win32FileSystem::OpenForReading(const std::string& path,
                                                 std::unique_ptr<ReadableFile>* file) {
-  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    return code == ERROR_ACCESS_DENIED ? ClassifyAccessDenied(path) : ErrorFromWin32(code);
-  }
+  std::error_code error;
+  HANDLE handle =
+      OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, &error);
+  if (error) return error;
   *file = std::make_unique<Win32ReadableFile>(handle);
   return {};
 }

@@ -121,6 +121,30 @@ TEST_F(Win32FileSystemTest, OpeningReportsWhatIsThere) {
   EXPECT_EQ(read, 0u);
 }
 
+// Windows opens a device for these names in any folder; a board's file of
+// that name must never read the console or write to a port. NUL opens on
+// every Windows (and Wine); the others fail or open a device, depending on
+// what the machine has.
+TEST_F(Win32FileSystemTest, ADeviceNameIsNoFile) {
+  for (const char* name : {"NUL", "nul.txt", "CON", "AUX", "PRN", "COM1"}) {
+    const bool always_opens = std::string_view(name).starts_with("nul");
+    FileInfo info;
+    const std::error_code stat = fs_.Stat(Path(name), &info);
+    std::unique_ptr<ReadableFile> in;
+    const std::error_code read = fs_.OpenForReading(Path(name), &in);
+    std::unique_ptr<WritableFile> out;
+    const std::error_code write = fs_.OpenForWriting(Path(name), true, &out);
+    for (const std::error_code& error : {stat, read, write}) {
+      EXPECT_TRUE(error) << name;
+      if (always_opens) {
+        EXPECT_EQ(error, std::errc::no_such_device_or_address) << name;
+      }
+    }
+  }
+  EXPECT_EQ(ErrorForHost(make_error_code(std::errc::no_such_device_or_address)),
+            ErrorCode::kDeviceUnavailable);
+}
+
 TEST_F(Win32FileSystemTest, TheLockIsHeldUntilReleased) {
   std::unique_ptr<FileLock> first, second;
   ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &first));
