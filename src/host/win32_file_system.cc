@@ -2,6 +2,8 @@
 #include "host/win32_file_system.h"
 
 #include <windows.h>
+// aclapi.h needs windows.h first: the security of a replaced file.
+#include <aclapi.h>
 
 #include <utility>
 
@@ -414,34 +416,50 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
   const std::wstring wide_from = WidePath(from);
   const std::wstring wide_to = WidePath(to);
   const DWORD attributes = GetFileAttributesW(wide_to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  const bool replacing =
+      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (replacing) {
     if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
-    if (ReplaceFileW(wide_to.c_str(), wide_from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr)) {
-      // Windows keeps them, but not every implementation of the call does
-      // (Wine drops a hidden or system attribute): they are set again.
-      constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-      if ((attributes & kKept) != 0) SetFileAttributesW(wide_to.c_str(), attributes & kKept);
-      return {};
+    // The new file takes the replaced one's access rules and, below, its
+    // attributes: what ReplaceFileW promises, without its refusal of a new
+    // file that another handle has open, nor Wine's loss of attributes.
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (GetNamedSecurityInfoW(wide_to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &security) == ERROR_SUCCESS) {
+      SetNamedSecurityInfoW(const_cast<wchar_t*>(wide_from.c_str()), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl, nullptr);
+      LocalFree(security);
     }
-    const DWORD code = GetLastError();
-    // The target is as it was in both cases; "unable to remove replaced"
-    // is what Windows says when another program holds it open.
-    if (code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_ACCESS_DENIED ||
-        code == ERROR_SHARING_VIOLATION) {
-      return make_error_code(std::errc::text_file_busy);
-    }
-    if (code != ERROR_FILE_NOT_FOUND) return ErrorFromWin32(code);
-    // The target went away meanwhile: move the file into place.
   }
   if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD code = GetLastError();
-    if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
-      return ClassifyAccessDenied(to);
+    if (!replacing || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+      return ErrorFromWin32(code);
     }
-    return ErrorFromWin32(code);
+    // Windows does not replace a file that is open, even by a handle that
+    // lets others delete it (the run's own, reading the old list). Such a
+    // file can still be renamed: it steps aside, the new file takes its
+    // name, and the old one is deleted once its last handle is closed. A
+    // program that holds it open without sharing that refuses the first
+    // step, and the old file stays as it was.
+    const std::wstring aside = wide_from + L".old";
+    if (!MoveFileExW(wide_to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      return make_error_code(std::errc::text_file_busy);
+    }
+    if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD move_code = GetLastError();
+      MoveFileExW(aside.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH);
+      return ErrorFromWin32(move_code);
+    }
+    DeleteFileW(aside.c_str());
+  }
+  // The replaced file's hidden, system and archive attributes stay.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (replacing && (attributes & kKept) != 0) {
+    SetFileAttributesW(wide_to.c_str(), attributes & kKept);
   }
   return {};
 }

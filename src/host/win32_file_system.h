@@ -39,12 +39,14 @@ class Win32FileSystem : public FileSystem {
   // A read-only attribute is permission_denied; a file that another program
   // has open without letting others replace it is text_file_busy.
   std::error_code CheckWritable(const std::string& path) override;
-  // Replaces an existing target with ReplaceFileW, which keeps the target's
-  // attributes and security; a missing target is moved into place.
+  // Moves the file into place with MoveFileExW; a replaced target's
+  // attributes and access rules (its DACL) pass to the new file. An open
+  // target that lets others delete it steps aside first, as Windows does not
+  // replace an open file.
   std::error_code Rename(const std::string& from, const std::string& to) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
-  // Nothing to do: Rename keeps the replaced file's attributes and security.
+  // Nothing to do: Rename keeps the replaced file's attributes and rules.
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   // LockFileEx on the first byte of the lock file, without waiting.
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;

@@ -155,6 +155,24 @@ TEST_F(Win32FileSystemTest, TheLockIsHeldUntilReleased) {
   EXPECT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &second));
 }
 
+// The run reads the old list through a handle of its own while the new one
+// takes its name; Windows refuses to replace an open file, so the old one
+// steps aside and goes once that handle is closed.
+TEST_F(Win32FileSystemTest, ReplacesAFileThatTheRunHasOpen) {
+  ASSERT_FALSE(WriteFile(Path("LIST"), "old"));
+  ASSERT_FALSE(WriteFile(Path(".LIST.new"), "new"));
+  std::unique_ptr<ReadableFile> reading;
+  ASSERT_FALSE(fs_.OpenForReading(Path("LIST"), &reading));
+  ASSERT_FALSE(fs_.Rename(Path(".LIST.new"), Path("LIST")));
+  EXPECT_EQ(dir_.Read("LIST"), "new");
+  char buffer[8];
+  std::size_t read = 0;
+  ASSERT_FALSE(reading->Read(buffer, sizeof buffer, &read));
+  EXPECT_EQ(std::string(buffer, read), "old");
+  reading.reset();
+  EXPECT_EQ(dir_.Files(), std::vector<std::string>{"LIST"});
+}
+
 TEST_F(Win32FileSystemTest, KeepsTheModificationTime) {
   ASSERT_FALSE(WriteFile(Path("F"), "x"));
   const FileTime time{762'800'400, 123'456'700};  // 1994-03-04, in 100 ns steps
