@@ -16,6 +16,7 @@
 #include "host/system_clock.h"
 
 int main(int argc, char** argv) {
+  zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PlatformStreams streams;
   zorvi::PlatformFileSystem fs;

@@ -2,8 +2,10 @@
 #include "host/win32_file_system.h"
 
 #include <windows.h>
-// aclapi.h needs windows.h first: the security of a replaced file.
+// These need windows.h first: the security of a replaced file, and the
+// reparse data of a link.
 #include <aclapi.h>
+#include <winioctl.h>
 
 #include <utility>
 
@@ -38,6 +40,10 @@ FILETIME ToFileTime(FileTime time) {
 
 void FillInfo(const BY_HANDLE_FILE_INFORMATION& data, FileInfo* info) {
   info->is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->type = info->is_directory ? FileType::kDirectory : FileType::kRegular;
+  // The volume and the file's index on it name the file whatever its path.
+  info->id = FileId{data.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow};
   info->size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   info->modified = FromFileTime(data.ftLastWriteTime);
   // The read-only attribute is the only permission a Windows file carries
@@ -76,8 +82,8 @@ std::error_code ClassifyAccessDenied(const std::string& path) {
 
 // CreateFileW for a file on a disk. Windows opens a device for a name such
 // as CON, NUL, AUX or COM1 in any folder; a board's file of that name would
-// read the console or write to a port, so it is refused as no file at all
-// (errc::no_such_device_or_address).
+// read the console or write to a port, so it is refused as no regular file
+// (errc::operation_not_supported).
 HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
                     std::error_code* error) {
   HANDLE handle =
@@ -89,7 +95,7 @@ HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, DW
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    *error = make_error_code(std::errc::no_such_device_or_address);
+    *error = make_error_code(std::errc::operation_not_supported);
     return INVALID_HANDLE_VALUE;
   }
   *error = {};
@@ -184,11 +190,49 @@ class Win32WritableFile : public WritableFile {
 // closes the handle and so releases it.
 class Win32FileLock : public FileLock {
  public:
-  explicit Win32FileLock(HANDLE handle) : handle_(handle) {}
+  // With remove set, the locked file is deleted through the lock's own
+  // handle before the lock goes, so the name never outlives the lock.
+  Win32FileLock(HANDLE handle, bool remove) : handle_(handle), remove_(remove) {}
+  ~Win32FileLock() override {
+    if (!remove_) return;
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &dispose, sizeof dispose);
+  }
 
  private:
   Handle handle_;
+  bool remove_;
 };
+
+// The byte that every lock of a run locks: beyond the end of any file, so a
+// lock keeps no one from reading or writing the file itself.
+OVERLAPPED LockedByte() {
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  return at;
+}
+
+// LockFileEx without waiting: errc::resource_unavailable_try_again when held.
+std::error_code LockNow(HANDLE handle) {
+  OVERLAPPED at = LockedByte();
+  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    return {};
+  }
+  const DWORD code = GetLastError();
+  return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING
+             ? make_error_code(std::errc::resource_unavailable_try_again)
+             : ErrorFromWin32(code);
+}
+
+std::error_code IdentityOf(HANDLE handle, FileId* id) {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle, &data)) return ErrorFromWin32(GetLastError());
+  FileInfo info;
+  FillInfo(data, &info);
+  *id = info.id;
+  return {};
+}
 
 std::error_code OpenWritable(const std::string& path, DWORD disposition,
                              std::unique_ptr<WritableFile>* file) {
@@ -302,13 +346,94 @@ std::error_code ErrorFromWin32(unsigned long code) {
   }
 }
 
-std::error_code Win32FileSystem::Stat(const std::string& path, FileInfo* info) {
+namespace {
+
+// A device name (CON, NUL, COM1...) is there, but as a device; its type says
+// so, for a detail line.
+std::error_code DeviceInfo(const std::string& path, FileInfo* info) {
+  Handle handle(
+      CreateFileW(WidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!handle.valid()) return LastError();
+  *info = FileInfo{};
+  const DWORD type = GetFileType(handle.get());
+  info->type = type == FILE_TYPE_CHAR   ? FileType::kCharacterDevice
+               : type == FILE_TYPE_PIPE ? FileType::kFifo
+                                        : FileType::kOther;
+  return {};
+}
+
+std::error_code StatWith(const std::string& path, DWORD flags, FileInfo* info) {
   std::error_code error;
-  Handle handle(OpenForAttributes(path, &error));
+  Handle handle(OpenDiskFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | flags, &error));
+  if (error == std::errc::operation_not_supported) return DeviceInfo(path, info);
   if (error) return error;
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(handle.get(), &data)) return LastError();
   FillInfo(data, info);
+  if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) &&
+      (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+         tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+      info->type = FileType::kSymbolicLink;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code Win32FileSystem::Stat(const std::string& path, FileInfo* info) {
+  return StatWith(path, 0, info);
+}
+
+std::error_code Win32FileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  return StatWith(path, FILE_FLAG_OPEN_REPARSE_POINT, info);
+}
+
+std::error_code Win32FileSystem::ReadLink(const std::string& path, std::string* target) {
+  std::error_code error;
+  Handle handle(OpenDiskFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, &error));
+  if (error) return error;
+  std::string data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, '\0');
+  DWORD got = 0;
+  if (!DeviceIoControl(handle.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                       static_cast<DWORD>(data.size()), &got, nullptr)) {
+    const DWORD code = GetLastError();
+    return code == ERROR_NOT_A_REPARSE_POINT ? make_error_code(std::errc::invalid_argument)
+                                             : ErrorFromWin32(code);
+  }
+  // A reparse record is tag (4 bytes), data length (2), unused (2), then
+  // the offset and length in bytes of the substitute name (2 + 2) and of the
+  // print name (2 + 2) in the path buffer; a symbolic link has 4 bytes of
+  // flags before that buffer, a junction none.
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(data[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(data[at + 1])) << 8;
+  };
+  auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const std::size_t tag = u32(0);
+  if (tag != IO_REPARSE_TAG_SYMLINK && tag != IO_REPARSE_TAG_MOUNT_POINT) {
+    return make_error_code(std::errc::invalid_argument);
+  }
+  const std::size_t buffer = tag == IO_REPARSE_TAG_SYMLINK ? 20 : 16;
+  std::size_t offset = u16(12), length = u16(14);  // the print name
+  if (length == 0) offset = u16(8), length = u16(10);
+  if (buffer + offset + length > got) return make_error_code(std::errc::io_error);
+  std::wstring wide(length / 2, L'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    wide[i] = static_cast<wchar_t>(u16(buffer + offset + 2 * i));
+  }
+  // "\??\C:\..." is the substitute name's form of an absolute path.
+  if (wide.starts_with(L"\\??\\")) wide.replace(0, 4, L"\\\\?\\");
+  if (wide.starts_with(L"\\\\") || (wide.size() > 2 && wide[1] == L':')) {
+    return HostFormOf(wide, target);
+  }
+  // A relative target stays relative.
+  if (!NarrowPath(wide, target)) return make_error_code(std::errc::illegal_byte_sequence);
   return {};
 }
 
@@ -481,31 +606,96 @@ std::error_code Win32FileSystem::SetModified(const std::string& path, FileTime t
 
 std::error_code Win32FileSystem::CopyPermissions(const std::string&, const FileInfo&) { return {}; }
 
-std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  const std::wstring wide = WidePath(path);
-  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A lock file that another user made may be only readable; LockFileEx
-  // needs read or write access, not both.
-  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  Handle owned(handle);
-  // The lock is on a byte beyond the end of the (empty) file, so it keeps
-  // no one from reading the file.
-  OVERLAPPED at{};
-  at.Offset = 0xFFFFFFFEu;
-  at.OffsetHigh = 0x7FFFFFFFu;
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-    const DWORD code = GetLastError();
-    return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING
-               ? make_error_code(std::errc::resource_unavailable_try_again)
-               : ErrorFromWin32(code);
-  }
-  *lock = std::make_unique<Win32FileLock>(owned.Release());
+std::error_code Win32FileSystem::OpenForAppending(const std::string& path,
+                                                  std::unique_ptr<WritableFile>* file) {
+  // FILE_APPEND_DATA alone: every write goes to the end, as the board's own
+  // appends do; a symbolic link is opened as itself, which holds no data.
+  std::error_code error;
+  HANDLE handle = OpenDiskFile(path, FILE_APPEND_DATA, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error);
+  if (error) return error;
+  *file = std::make_unique<Win32WritableFile>(handle);
   return {};
+}
+
+std::error_code Win32FileSystem::CreateLocked(const std::string& path,
+                                              std::unique_ptr<WritableFile>* file,
+                                              std::unique_ptr<FileLock>* lock) {
+  std::error_code error;
+  HANDLE writer = OpenDiskFile(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &error);
+  if (error) return error;
+  // The lock is on a handle of its own, which stays open after the writer
+  // is closed and the file renamed (every handle shares deleting).
+  HANDLE held = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &error);
+  if (!error) error = LockNow(held);
+  if (error) {
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    CloseHandle(writer);
+    DeleteFileW(WidePath(path).c_str());
+    return error;
+  }
+  *file = std::make_unique<Win32WritableFile>(writer);
+  *lock = std::make_unique<Win32FileLock>(held, false);
+  return {};
+}
+
+std::error_code Win32FileSystem::TryLockExisting(const std::string& path,
+                                                 std::unique_ptr<FileLock>* lock) {
+  std::error_code error;
+  Handle handle(OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error));
+  if (error) return error;
+  if (std::error_code locked = LockNow(handle.get())) return locked;
+  *lock = std::make_unique<Win32FileLock>(handle.Release(), false);
+  return {};
+}
+
+std::error_code Win32FileSystem::CopyModeAndGroup(const std::string&, const FileInfo&) {
+  // A new file on Windows takes the folder's security; there is no mode or
+  // group to give it.
+  return {};
+}
+
+std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
+  // A run that ends deletes the lock file while it holds the lock; one that
+  // opened the file just before may then hold a lock on a file that has no
+  // name any more, so the name is checked after locking and the open made
+  // again. A file being deleted refuses opens for that moment.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code error;
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle =
+        OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, kFlags, &error);
+    // A lock file that another user made may be only readable; LockFileEx
+    // needs read or write access, not both.
+    if (error == std::errc::permission_denied) {
+      handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, kFlags, &error);
+    }
+    if (error == std::errc::permission_denied || error == std::errc::no_such_file_or_directory) {
+      Sleep(1);
+      continue;
+    }
+    if (error) return error;
+    Handle owned(handle);
+    FileInfo info;
+    BY_HANDLE_FILE_INFORMATION data;
+    if (!GetFileInformationByHandle(handle, &data)) return LastError();
+    FillInfo(data, &info);
+    if (info.is_directory || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return make_error_code(info.is_directory ? std::errc::is_a_directory
+                                               : std::errc::operation_not_supported);
+    }
+    if (std::error_code locked = LockNow(handle)) return locked;
+    std::error_code named_error;
+    Handle named(OpenDiskFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, &named_error));
+    FileId named_id;
+    if (!named_error && !IdentityOf(named.get(), &named_id) && named_id == info.id) {
+      *lock = std::make_unique<Win32FileLock>(owned.Release(), true);
+      return {};
+    }
+  }
+  return make_error_code(std::errc::resource_unavailable_try_again);
 }
 
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {

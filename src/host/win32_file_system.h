@@ -7,7 +7,8 @@
 // and become UTF-16 through the code page 437 table. Every error is turned
 // into the generic category as the POSIX host's errno would be: a file that
 // another program holds open is errc::text_file_busy, a read-only file
-// errc::permission_denied.
+// errc::permission_denied, a device name (CON, NUL, COM1...) no regular file
+// (errc::operation_not_supported).
 #ifndef ZORVI_HOST_WIN32_FILE_SYSTEM_H_
 #define ZORVI_HOST_WIN32_FILE_SYSTEM_H_
 
@@ -48,8 +49,24 @@ class Win32FileSystem : public FileSystem {
   std::error_code SetModified(const std::string& path, FileTime time) override;
   // Nothing to do: Rename keeps the replaced file's attributes and rules.
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  // LockFileEx on the first byte of the lock file, without waiting.
+  // LockFileEx on a byte beyond the end of the lock file, without waiting;
+  // the lock file is deleted through the lock's handle when it is released.
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  // The lock is held on a second handle of the new file.
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  // A symbolic link or a junction is kSymbolicLink; a device name is there as
+  // a device (Stat too).
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  // The target of a symbolic link or junction, in the host form when it is
+  // absolute.
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  // Nothing to do: a new file takes its folder's security.
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 };
 
 // The generic error for a Win32 error code.

@@ -38,6 +38,17 @@ void WriteIgnoringErrors(DWORD which, std::string_view bytes) {
 
 }  // namespace
 
+void OpenClosedStandardDescriptors() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) continue;
+    HANDLE null_device =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
+  }
+}
+
 std::string WithCrLf(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 32);

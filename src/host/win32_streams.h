@@ -11,6 +11,11 @@
 
 namespace zorvi {
 
+// Gives each standard handle that is missing (a process started without
+// them) the NUL device, so what the run writes there goes nowhere instead of
+// failing. Called first thing in main.
+void OpenClosedStandardDescriptors();
+
 class Win32Streams : public Streams {
  public:
   // Nothing is reported when a stream cannot take its bytes: there is no

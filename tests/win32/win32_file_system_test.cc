@@ -123,26 +123,29 @@ TEST_F(Win32FileSystemTest, OpeningReportsWhatIsThere) {
 
 // Windows opens a device for these names in any folder; a board's file of
 // that name must never read the console or write to a port. NUL opens on
-// every Windows (and Wine); the others fail or open a device, depending on
-// what the machine has.
-TEST_F(Win32FileSystemTest, ADeviceNameIsNoFile) {
+// every Windows (and Wine): Stat says it is a device, and it is no regular
+// file to open. The others fail or are devices, depending on the machine.
+TEST_F(Win32FileSystemTest, ADeviceNameIsNoRegularFile) {
   for (const char* name : {"NUL", "nul.txt", "CON", "AUX", "PRN", "COM1"}) {
-    const bool always_opens = std::string_view(name).starts_with("nul");
+    const bool always_there = std::string_view(name).starts_with("nul");
     FileInfo info;
     const std::error_code stat = fs_.Stat(Path(name), &info);
+    EXPECT_TRUE(stat || info.type != FileType::kRegular) << name;
+    if (always_there) {
+      EXPECT_FALSE(stat) << name;
+      EXPECT_EQ(info.type, FileType::kCharacterDevice) << name;
+    }
     std::unique_ptr<ReadableFile> in;
     const std::error_code read = fs_.OpenForReading(Path(name), &in);
     std::unique_ptr<WritableFile> out;
     const std::error_code write = fs_.OpenForWriting(Path(name), true, &out);
-    for (const std::error_code& error : {stat, read, write}) {
+    for (const std::error_code& error : {read, write}) {
       EXPECT_TRUE(error) << name;
-      if (always_opens) {
-        EXPECT_EQ(error, std::errc::no_such_device_or_address) << name;
+      if (always_there) {
+        EXPECT_EQ(error, std::errc::operation_not_supported) << name;
       }
     }
   }
-  EXPECT_EQ(ErrorForHost(make_error_code(std::errc::no_such_device_or_address)),
-            ErrorCode::kDeviceUnavailable);
 }
 
 TEST_F(Win32FileSystemTest, TheLockIsHeldUntilReleased) {
@@ -171,6 +174,59 @@ TEST_F(Win32FileSystemTest, ReplacesAFileThatTheRunHasOpen) {
   EXPECT_EQ(std::string(buffer, read), "old");
   reading.reset();
   EXPECT_EQ(dir_.Files(), std::vector<std::string>{"LIST"});
+}
+
+// A new list's temporary file is locked from its creation until the run
+// lets it go, also after it is closed and has taken the list's name, so
+// another run never takes a live run's file for a leftover.
+TEST_F(Win32FileSystemTest, ACreatedLockedFileStaysLockedUntilReleased) {
+  std::unique_ptr<WritableFile> file;
+  std::unique_ptr<FileLock> lock, other;
+  ASSERT_FALSE(fs_.CreateLocked(Path(".LIST.1.new"), &file, &lock));
+  EXPECT_EQ(fs_.CreateLocked(Path(".LIST.1.new"), &file, &other), std::errc::file_exists);
+  ASSERT_FALSE(file->Write("new"));
+  ASSERT_FALSE(file->Close());
+  EXPECT_EQ(fs_.TryLockExisting(Path(".LIST.1.new"), &other),
+            std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(fs_.Rename(Path(".LIST.1.new"), Path("LIST")));
+  EXPECT_EQ(fs_.TryLockExisting(Path("LIST"), &other), std::errc::resource_unavailable_try_again);
+  lock.reset();
+  EXPECT_FALSE(fs_.TryLockExisting(Path("LIST"), &other));
+  EXPECT_EQ(dir_.Read("LIST"), "new");
+  EXPECT_EQ(fs_.TryLockExisting(Path("MISSING"), &other), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(Win32FileSystemTest, TheBoardLockFileGoesWithTheLock) {
+  std::unique_ptr<FileLock> lock;
+  ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &lock));
+  EXPECT_TRUE(dir_.Exists("ZORVI.LCK"));
+  lock.reset();
+  EXPECT_FALSE(dir_.Exists("ZORVI.LCK"));
+  ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &lock));
+}
+
+TEST_F(Win32FileSystemTest, AppendsAtTheEndAndTellsFilesApart) {
+  ASSERT_FALSE(WriteFile(Path("LIST"), "entry 1\r\n"));
+  std::unique_ptr<WritableFile> out;
+  ASSERT_FALSE(fs_.OpenForAppending(Path("LIST"), &out));
+  ASSERT_FALSE(out->Write("entry 2\r\n"));
+  ASSERT_FALSE(out->Close());
+  EXPECT_EQ(dir_.Read("LIST"), "entry 1\r\nentry 2\r\n");
+  EXPECT_EQ(fs_.OpenForAppending(Path("MISSING"), &out), std::errc::no_such_file_or_directory);
+
+  ASSERT_FALSE(WriteFile(Path("OTHER"), "x"));
+  ASSERT_TRUE(
+      CreateHardLinkW((dir_.root() / "SAME").c_str(), (dir_.root() / "LIST").c_str(), nullptr));
+  FileInfo list, same, other, folder;
+  ASSERT_FALSE(fs_.Stat(Path("LIST"), &list));
+  ASSERT_FALSE(fs_.LinkStat(Path("SAME"), &same));
+  ASSERT_FALSE(fs_.Stat(Path("OTHER"), &other));
+  ASSERT_FALSE(fs_.Stat(Path(""), &folder));
+  EXPECT_EQ(list.id, same.id);
+  EXPECT_NE(list.id, other.id);
+  EXPECT_EQ(list.type, FileType::kRegular);
+  EXPECT_EQ(same.type, FileType::kRegular);
+  EXPECT_EQ(folder.type, FileType::kDirectory);
 }
 
 TEST_F(Win32FileSystemTest, KeepsTheModificationTime) {
