@@ -337,7 +337,12 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
     *drive = current_drive_;
   }
   parts->clear();
-  if (rest.empty() || !IsSeparator(rest.front())) {
+  // A completed path names the current directory's parts by their host
+  // names, which need not be DOS names; read back, such leading parts are
+  // those parts again, not their 8.3 cuts.
+  const bool from_root = !rest.empty() && IsSeparator(rest.front());
+  std::size_t same_as_current = from_root && *drive == current_drive_ ? 0 : current_parts_.size();
+  if (!from_root) {
     if (drives_.count(*drive) == 0 && HostDrive(*drive) == nullptr) {
       return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + *drive +
                                                      ": is not mapped; map it with --drive " +
@@ -357,6 +362,12 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
       while (end < rest.size() && !IsSeparator(rest[end])) ++end;
       std::string part(rest.substr(start, end - start));
       start = end + 1;
+      if (same_as_current < current_parts_.size() && parts->size() == same_as_current &&
+          part == current_parts_[same_as_current].dos) {
+        parts->push_back(current_parts_[same_as_current++]);
+        continue;
+      }
+      same_as_current = current_parts_.size();
       if (part == ".") continue;
       if (part == "..") {
         if (!parts->empty()) parts->pop_back();  // never above the root
