@@ -1,13 +1,14 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
+# `make test-browser` checks the sample board's web pages in headless Chromium.
 # `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64, and
 # `make test-windows` runs its tests under Wine.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan fuzz windows test-windows
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -20,6 +21,10 @@ configure: deps
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-browser: all
+	@tools/install-deps browser
+	tools/browser-test $(BUILD)
 
 demo: all
 	@tools/demo $(BUILD)

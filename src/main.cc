@@ -14,6 +14,23 @@
 #include "host/platform.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
+#include "web/list_file_page.h"
+
+namespace {
+
+// The web page of one colour list on standard output.
+int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Streams& streams) {
+  const zorvi::PageOutcome outcome =
+      zorvi::ConvertStandaloneListFile(fs, list_path, zorvi::WriteStandardOutput);
+  if (!outcome.error) return zorvi::kExitNormal;
+  streams.Err("zorvi: " +
+              (outcome.reading ? "cannot read '" + list_path + "'"
+                               : std::string("cannot write the page to standard output")) +
+              ": " + zorvi::HostReason(outcome.error));
+  return zorvi::kExitFatal;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   zorvi::OpenClosedStandardDescriptors();
@@ -21,6 +38,7 @@ int main(int argc, char** argv) {
   zorvi::PlatformStreams streams;
   zorvi::PlatformFileSystem fs;
   const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
+  if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
     for (const std::string& line : startup.err) streams.Err(line);
@@ -37,6 +55,11 @@ int main(int argc, char** argv) {
 
   zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text},
                  startup.line.drives, startup.line.config_path);
+  std::unique_ptr<zorvi::SitePages> pages;
+  if (!startup.line.html_directory.empty()) {
+    pages = std::make_unique<zorvi::SitePages>(run.paths, startup.line.html_directory);
+    run.pages = pages.get();
+  }
   const int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   held.Release();

@@ -735,6 +735,18 @@ std::error_code RemoveTree(const std::string& path) {
   return {};
 }
 
+std::error_code MakeSymbolicLink(const std::string& target, const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  }
+  if (!CreateSymbolicLinkW(WidePath(path).c_str(), WidePath(target).c_str(), flags)) {
+    return LastError();
+  }
+  return {};
+}
+
 std::error_code MakeDirectory(const std::string& path) {
   if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) return LastError();
   return {};

@@ -80,6 +80,10 @@ std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* p
 // following a junction or symbolic link.
 std::error_code RemoveTree(const std::string& path);
 
+// Makes a symbolic link at path that points to target (a folder's link when
+// target is a folder); for tests.
+std::error_code MakeSymbolicLink(const std::string& target, const std::string& path);
+
 // Makes a directory; for tests and scratch work.
 std::error_code MakeDirectory(const std::string& path);
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "host/win32_file_system.h"
 #include "host/win32_signals.h"
 #include "host/win32_text.h"
 
@@ -47,6 +48,23 @@ void OpenClosedStandardDescriptors() {
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
   }
+}
+
+std::error_code WriteStandardOutput(std::string_view bytes) {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    return make_error_code(std::errc::bad_file_descriptor);
+  }
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      return ErrorFromWin32(GetLastError());
+    }
+    if (written == 0) return make_error_code(std::errc::no_space_on_device);
+    bytes.remove_prefix(written);
+  }
+  return {};
 }
 
 std::string WithCrLf(std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "env/streams.h"
 
@@ -28,6 +29,11 @@ class Win32Streams : public Streams {
   // at the end of input, on an error or at an interrupt.
   void WaitForKey() override;
 };
+
+// Writes all of bytes to standard output as they are, for output that is the
+// command's result (a page redirected into a file) and must not be lost
+// unnoticed.
+std::error_code WriteStandardOutput(std::string_view bytes);
 
 // A lone LF becomes CR LF; a CR LF stays.
 std::string WithCrLf(std::string_view bytes);

@@ -52,6 +52,8 @@ class BoardDir {
 std::string ShellQuote(const std::string& text);
 // How the host's console text ends a line: LF on POSIX, CR LF on Windows.
 std::string HostLineEnd();
+// Whether Run takes a shell prefix: on POSIX, not on Windows.
+bool HostHasShell();
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // The path of the real corpus listings, or empty when they are absent.

@@ -32,6 +32,8 @@ std::string ShellQuote(const std::string& text) {
 
 std::string HostLineEnd() { return "\n"; }
 
+bool HostHasShell() { return true; }
+
 ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std::string& directory,
                             const std::string& prefix) const {
   const std::filesystem::path out = StreamFile(".out");

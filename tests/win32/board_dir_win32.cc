@@ -39,6 +39,8 @@ HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD dispos
 
 std::string HostLineEnd() { return "\r\n"; }
 
+bool HostHasShell() { return false; }
+
 ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std::string& directory,
                             const std::string& prefix) const {
   if (!prefix.empty()) throw std::logic_error("no shell prefix on Windows");
