@@ -60,7 +60,7 @@ char* PutRun(char* out, std::string_view line, std::size_t start, std::size_t wi
 // set; gives the end.
 char* FormPlain(std::string_view line, BodyForm form, bool line_end, char* out) {
   if (form == BodyForm::kShort) out = Put(out, kIndent);
-  out = Put(out, line);
+  out = PutText(out, line);
   return line_end ? Put(out, "\r\n") : out;
 }
 
