@@ -64,11 +64,11 @@ TEST(EntryLineTest, SizeColumnReadAsAWholeTellsNeighbouringBytesApart) {
       {WithSize("  12345:"), -1},
       {WithSize(" :123456"), -1},
       {WithSize("!  12345"), -1},  // '!' stands next to the blank
-      {WithSize(" \x10" "12345"), -1},
+      {WithSize(std::string(" \x10") + "12345"), -1},
       {WithSize(std::string("  \0", 3) + "12345"), -1},
-      {WithSize("  \xB0" "12345"), -1},  // a digit's low bits with the top bit set
-      {WithSize("  \x80" "12345"), -1},
-      {WithSize("  \xF9" "12345"), -1},
+      {WithSize(std::string("  \xB0") + "12345"), -1},  // a digit's low bits with the top bit set
+      {WithSize(std::string("  \x80") + "12345"), -1},
+      {WithSize(std::string("  \xF9") + "12345"), -1},
       {WithSize("0000000\xB9"), -1},
   };
   for (const auto& [line, size] : cases) {
