@@ -10,11 +10,10 @@
 #include "driver/held_errors.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
-#include "host/posix_file_system.h"
-#include "host/posix_streams.h"
+#include "host/arguments.h"
+#include "host/platform.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
-#include "host/terminal_display.h"
 #include "web/list_file_page.h"
 
 namespace {
@@ -36,10 +35,9 @@ int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Stre
 int main(int argc, char** argv) {
   zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
-  zorvi::PosixStreams streams;
-  zorvi::PosixFileSystem fs;
-  const zorvi::Startup startup =
-      zorvi::PrepareRun(fs, std::vector<std::string>(argv + 1, argv + argc));
+  zorvi::PlatformStreams streams;
+  zorvi::PlatformFileSystem fs;
+  const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
   if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dosfs/error.h"
-#include "host/posix_file_system.h"
+#include "host/platform.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
@@ -49,8 +49,14 @@ TEST_F(FileUtilsTest, ProbeSaysWhyAFileThatIsThereCannotBeRead) {
       // Simply not there: no word for the operator.
       {"MISSING", false, ""},
       {"SUB", false, ""},
-      {"A*B", false, ""},
       {std::string("\0LIST", 5), false, ""},
+      {"   ", false, ""},
+      // A name that DOS refuses is no missing file: the operator hears of
+      // it, with control bytes shown, never sent to the terminal.
+      {"A*B", false, "cannot look at 'A*B': it is no DOS name: name part 'A*B' holds a wildcard"},
+      {"\x1B[2J", false,
+       "cannot look at '\\x1B[2J': it is no DOS name: name part holds a control character"},
+      {"BBS\\\\LIST", false, "cannot look at 'BBS\\\\LIST': it is no DOS name: an empty name part"},
   };
   for (const Case& c : cases) {
     const FileProbe probe = ProbeFile(paths_, c.name);
@@ -117,7 +123,7 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
   dir.Write("LIST", big);
   dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
-  PosixFileSystem fs;
+  PlatformFileSystem fs;
   const FileTime time{741398400, 120000000};
   ASSERT_FALSE(fs.SetModified(dir.Path("LIST"), time));
   DosPaths paths(fs, {{'C', dir.path()}});
