@@ -70,7 +70,8 @@ template <typename Sink>
 [[gnu::always_inline]] inline void BodyScanner::Add(std::string_view line, Sink&& sink) {
   // Past line 14 nothing is held and no line can be part of a header; the
   // count stops there, so no list is too long for it. This is the path of
-  // nearly every line, so it is kept small enough to be taken in by the loop.
+  // nearly every line: it is taken into the read loop, and the lines near
+  // the top go to AddNearTop.
   if (past_header_) {
     if (in_body_) {
       sink(line, LineRole::kBody);
