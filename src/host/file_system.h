@@ -93,6 +93,11 @@ class FileSystem {
   // An advisory lock on path, taken without waiting: errc::resource_unavailable_try_again
   // when another process holds it. The file is created when missing.
   virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
+  // A shared advisory lock on a file that exists, taken without waiting and
+  // never creating it: errc::no_such_file_or_directory when it is missing,
+  // errc::resource_unavailable_try_again when another process holds it alone.
+  virtual std::error_code TryLockShared(const std::string& path,
+                                        std::unique_ptr<FileLock>* lock) = 0;
 };
 
 // A few words for an error, as a user reads them: "no such file",

@@ -281,6 +281,22 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
   return {};
 }
 
+std::error_code PosixFileSystem::TryLockShared(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    std::error_code error = errno == EWOULDBLOCK
+                                ? std::make_error_code(std::errc::resource_unavailable_try_again)
+                                : LastError();
+    ::close(fd);
+    return error;
+  }
+  *lock = std::make_unique<PosixFileLock>(fd);
+  return {};
+}
+
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {
   std::string pattern = prefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return LastError();

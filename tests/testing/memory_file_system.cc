@@ -102,20 +102,24 @@ class MemoryFileSystem::Writer : public WritableFile {
 
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  Lock(std::shared_ptr<std::set<std::string>> locked, std::string path)
-      : locked_(std::move(locked)), path_(std::move(path)) {
-    locked_->insert(path_);
+  // Held alone, or shared with other shared locks.
+  Lock(std::shared_ptr<std::map<std::string, int>> locked, std::string path, bool shared)
+      : locked_(std::move(locked)), path_(std::move(path)), shared_(shared) {
+    (*locked_)[path_] += shared_ ? 1 : -1;
   }
-  ~Lock() override { locked_->erase(path_); }
+  ~Lock() override {
+    if (((*locked_)[path_] -= shared_ ? 1 : -1) == 0) locked_->erase(path_);
+  }
 
  private:
-  std::shared_ptr<std::set<std::string>> locked_;
+  std::shared_ptr<std::map<std::string, int>> locked_;
   std::string path_;
+  bool shared_;
 };
 
 MemoryFileSystem::MemoryFileSystem()
     : root_(std::make_shared<Node>()),
-      locked_(std::make_shared<std::set<std::string>>()),
+      locked_(std::make_shared<std::map<std::string, int>>()),
       open_handles_(std::make_shared<int>(0)),
       read_calls_(std::make_shared<int>(0)) {
   root_->is_directory = true;
@@ -466,7 +470,19 @@ std::error_code MemoryFileSystem::TryLock(const std::string& path,
   std::string full = Join(Split(path));
   if (locked_->count(full)) return Error(std::errc::resource_unavailable_try_again);
   if (std::error_code error = CreateIfMissing(full)) return error;
-  *lock = std::make_unique<Lock>(locked_, full);
+  *lock = std::make_unique<Lock>(locked_, full, false);
+  return {};
+}
+
+std::error_code MemoryFileSystem::TryLockShared(const std::string& path,
+                                                std::unique_ptr<FileLock>* lock) {
+  std::string full = Join(Split(path));
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(full), &node)) return error;
+  if (auto held = locked_->find(full); held != locked_->end() && held->second < 0) {
+    return Error(std::errc::resource_unavailable_try_again);
+  }
+  *lock = std::make_unique<Lock>(locked_, full, true);
   return {};
 }
 

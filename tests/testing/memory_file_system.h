@@ -84,6 +84,7 @@ class MemoryFileSystem : public FileSystem {
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
 
   struct Node;
 
@@ -115,7 +116,8 @@ class MemoryFileSystem : public FileSystem {
     std::string path_part;
   };
   std::vector<InjectedFault> faults_;
-  std::shared_ptr<std::set<std::string>> locked_;
+  // Per path: -1 held alone, or the number of shared holders.
+  std::shared_ptr<std::map<std::string, int>> locked_;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
   std::shared_ptr<int> read_calls_;
