@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/report_output.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "host/dry_file_system.h"
 #include "host/held_errors.h"
 #include "host/posix_file_system.h"
 #include "host/posix_streams.h"
@@ -75,15 +77,23 @@ int main(int argc, char** argv) {
   // While the screen is shown, lines for standard error wait until the
   // terminal is given back, so they never garble it.
   zorvi::HeldErrorStreams held(streams);
-  std::unique_ptr<zorvi::Display> display = zorvi::OpenTerminalDisplay(clock);
+  // A check shows no screen.
+  std::unique_ptr<zorvi::Display> display;
+  if (!line.check) display = zorvi::OpenTerminalDisplay(clock);
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
-  zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text}, drives,
+  // A check is the run itself on a file system that writes nothing.
+  zorvi::DryFileSystem dry(fs);
+  zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;
+  zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text}, drives,
                  line.config_path);
-  const int status = zorvi::RunDriver(run);
+  run.check = line.check;
+  if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
+  int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   if (!line.has_config) held.Err(zorvi::UsageLine());
   held.Release();
+  status = zorvi::DeliverReport(run, fs, line.report_path, status);
   return status;
 }

@@ -5,7 +5,9 @@
 #define ZORVI_DRIVER_RUN_H_
 
 #include <csignal>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,9 @@
 #include "host/dos_paths.h"
 #include "host/file_system.h"
 #include "host/streams.h"
+#include "lists/body_anomalies.h"
 #include "lists/totals.h"
+#include "report/run_report.h"
 #include "screen/console.h"
 #include "screen/display.h"
 #include "support/channels.h"
@@ -54,6 +58,7 @@ struct Run final : Checkpoint {
   Channels channels;
   Console console;
 
+  DriveMap drives;  // as given; empty when the current directory is C:
   std::string config_path;
   SiteConfig site;
   float area_number = 0;
@@ -69,6 +74,18 @@ struct Run final : Checkpoint {
   std::string stop_text;
   // Held from the start of the run to its end, however it ends.
   std::unique_ptr<FileLock> lock;
+
+  // A check: the run itself, on a file system that writes nothing and
+  // without the screen. Its output is the report, and it never waits for a
+  // key.
+  bool check = false;
+  // What the run records for its report; null when it keeps none.
+  std::unique_ptr<RunReport> report;
+  // While a list is looked at for the report: what its body holds, whether
+  // the list was read through, and when the list was begun.
+  std::optional<BodyAnomalyScanner> anomalies;
+  bool anomalies_read = false;
+  std::int64_t list_started_milliseconds = 0;
 };
 
 }  // namespace zorvi

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "driver/run_record.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -21,9 +22,26 @@ void CloseListChannels(Channels& channels) {
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
   ++run.untouched_lists;
+  RecordListEnd(run, ListOutcome::kUntouched, reason);
+  // A check names it in its report instead.
+  if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   run.Warn(line);
+}
+
+// The reason a check gives names the backup list where the run would: the
+// check reads the list itself, which holds the same bytes.
+std::string AsTheRunSaysIt(Run& run, std::string reason, const ListJob& job,
+                           const std::string& backup_path) {
+  if (!run.check) return reason;
+  const ResolvedPath list = run.paths.Resolve(job.list_path);
+  const ResolvedPath backup = run.paths.Resolve(backup_path);
+  const std::string named = "'" + list.dos + "'";
+  if (const std::size_t at = reason.find(named); at != std::string::npos) {
+    reason.replace(at, named.size(), "'" + backup.dos + "'");
+  }
+  return reason;
 }
 
 // Why a list that FileExists passed over is there but cannot be read, or
@@ -96,6 +114,7 @@ bool RunSteps(Run& run) {
   ShowTitleScreen(run.console);
   run.Check();
   run.site = ReadSiteConfig(run.channels, run.config_path);
+  RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
   if (!TakeLock(run)) {
@@ -107,7 +126,10 @@ bool RunSteps(Run& run) {
   do {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
-    if (IsSelected(run.site.area_flags, run.area_number)) ProcessArea(run);
+    if (IsSelected(run.site.area_flags, run.area_number)) {
+      RecordArea(run);
+      ProcessArea(run);
+    }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
   ClearForEnd(run);
@@ -118,11 +140,14 @@ bool RunSteps(Run& run) {
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
+  RecordListStart(run, job, uploads_list);
   if (!FileExists(run.paths, job.list_path)) {
     // A list that is there but cannot be read keeps its content, and the
     // operator hears of it instead of a silent skip.
     if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
       LeaveUntouched(run, job, why);
+    } else {
+      RecordListEnd(run, ListOutcome::kMissing);
     }
     return;
   }
@@ -138,21 +163,30 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     return;
   }
   run.Check();
-  const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
+  // A check has made its backup list in memory only, with the list's bytes;
+  // it reads them from the list itself.
+  const std::string& source = run.check ? job.list_path : backup.path;
+  const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
+                                            run.anomalies ? &*run.anomalies : nullptr);
+  run.anomalies_read = true;
   if (!verdict.rewrite) {
-    LeaveUntouched(run, job, verdict.reason);
+    LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.reason, job, backup.path));
     run.totals = ListTotals{};
     return;
   }
   run.Check();
   WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
                    run.totals, run.caption_colour, run.rule_colour);
-  RewriteBody(run.channels, run.console, backup.path);
+  RewriteBody(run.channels, run.console, source);
   if (uploads_list) CloseListChannels(run.channels);
+  RecordListEnd(run, ListOutcome::kRegenerated);
   run.totals = ListTotals{};
 }
 
-int RunDriver(Run& run) {
+namespace {
+
+// The run, to its exit status.
+int RunToTheEnd(Run& run) {
   try {
     if (!RunSteps(run)) return kExitBoardBusy;
   } catch (const RunError& error) {
@@ -160,6 +194,7 @@ int RunDriver(Run& run) {
     return FatalStop(error, run.channels, run.Output());
   } catch (const BreakRequest&) {
     run.stop_text = "*Break*";
+    if (run.report) run.report->interrupted = true;
     return BreakStop(run.channels, run.Output());
   } catch (const std::bad_alloc&) {
     const RunError error(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory");
@@ -167,6 +202,15 @@ int RunDriver(Run& run) {
     return FatalStop(error, run.channels, run.Output());
   }
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
+}
+
+}  // namespace
+
+int RunDriver(Run& run) {
+  RecordStart(run);
+  const int status = RunToTheEnd(run);
+  RecordEnd(run, status);
+  return status;
 }
 
 }  // namespace zorvi

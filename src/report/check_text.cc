@@ -135,7 +135,7 @@ std::string Anomalies(const BodyAnomalies& found) {
   if (found.short_lines.count > 0) {
     out += Field(kListIndent, "indented",
                  Count(found.short_lines.count, "short line", "short lines") +
-                     " get 23 blanks in front " + LineNumbers(found.short_lines));
+                     ", 23 blanks put in front " + LineNumbers(found.short_lines));
   }
   if (found.long_lines.count > 0) {
     out += Field(kListIndent, "cut",

@@ -47,7 +47,7 @@ TEST(CheckTextTest, RegeneratedListShowsTotalsInColumnsAndWhatChanges) {
             "    size         2000 bytes now, 2300 after\n"
             "    header       stale: it shows other totals\n"
             "    dropped      3 lines before the first entry line (lines 15, 16, 17)\n"
-            "    indented     1 short line get 23 blanks in front (line 20)\n"
+            "    indented     1 short line, 23 blanks put in front (line 20)\n"
             "    not counted  line 16: its size does not end in column 21, dropped before the\n"
             "                 first entry line\n"
             "                 line 30: a digit in column 22\n");

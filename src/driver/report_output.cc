@@ -1,0 +1,53 @@
+// Printing a check and writing a report file.
+#include "driver/report_output.h"
+
+#include "report/check_text.h"
+#include "report/report_json.h"
+#include "support/fatal_stop.h"
+#include "support/output_file.h"
+
+namespace zorvi {
+namespace {
+
+// The report file's host path: relative paths belong to the current
+// directory, and a symbolic link keeps pointing where it did.
+std::string ReportTarget(FileSystem& fs, const std::string& path) {
+  std::string target = path;
+  if (!target.starts_with('/')) {
+    std::string current;
+    fs.CurrentDirectory(&current);
+    target = current + (current.ends_with('/') ? "" : "/") + target;
+  }
+  std::string real;
+  if (!fs.RealPath(target, &real)) return real;
+  return target;
+}
+
+std::error_code WriteWhole(FileSystem& fs, const std::string& target, const std::string& text) {
+  OutputFile file(fs, target);
+  if (std::error_code error = file.Open()) return error;
+  if (std::error_code error = file.Write(text)) return error;
+  return file.Commit();
+}
+
+}  // namespace
+
+int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
+  if (!run.report) return status;
+  if (run.check && report_path != "-") run.host.streams.Out(CheckText(*run.report));
+  if (report_path.empty()) return status;
+  const std::string json = ReportJson(*run.report);
+  if (report_path == "-") {
+    run.host.streams.Out(json);
+    return status;
+  }
+  const std::string target = ReportTarget(fs, report_path);
+  if (std::error_code error = WriteWhole(fs, target, json)) {
+    run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
+                         "): " + HostReason(error));
+    if (status == kExitNormal || status == kExitListsUntouched) return kExitFatal;
+  }
+  return status;
+}
+
+}  // namespace zorvi
