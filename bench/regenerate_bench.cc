@@ -15,15 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "host/dos_paths.h"
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
+#include "env/clock.h"
 #include "host/posix_file_system.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "support/channels.h"
-#include "support/clock.h"
 
 namespace zorvi {
 namespace {
@@ -77,21 +77,21 @@ double TimeRegenerate(FileSystem& fs, const std::string& dir) {
   StillClock clock;
   const auto start = std::chrono::steady_clock::now();
   const Backup backup = BackupList(paths, console, "D:\\LIST");
-  if (!backup.made) {
-    std::fprintf(stderr, "backup: %s\n", backup.reason.c_str());
+  if (!backup.made()) {
+    std::fprintf(stderr, "backup: %s\n", backup.refusal.c_str());
     std::exit(1);
   }
   const auto backed_up = std::chrono::steady_clock::now();
   ListTotals totals;
   const BackupVerdict verdict = CountTotals(channels, console, backup.path, totals);
-  if (!verdict.rewrite) {
-    std::fprintf(stderr, "verdict: %s\n", verdict.reason.c_str());
+  if (!verdict.rewrite()) {
+    std::fprintf(stderr, "verdict: %s\n", verdict.refusal.c_str());
     std::exit(1);
   }
   const auto counted = std::chrono::steady_clock::now();
-  WriteHeaderBlock(channels, clock, "Benchmark Board", "Long list", "D:\\LIST", totals,
-                   "\x1B[37;40m", "\x1B[32;40m");
-  RewriteBody(channels, console, backup.path);
+  const ListOutputs outputs = WriteHeaderBlock(channels, clock, "Benchmark Board", "Long list",
+                                               "D:\\LIST", totals, "\x1B[37;40m", "\x1B[32;40m");
+  RewriteBody(channels, console, outputs, backup.path);
   const auto end = std::chrono::steady_clock::now();
   std::printf("  phases: backup %.3f s, count %.3f s, header and body %.3f s\n",
               Seconds(backed_up - start), Seconds(counted - backed_up), Seconds(end - counted));

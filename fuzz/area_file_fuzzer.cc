@@ -1,9 +1,9 @@
 // Walks an arbitrary area file with NextSelectedArea as the run does, until
 // the file ends. The first input byte is the length of the area flags (at
 // most 39) and that many bytes follow as the flags; the rest is the file.
+#include "dosfs/error.h"
 #include "driver/area_file.h"
 #include "fuzz_board.h"
-#include "support/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zorvi::FuzzInput input(data, size);
@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zorvi::Channels channels(board.paths, nullptr);
   try {
     channels.OpenInput(zorvi::kAreaFileChannel, "AREAS.DAT", "area file");
-    float area_number = 0;
+    int area_number = 0;
     zorvi::AreaRecord record;
     // Every call reads at least one line, and a line at least one byte.
     for (std::size_t calls = 0;; ++calls) {
       if (calls > bytes.size() + 1) zorvi::FuzzFinding("the area walk stopped making progress");
-      const float before = area_number;
+      const int before = area_number;
       zorvi::NextSelectedArea(channels, flags, area_number, record);
       if (!(area_number > before)) zorvi::FuzzFinding("the area number did not advance");
-      if (zorvi::IsSelected(flags, area_number) && flags[static_cast<int>(area_number) - 1] != 'X')
+      if (zorvi::IsSelected(flags, area_number) && flags[area_number - 1] != 'X')
         zorvi::FuzzFinding("an area was selected without its flag");
       if (channels.AtEnd(zorvi::kAreaFileChannel)) break;
     }

@@ -8,10 +8,10 @@
 // boundary and the length limit.
 #include <cstdio>
 
+#include "dosfs/channels.h"
+#include "dosfs/error.h"
+#include "dosfs/text_input.h"
 #include "fuzz_board.h"
-#include "support/channels.h"
-#include "support/error.h"
-#include "support/text_input.h"
 #include "support/values.h"
 
 namespace zorvi {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {

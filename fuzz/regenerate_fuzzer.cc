@@ -6,10 +6,10 @@
 // gets a complete new one, and no other file is left behind.
 #include <set>
 
+#include "dosfs/error.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "fuzz_board.h"
-#include "support/error.h"
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"
 

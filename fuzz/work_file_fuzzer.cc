@@ -6,9 +6,9 @@
 // reading back gives one job per whole 68-byte pair.
 #include <vector>
 
+#include "dosfs/error.h"
 #include "driver/work_file.h"
 #include "fuzz_board.h"
-#include "support/error.h"
 
 namespace zorvi {
 namespace {

@@ -12,14 +12,13 @@ void SkipLines(Channels& channels, int count, std::string& scratch) {
 
 }  // namespace
 
-bool IsSelected(std::string_view flags, float area_number) {
-  // The area number is always a whole number; positions start at 1.
-  const int position = static_cast<int>(area_number);
-  if (position < 1) return false;
-  return TextPart(flags, position, 1) == "X";
+bool IsSelected(std::string_view flags, int area_number) {
+  // Positions start at 1.
+  if (area_number < 1) return false;
+  return TextPart(flags, area_number, 1) == "X";
 }
 
-void NextSelectedArea(Channels& channels, std::string_view flags, float& area_number,
+void NextSelectedArea(Channels& channels, std::string_view flags, int& area_number,
                       AreaRecord& record) {
   std::string scratch;
   do {

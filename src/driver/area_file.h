@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "support/channels.h"
+#include "dosfs/channel_plan.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 
-inline constexpr int kAreaFileChannel = 5;
 inline constexpr int kAreaRecordLines = 33;
 
 struct AreaRecord {
@@ -22,14 +22,16 @@ struct AreaRecord {
   std::string index_path;
 };
 
+// The area number counts the records read, from 1; it is only ever a position.
+
 // Whether the record at position area_number (from 1) is selected: an upper
 // case "X" at that position of the flags.
-bool IsSelected(std::string_view flags, float area_number);
+bool IsSelected(std::string_view flags, int area_number);
 
-// Reads records from channel 5 until one is selected or the area file ends,
+// Reads records from kAreaFileChannel until one is selected or the area file ends,
 // advancing area_number by one per record. The record left in `record` is
 // selected only when IsSelected says so.
-void NextSelectedArea(Channels& channels, std::string_view flags, float& area_number,
+void NextSelectedArea(Channels& channels, std::string_view flags, int& area_number,
                       AreaRecord& record);
 
 }  // namespace zorvi

@@ -1,7 +1,10 @@
-// Parsing the command line.
+// Parsing the command line and checking the drives before a run.
 #include "driver/command_line.h"
 
 #include <string_view>
+#include <system_error>
+
+#include "driver/exit_status.h"
 
 namespace zorvi {
 namespace {
@@ -16,6 +19,10 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') {
     error = "--drive needs a drive letter A to Z, not '" + std::string(1, mapping[0]) + "'";
+    return false;
+  }
+  if (drives.contains(letter)) {
+    error = "drive " + std::string(1, letter) + ": is given more than once";
     return false;
   }
   drives[letter] = std::string(mapping.substr(3));
@@ -68,12 +75,53 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.has_config = true;
     }
   }
+  if (!line.has_config && !line.help && !line.version) {
+    line.error = "no configuration file given";
+  }
   // A run writes its console text to standard output; only a check leaves
   // it to the report alone.
   if (line.report_path == "-" && !line.check) {
     line.error = "--report - (standard output) needs --check; give a run a file";
   }
   return line;
+}
+
+std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
+  std::string current;
+  fs.CurrentDirectory(&current);
+  for (auto& [letter, directory] : drives) {
+    if (directory.empty() || directory.front() != '/') {
+      directory = current + (current.ends_with('/') ? "" : "/") + directory;
+    }
+    FileInfo info;
+    std::error_code error = fs.Stat(directory, &info);
+    if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      return "drive " + std::string(1, letter) + ": cannot be '" + directory +
+             "': " + HostReason(error);
+    }
+  }
+  DosPaths paths(fs, drives);
+  return paths.CheckCurrentDirectory();
+}
+
+Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
+  Startup startup;
+  startup.line = ParseCommandLine(arguments);
+  if (!startup.line.error.empty()) {
+    startup.status = kExitUsage;
+    startup.err = {"zorvi: " + startup.line.error, UsageLine()};
+  } else if (startup.line.help) {
+    startup.out = HelpText();
+  } else if (startup.line.version) {
+    startup.out = VersionText();
+  } else if (std::string problem = CheckDrives(fs, startup.line.drives); !problem.empty()) {
+    startup.status = kExitUsage;
+    startup.err = {"zorvi: " + problem};
+  } else {
+    startup.run = true;
+  }
+  return startup;
 }
 
 std::string UsageLine() {

@@ -1,5 +1,7 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]... CONFIG,
-// --help, --version.
+// --help, --version, and the checks of the drives and the current directory
+// that come before the run opens its screen. A mistake in any of them ends
+// the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
@@ -7,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 
@@ -27,9 +30,28 @@ struct CommandLine {
   std::string error;
 };
 
+// Reads the arguments after the program name. A CONFIG is needed unless
+// --help or --version is given; a drive letter may be mapped once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
+
+// Makes every drive directory absolute (against the current directory) and
+// checks that it is a directory, then that the current directory has a DOS
+// name on the drives. Empty when the run can start; else the line for
+// standard error, without "zorvi: ".
+std::string CheckDrives(FileSystem& fs, DriveMap& drives);
+
+// What comes before the run: the exit status and texts of a process that ends
+// here (help, version, a mistake), or the command line to run with.
+struct Startup {
+  bool run = false;
+  int status = 0;
+  std::string out;               // for standard output
+  std::vector<std::string> err;  // lines for standard error
+  CommandLine line;              // with the drive directories made absolute
+};
+Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
 std::string UsageLine();
 std::string HelpText();

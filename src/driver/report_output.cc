@@ -1,10 +1,10 @@
 // Printing a check and writing a report file.
 #include "driver/report_output.h"
 
+#include "dosfs/output_file.h"
+#include "driver/exit_status.h"
 #include "report/check_text.h"
 #include "report/report_json.h"
-#include "support/fatal_stop.h"
-#include "support/output_file.h"
 
 namespace zorvi {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/run.h"
-#include "host/file_system.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 

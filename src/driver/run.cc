@@ -14,7 +14,7 @@ Run::Run(Host host_services, DriveMap drive_map, std::string config)
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
-  if (host.display != nullptr) host.display->Show(console);
+  if (host.display != nullptr) host.display->Show(console.screen());
 }
 
 void Run::Warn(std::string_view line) {
@@ -33,7 +33,7 @@ StopOutput Run::Output() {
       host.streams.Out(text);
     }
   };
-  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console); };
+  if (host.display != nullptr) output.flush = [this] { host.display->Flush(console.screen()); };
   // The report keeps the detail; a check shows it there and not on
   // standard error, and its line (in stop_text) with it.
   output.err = [this](std::string_view detail) {

@@ -11,21 +11,21 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
+#include "dosfs/checkpoint.h"
+#include "dosfs/dos_paths.h"
 #include "driver/area_file.h"
+#include "driver/fatal_stop.h"
 #include "driver/site_config.h"
 #include "driver/work_file.h"
-#include "host/dos_paths.h"
-#include "host/file_system.h"
-#include "host/streams.h"
+#include "env/clock.h"
+#include "env/display.h"
+#include "env/file_system.h"
+#include "env/streams.h"
 #include "lists/body_anomalies.h"
 #include "lists/totals.h"
 #include "report/run_report.h"
 #include "screen/console.h"
-#include "screen/display.h"
-#include "support/channels.h"
-#include "support/checkpoint.h"
-#include "support/clock.h"
-#include "support/fatal_stop.h"
 
 namespace zorvi {
 
@@ -61,7 +61,7 @@ struct Run final : Checkpoint {
   DriveMap drives;  // as given; empty when the current directory is C:
   std::string config_path;
   SiteConfig site;
-  float area_number = 0;
+  int area_number = 0;
   AreaRecord area;
   ListJob job;
   ListTotals totals;

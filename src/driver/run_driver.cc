@@ -1,23 +1,25 @@
 // The run driver.
 #include "driver/run_driver.h"
 
-#include <memory>
 #include <new>
 #include <string>
 
+#include "dosfs/channel_plan.h"
+#include "dosfs/file_utils.h"
 #include "driver/run_record.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "screen/screens.h"
-#include "support/file_utils.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
 
 void CloseListChannels(Channels& channels) {
-  for (int channel = 1; channel <= 4; ++channel) channels.CloseChannel(channel);
+  for (int channel = kFirstListChannel; channel <= kLastListChannel; ++channel) {
+    channels.CloseChannel(channel);
+  }
 }
 
 void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
@@ -44,23 +46,8 @@ std::string AsTheRunSaysIt(Run& run, std::string reason, const ListJob& job,
   return reason;
 }
 
-// Why a list that FileExists passed over is there but cannot be read, or
-// empty when it is simply missing (a missing list is skipped without a word).
-std::string WhyUnreadable(DosPaths& paths, const std::string& list_path) {
-  const std::string_view name = std::string_view(list_path).substr(0, list_path.find('\0'));
-  if (name.empty()) return "";
-  const ResolvedPath path = paths.Resolve(name);
-  if (path.error != 0 || !path.exists || path.is_directory) return "";
-  std::unique_ptr<ReadableFile> file;
-  const std::error_code error = paths.fs().OpenForReading(path.host, &file);
-  if (!error) return "";
-  return "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
-}
-
 void ProcessArea(Run& run) {
   BuildWorkFile(run.channels, run.area.index_path);
-  run.channels.CloseChannel(1);
-  run.channels.CloseChannel(2);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -100,7 +87,7 @@ void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
   run.console.ClearScreen();
   run.channels.CloseAll();
-  if (run.host.display != nullptr) run.host.display->Flush(run.console);
+  if (run.host.display != nullptr) run.host.display->Flush(run.console.screen());
 }
 
 // False when another run holds the board; nothing has been changed then.
@@ -141,11 +128,12 @@ bool RunSteps(Run& run) {
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
-  if (!FileExists(run.paths, job.list_path)) {
+  const FileProbe probe = ProbeFile(run.paths, job.list_path);
+  if (!probe.exists) {
     // A list that is there but cannot be read keeps its content, and the
     // operator hears of it instead of a silent skip.
-    if (std::string why = WhyUnreadable(run.paths, job.list_path); !why.empty()) {
-      LeaveUntouched(run, job, why);
+    if (!probe.unreadable.empty()) {
+      LeaveUntouched(run, job, probe.unreadable);
     } else {
       RecordListEnd(run, ListOutcome::kMissing);
     }
@@ -153,13 +141,13 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   }
   const Backup backup = BackupList(run.paths, run.console, job.list_path);
   ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-  if (!backup.made) {
+  if (!backup.made()) {
     // The list keeps its content: rebuilding it from a missing, partial or
     // stale backup would lose entries. The console is left as the marks
     // leave it, so a later "File Not found" lands on the same cells.
     run.console.SetColour(7, 9);
     run.console.MoveCursor(20, 1);
-    LeaveUntouched(run, job, backup.reason);
+    LeaveUntouched(run, job, backup.refusal);
     return;
   }
   run.Check();
@@ -169,15 +157,16 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
                                             run.anomalies ? &*run.anomalies : nullptr);
   run.anomalies_read = true;
-  if (!verdict.rewrite) {
-    LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.reason, job, backup.path));
+  if (!verdict.rewrite()) {
+    LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, job, backup.path));
     run.totals = ListTotals{};
     return;
   }
   run.Check();
-  WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description, job.list_path,
-                   run.totals, run.caption_colour, run.rule_colour);
-  RewriteBody(run.channels, run.console, source);
+  const ListOutputs outputs =
+      WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                       job.list_path, run.totals, run.caption_colour, run.rule_colour);
+  RewriteBody(run.channels, run.console, outputs, source);
   if (uploads_list) CloseListChannels(run.channels);
   RecordListEnd(run, ListOutcome::kRegenerated);
   run.totals = ListTotals{};

@@ -12,7 +12,8 @@ namespace zorvi {
 int RunDriver(Run& run);
 
 // Regenerates one list when it exists: backup, panel, totals, header, body.
-// The uploads list closes channels 1 to 4 afterwards.
+// The uploads list closes the list channels (the work file's among them)
+// afterwards.
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list);
 
 }  // namespace zorvi

@@ -21,7 +21,7 @@ ListReport* CurrentList(Run& run) {
 // The size of the file a DOS path names, or none.
 std::optional<std::int64_t> SizeOf(Run& run, std::string_view dos_path) {
   const ResolvedPath path = run.paths.Resolve(dos_path);
-  if (path.error != 0 || !path.exists || path.is_directory) return std::nullopt;
+  if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return std::nullopt;
   FileInfo info;
   if (run.paths.fs().Stat(path.host, &info)) return std::nullopt;
   return static_cast<std::int64_t>(info.size);
@@ -54,8 +54,8 @@ void RecordArea(Run& run) {
   area.number = static_cast<int>(run.area_number);
   area.name = run.area.area_name;
   const ResolvedPath index = run.paths.Resolve(run.area.index_path);
-  area.index_path = index.error == 0 ? index.dos : run.area.index_path;
-  if (index.error == 0) area.index_host_path = index.host;
+  area.index_path = index.error == ErrorCode::kNone ? index.dos : run.area.index_path;
+  if (index.error == ErrorCode::kNone) area.index_host_path = index.host;
   run.report->areas.push_back(std::move(area));
 }
 
@@ -64,8 +64,8 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
   ListReport list;
   const std::string_view name = std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
   const ResolvedPath path = run.paths.Resolve(name);
-  list.dos_path = path.error == 0 ? path.dos : std::string(name);
-  if (path.error == 0) list.host_path = path.host;
+  list.dos_path = path.error == ErrorCode::kNone ? path.dos : std::string(name);
+  if (path.error == ErrorCode::kNone) list.host_path = path.host;
   list.description = job.description;
   list.uploads_list = uploads_list;
   list.bytes_before = SizeOf(run, name);

@@ -1,12 +1,12 @@
 // Reading the configuration file.
 #include "driver/site_config.h"
 
+#include "dosfs/channel_plan.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
 
-constexpr int kConfigChannel = 1;
 // The flags are characters 6 to 44 of counted item 4: a five-character prefix
 // that is not looked at, then one character per area.
 constexpr int kFlagsStart = 6;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/channels.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 
@@ -29,7 +29,7 @@ struct SiteConfig {
 // and length 0.
 void FindField(std::string_view text, std::string_view delimiter, int n, int& start, int& length);
 
-// Reads the configuration file (a host path) on channel 1 and closes it.
+// Reads the configuration file (a host path) on kConfigChannel and closes it.
 SiteConfig ReadSiteConfig(Channels& channels, std::string_view config_path);
 
 }  // namespace zorvi

@@ -1,13 +1,11 @@
 // Building and reading the work file.
 #include "driver/work_file.h"
 
+#include "dosfs/channel_plan.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
-
-constexpr int kReadChannel = 1;
-constexpr int kWriteChannel = 2;
 
 constexpr int kIndexRecordLength = 96;
 constexpr int kPathWidth = 30;
@@ -28,26 +26,26 @@ bool KeepsIndexRecord(std::string_view field) {
 }
 
 void BuildWorkFile(Channels& channels, std::string_view index_path) {
-  // Channel 1 may still hold the previous area's work file.
-  channels.CloseChannel(kReadChannel);
-  channels.OpenRecords(kReadChannel, index_path, kIndexRecordLength, "directory index");
-  channels.OpenOutput(kWriteChannel, kWorkFileName, "work file");
-  const RecordField path = channels.DeclareField(kReadChannel, kPathWidth);
-  channels.DeclareField(kReadChannel, kUnusedWidth);
-  const RecordField description = channels.DeclareField(kReadChannel, kDescriptionWidth);
-  channels.DeclareField(kReadChannel, kLastWidth);
+  // The index's channel may still hold the previous area's work file.
+  channels.CloseChannel(kWorkFileReadChannel);
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenOutput(kWorkFileWriteChannel, kWorkFileName, "work file");
+  const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
+  channels.DeclareField(kIndexChannel, kUnusedWidth);
+  const RecordField description = channels.DeclareField(kIndexChannel, kDescriptionWidth);
+  channels.DeclareField(kIndexChannel, kLastWidth);
   // The loop judges one record more than the file holds whole: the partial
   // last record completed with NUL bytes, or 96 NUL bytes, which the path
   // test drops (a NUL is not a blank).
   do {
-    channels.ReadRecord(kReadChannel);
+    channels.ReadRecord(kIndexChannel);
     if (KeepsIndexRecord(channels.Field(path))) {
-      channels.WriteLine(kWriteChannel, channels.Field(path));
-      channels.WriteLine(kWriteChannel, channels.Field(description));
+      channels.WriteLine(kWorkFileWriteChannel, channels.Field(path));
+      channels.WriteLine(kWorkFileWriteChannel, channels.Field(description));
     }
-  } while (!channels.AtEnd(kReadChannel));
-  channels.CloseChannel(kReadChannel);
-  channels.CloseChannel(kWriteChannel);
+  } while (!channels.AtEnd(kIndexChannel));
+  channels.CloseChannel(kIndexChannel);
+  channels.CloseChannel(kWorkFileWriteChannel);
 }
 
 std::string CleanField(std::string_view field) {
@@ -64,20 +62,20 @@ std::string CleanField(std::string_view field) {
 }
 
 WorkFileFields OpenWorkFile(Channels& channels) {
-  channels.OpenRecords(kReadChannel, kWorkFileName, kPairLength, "work file");
+  channels.OpenRecords(kWorkFileReadChannel, kWorkFileName, kPairLength, "work file");
   WorkFileFields fields;
-  fields.list_path = channels.DeclareField(kReadChannel, kPathWidth);
-  channels.DeclareField(kReadChannel, 2);
-  fields.description = channels.DeclareField(kReadChannel, kDescriptionWidth);
-  channels.DeclareField(kReadChannel, 2);
+  fields.list_path = channels.DeclareField(kWorkFileReadChannel, kPathWidth);
+  channels.DeclareField(kWorkFileReadChannel, 2);
+  fields.description = channels.DeclareField(kWorkFileReadChannel, kDescriptionWidth);
+  channels.DeclareField(kWorkFileReadChannel, 2);
   return fields;
 }
 
 bool ReadListJob(Channels& channels, const WorkFileFields& fields, ListJob& job) {
-  channels.ReadRecord(kReadChannel);
+  channels.ReadRecord(kWorkFileReadChannel);
   // The work file holds whole pairs only, so the read that comes up short is
   // the one after the last pair.
-  if (channels.AtEnd(kReadChannel)) return false;
+  if (channels.AtEnd(kWorkFileReadChannel)) return false;
   job.list_path = CleanField(channels.Field(fields.list_path));
   job.description = CleanField(channels.Field(fields.description));
   return true;

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/channels.h"
+#include "dosfs/channels.h"
 
 namespace zorvi {
 
@@ -31,8 +31,8 @@ struct ListJob {
 // end (a path that fills all 30 characters).
 bool KeepsIndexRecord(std::string_view list_path_field);
 
-// Writes "DIR.TEM" from the directory index (channel 1, created empty when
-// missing) through channel 2; both are closed on return.
+// Writes "DIR.TEM" from the directory index (created empty when missing) on
+// kIndexChannel through kWorkFileWriteChannel; both are closed on return.
 void BuildWorkFile(Channels& channels, std::string_view index_path);
 
 // The fields of one pair of the work file as it is read back.
@@ -41,7 +41,7 @@ struct WorkFileFields {
   RecordField description;
 };
 
-// Opens "DIR.TEM" on channel 1 for reading back.
+// Opens "DIR.TEM" on kWorkFileReadChannel for reading back.
 WorkFileFields OpenWorkFile(Channels& channels);
 // Reads the next pair; false when the work file has no pair left.
 bool ReadListJob(Channels& channels, const WorkFileFields& fields, ListJob& job);

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/file_system.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "host/streams.h"
+#include "env/streams.h"
 
 namespace zorvi {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "support/clock.h"
+#include "env/clock.h"
 
 namespace zorvi {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/cp437.h"
+#include "env/cp437.h"
 
 namespace zorvi {
 namespace {
@@ -58,16 +58,16 @@ class TerminalDisplay final : public Display {
 
   ~TerminalDisplay() override { Close({}); }
 
-  void Show(const Console& console) override {
-    if (closed_ || !pacer_.Changed(console.version())) return;
+  void Show(const ScreenCells& screen) override {
+    if (closed_ || !pacer_.Changed(screen.version)) return;
     const std::int64_t now = clock_.MonotonicMilliseconds();
     if (!pacer_.Due(now)) return;
-    Draw(console, now);
+    Draw(screen, now);
   }
 
-  void Flush(const Console& console) override {
+  void Flush(const ScreenCells& screen) override {
     if (closed_) return;
-    Draw(console, clock_.MonotonicMilliseconds());
+    Draw(screen, clock_.MonotonicMilliseconds());
   }
 
   void Close(std::string_view repeat) override {
@@ -127,7 +127,7 @@ class TerminalDisplay final : public Display {
     }
   }
 
-  void Draw(const Console& console, std::int64_t now) {
+  void Draw(const ScreenCells& screen, std::int64_t now) {
     set_term(screen_);
     // A resize is taken by doupdate; then every row is drawn again.
     for (int pass = 0; pass < 2; ++pass) {
@@ -136,12 +136,12 @@ class TerminalDisplay final : public Display {
       const bool whole = LINES != drawn_lines_ || COLS != drawn_columns_ || !drawn_once_;
       std::array<cchar_t, kScreenColumns> line;
       for (int row = 1; row <= rows; ++row) {
-        if (!whole && RowUnchanged(console, row)) continue;
+        if (!whole && RowUnchanged(screen, row)) continue;
         for (int column = 1; column <= kScreenColumns; ++column) {
-          drawn_[(row - 1) * kScreenColumns + column - 1] = console.At(row, column);
+          drawn_[(row - 1) * kScreenColumns + column - 1] = screen.At(row, column);
         }
         for (int column = 1; column <= columns; ++column) {
-          const Cell& cell = console.At(row, column);
+          const Cell& cell = screen.At(row, column);
           const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
           attr_t attrs = A_NORMAL;
           short pair = 0;
@@ -156,12 +156,12 @@ class TerminalDisplay final : public Display {
       refresh();
       if (LINES == drawn_lines_ && COLS == drawn_columns_) break;
     }
-    pacer_.Drawn(console.version(), now);
+    pacer_.Drawn(screen.version, now);
   }
 
-  bool RowUnchanged(const Console& console, int row) const {
+  bool RowUnchanged(const ScreenCells& screen, int row) const {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      if (!(drawn_[(row - 1) * kScreenColumns + column - 1] == console.At(row, column))) {
+      if (!(drawn_[(row - 1) * kScreenColumns + column - 1] == screen.At(row, column))) {
         return false;
       }
     }

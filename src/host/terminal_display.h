@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "screen/display.h"
-#include "support/clock.h"
+#include "env/clock.h"
+#include "env/display.h"
 
 namespace zorvi {
 

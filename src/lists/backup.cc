@@ -1,7 +1,7 @@
 // Making the backup list.
 #include "lists/backup.h"
 
-#include "support/file_utils.h"
+#include "dosfs/file_utils.h"
 
 namespace zorvi {
 
@@ -11,13 +11,10 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path)
   // A missing old backup is the normal case; its outcome is not consulted.
   DeleteQuietly(paths, backup.path);
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why) == 0) {
-    backup.made = true;
-    return backup;
-  }
+  if (CopyKeepingTime(paths, list_path, backup.path, &why) == CopyResult::kCopied) return backup;
   console.ShowLine("File Not found");
   if (why.empty()) why = "the copy failed";
-  backup.reason = "the backup list '" + backup.path + "' could not be made: " + why;
+  backup.refusal = "the backup list '" + backup.path + "' could not be made: " + why;
   return backup;
 }
 

@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos_paths.h"
+#include "dosfs/dos_paths.h"
 #include "screen/console.h"
 
 namespace zorvi {
 
+// The backup list, or why there is none: then the list must be left
+// untouched, and the words go to standard error.
 struct Backup {
-  std::string path;  // list path + ".BAK"
-  bool made = false;
-  std::string reason;  // why the copy failed, for standard error
+  std::string path;     // list path + ".BAK"
+  std::string refusal;  // empty when the backup was made
+  bool made() const { return refusal.empty(); }
 };
 
 // Deletes the old backup list and copies the list to it; on failure shows

@@ -2,15 +2,12 @@
 // WriteLine, so the copy streams however long the list is.
 #include "lists/body.h"
 
+#include "dosfs/channel_plan.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
 namespace zorvi {
 namespace {
-
-constexpr int kPlainListChannel = 2;
-constexpr int kBackupChannel = 3;
-constexpr int kColourListChannel = 4;
 
 // Lines shorter than this are indented; a line of exactly this length is
 // written as a long line, as the search for the first entry line takes it as
@@ -64,7 +61,8 @@ void ColourBodyLine(std::string_view line, BodyForm form, std::string& out) {
   if (form == BodyForm::kLong) out += kReset;
 }
 
-void RewriteBody(Channels& channels, Console& console, std::string_view backup_path) {
+void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
+                 std::string_view backup_path) {
   channels.OpenInput(kBackupChannel, backup_path, "backup list");
   std::string plain;
   std::string colour;
@@ -72,9 +70,9 @@ void RewriteBody(Channels& channels, Console& console, std::string_view backup_p
     if (role != LineRole::kFirstEntry && role != LineRole::kBody) return;
     const BodyForm form = role == LineRole::kFirstEntry ? BodyForm::kFirstEntry : FormOf(line);
     PlainBodyLine(line, form, plain);
-    channels.WriteLine(kPlainListChannel, plain);
+    channels.WriteLine(outputs.plain_channel, plain);
     ColourBodyLine(line, form, colour);
-    channels.WriteLine(kColourListChannel, colour);
+    channels.WriteLine(outputs.colour_channel, colour);
     ActivityMarks(console, Activity::kWriting);
   };
   BodyScanner scanner;
@@ -85,9 +83,9 @@ void RewriteBody(Channels& channels, Console& console, std::string_view backup_p
     scanner.Add(line, write);
   }
   scanner.Finish(write);
-  channels.CloseChannel(kPlainListChannel);
+  channels.CloseChannel(outputs.plain_channel);
   channels.CloseChannel(kBackupChannel);
-  channels.CloseChannel(kColourListChannel);
+  channels.CloseChannel(outputs.colour_channel);
 }
 
 }  // namespace zorvi

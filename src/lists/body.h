@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
+#include "lists/header.h"
 #include "screen/console.h"
-#include "support/channels.h"
 
 namespace zorvi {
 
@@ -24,12 +25,14 @@ void PlainBodyLine(std::string_view line, BodyForm form, std::string& out);
 // The colour list's text of a body line.
 void ColourBodyLine(std::string_view line, BodyForm form, std::string& out);
 
-// Reads the backup list on channel 3 and appends its body to channels 2 and 4
-// (opened by WriteHeaderBlock), then closes channels 2, 3 and 4 in that order.
+// Reads the backup list on its channel and appends its body to the two lists
+// that WriteHeaderBlock opened, then closes the plain list, the backup list
+// and the colour list in that order.
 // Lines of an earlier header and every line before the first entry line are
 // dropped. The reading mark is set before every read while the first entry
 // line is searched for, the writing mark after every line written.
-void RewriteBody(Channels& channels, Console& console, std::string_view backup_path);
+void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
+                 std::string_view backup_path);
 
 }  // namespace zorvi
 

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "dosfs/channel_plan.h"
+#include "support/clock_text.h"
 #include "support/values.h"
 
 namespace zorvi {
 namespace {
-
-constexpr int kPlainListChannel = 2;
-constexpr int kColourListChannel = 4;
 
 // Code page 437 box characters.
 constexpr char kDownRightDouble = '\xC9';   // top left corner
@@ -181,12 +180,13 @@ HeaderBlock ColourHeaderLines(const HeaderFields& fields, std::string_view capti
   return lines;
 }
 
-void WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
-                      std::string_view description, std::string_view list_path,
-                      const ListTotals& totals, std::string_view caption_colour,
-                      std::string_view rule_colour) {
-  channels.OpenOutput(kPlainListChannel, list_path, "plain list");
-  channels.OpenOutput(kColourListChannel, std::string(list_path) + "G", "colour list");
+ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
+                             std::string_view description, std::string_view list_path,
+                             const ListTotals& totals, std::string_view caption_colour,
+                             std::string_view rule_colour) {
+  const ListOutputs outputs;
+  channels.OpenOutput(outputs.plain_channel, list_path, "plain list");
+  channels.OpenOutput(outputs.colour_channel, std::string(list_path) + "G", "colour list");
   HeaderFields fields{site_name, description, totals, {}, {}};
 
   // The date and time are read when each list's header is written.
@@ -195,14 +195,16 @@ void WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_na
   std::string time = TimeText(now);
   fields.date_text = date;
   fields.time_text = time;
-  WriteList(channels, kPlainListChannel, PlainHeaderLines(fields));
+  WriteList(channels, outputs.plain_channel, PlainHeaderLines(fields));
 
   now = clock.Now();
   date = DateText(now);
   time = TimeText(now);
   fields.date_text = date;
   fields.time_text = time;
-  WriteList(channels, kColourListChannel, ColourHeaderLines(fields, caption_colour, rule_colour));
+  WriteList(channels, outputs.colour_channel,
+            ColourHeaderLines(fields, caption_colour, rule_colour));
+  return outputs;
 }
 
 }  // namespace zorvi

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channel_plan.h"
+#include "dosfs/channels.h"
+#include "env/clock.h"
 #include "lists/totals.h"
-#include "support/channels.h"
-#include "support/clock.h"
 
 namespace zorvi {
 
@@ -50,13 +51,21 @@ HeaderBlock PlainHeaderLines(const HeaderFields& fields);
 HeaderBlock ColourHeaderLines(const HeaderFields& fields, std::string_view caption_colour,
                               std::string_view rule_colour);
 
-// Opens the plain list (list path) on channel 2 and the colour list (list
-// path + "G") on channel 4 and writes the 14 header lines to each; both stay
-// open for RewriteBody. The clock is read once for each list.
-void WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
-                      std::string_view description, std::string_view list_path,
-                      const ListTotals& totals, std::string_view caption_colour,
-                      std::string_view rule_colour);
+// The two new lists of a list being rebuilt, open from the header on: what
+// WriteHeaderBlock hands to RewriteBody.
+struct ListOutputs {
+  int plain_channel = kPlainListChannel;
+  int colour_channel = kColourListChannel;
+};
+
+// Opens the plain list (list path) and the colour list (list path + "G") on
+// their channels and writes the 14 header lines to each; both stay open, for
+// RewriteBody to write the body and close them. The clock is read once for
+// each list.
+ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
+                             std::string_view description, std::string_view list_path,
+                             const ListTotals& totals, std::string_view caption_colour,
+                             std::string_view rule_colour);
 
 }  // namespace zorvi
 

@@ -2,17 +2,12 @@
 // the verdict, so the judgement costs no second read.
 #include "lists/totals.h"
 
+#include "dosfs/channel_plan.h"
 #include "lists/body_anomalies.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
 namespace zorvi {
-namespace {
-
-constexpr int kBackupChannel = 3;
-
-}  // namespace
-
 void AddEntry(ListTotals& totals, std::string_view entry_line) {
   switch (ClassifyEntry(entry_line)) {
     case EntryStatus::kOnline:
@@ -69,17 +64,15 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
 
   BackupVerdict verdict;
   if (data_after_end_mark) {
-    verdict.rewrite = false;
-    verdict.reason = "the backup list '" + dos_path +
-                     "' holds text after a Ctrl-Z (end-of-file) byte, which the new lists "
-                     "would lose; the list is kept as it is";
+    verdict.refusal = "the backup list '" + dos_path +
+                      "' holds text after a Ctrl-Z (end-of-file) byte, which the new lists "
+                      "would lose; the list is kept as it is";
   } else if (!scanner.in_body() && other_text) {
-    verdict.rewrite = false;
-    verdict.reason = "the backup list '" + dos_path +
-                     "' holds no entry line (a file name, then its size ending in column 21), so "
-                     "the new lists would lose its lines; the list is kept as it is";
+    verdict.refusal = "the backup list '" + dos_path +
+                      "' holds no entry line (a file name, then its size ending in column 21), so "
+                      "the new lists would lose its lines; the list is kept as it is";
   }
-  if (verdict.rewrite) {
+  if (verdict.rewrite()) {
     totals.online_bytes += counted.online_bytes;
     totals.online_files += counted.online_files;
     totals.deleted_files += counted.deleted_files;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/channels.h"
 #include "lists/list_format.h"
 #include "screen/console.h"
-#include "support/channels.h"
 
 namespace zorvi {
 
@@ -31,15 +31,16 @@ struct ListTotals {
 // status's byte total; an Uncounted line changes nothing.
 void AddEntry(ListTotals& totals, std::string_view entry_line);
 
-// Whether the list may be rewritten from its backup list, and why not.
+// Whether the list may be rewritten from its backup list, and why not: then
+// the list is left untouched, and the words go to standard error.
 struct BackupVerdict {
-  bool rewrite = true;
-  std::string reason;
+  std::string refusal;  // empty when the list is rewritten
+  bool rewrite() const { return refusal.empty(); }
 };
 
-// Reads the backup list on channel 3 and adds the entries of the body it
+// Reads the backup list on kBackupChannel and adds the entries of the body it
 // will give the new lists (the first entry line and every entry line after
-// it) into totals; closes channel 3. The lines of an earlier header are never
+// it) into totals; closes that channel. The lines of an earlier header are never
 // counted. The verdict is false, and totals are left unchanged, for a backup
 // list that holds lines but no entry line (beside an earlier header and
 // blank lines), and for one in which other bytes than Ctrl-Z, CR and LF

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/cp437.h"
+#include "env/cp437.h"
 
 namespace zorvi {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/clock.h"
+#include "env/clock.h"
 
 namespace zorvi {
 

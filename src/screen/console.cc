@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/error.h"
+#include "dosfs/error.h"
 
 namespace zorvi {
 namespace {
@@ -27,8 +27,8 @@ void Console::ClearScreen() {
   for (int row = 1; row <= kTextAreaRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) Put(row, column, ' ', attribute);
   }
-  cursor_row_ = 1;
-  cursor_column_ = 1;
+  screen_.cursor_row = 1;
+  screen_.cursor_column = 1;
 }
 
 void Console::SetColour(int foreground, int background) {
@@ -47,20 +47,20 @@ void Console::MoveCursor(int row, int column) {
           "screen position row " + std::to_string(row) + ", column " + std::to_string(column) +
               " is outside the 80 x 25 screen");
   }
-  cursor_row_ = row;
-  cursor_column_ = column;
+  screen_.cursor_row = row;
+  screen_.cursor_column = column;
 }
 
 void Console::ShowText(std::string_view text) {
   // A text that does not fit into the rest of the row starts on the next one,
   // unless it already starts at column 1.
-  const int rest = kScreenColumns - cursor_column_ + 1;
-  if (cursor_column_ != 1 && static_cast<int>(text.size()) > rest) LineEnd();
+  const int rest = kScreenColumns - screen_.cursor_column + 1;
+  if (screen_.cursor_column != 1 && static_cast<int>(text.size()) > rest) LineEnd();
   const std::uint8_t attribute = Attribute(foreground_, background_);
   for (char c : text) {
-    if (cursor_column_ > kScreenColumns) LineEnd();
-    Put(cursor_row_, cursor_column_, static_cast<std::uint8_t>(c), attribute);
-    ++cursor_column_;
+    if (screen_.cursor_column > kScreenColumns) LineEnd();
+    Put(screen_.cursor_row, screen_.cursor_column, static_cast<std::uint8_t>(c), attribute);
+    ++screen_.cursor_column;
   }
 }
 
@@ -73,31 +73,29 @@ void Console::WriteDeviceText(std::string_view bytes) {
   const std::uint8_t attribute = Attribute(foreground_, background_);
   for (char c : bytes) {
     if (c == '\r') {
-      cursor_column_ = 1;
+      screen_.cursor_column = 1;
     } else if (c == '\n') {
-      const int column = cursor_column_;
+      const int column = screen_.cursor_column;
       LineEnd();
-      cursor_column_ = column;
+      screen_.cursor_column = column;
     } else {
-      if (cursor_column_ > kScreenColumns) LineEnd();
-      Put(cursor_row_, cursor_column_, static_cast<std::uint8_t>(c), attribute);
-      ++cursor_column_;
+      if (screen_.cursor_column > kScreenColumns) LineEnd();
+      Put(screen_.cursor_row, screen_.cursor_column, static_cast<std::uint8_t>(c), attribute);
+      ++screen_.cursor_column;
     }
   }
 }
 
 void Console::Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
-  Cell& cell = cells_[Index(row, column)];
+  Cell& cell = screen_.cells[Index(row, column)];
   // Only a real change counts: the activity marks are set for every line, and
   // the terminal redraws only when the version moves.
   if (cell.character == character && cell.attribute == attribute) return;
   cell.character = character;
   cell.attribute = attribute;
-  ++version_;
+  ++screen_.version;
 }
-
-const Cell& Console::At(int row, int column) const { return cells_[Index(row, column)]; }
 
 std::string Console::RowText(int row) const {
   std::string text(kScreenColumns, ' ');
@@ -110,13 +108,13 @@ std::string Console::RowText(int row) const {
 void Console::LineEnd() {
   // Row 25 lies outside the text area; a line end there, as on row 24,
   // scrolls the text area and leaves the cursor on row 24.
-  if (cursor_row_ >= kTextAreaRows) {
+  if (screen_.cursor_row >= kTextAreaRows) {
     ScrollTextArea();
-    cursor_row_ = kTextAreaRows;
+    screen_.cursor_row = kTextAreaRows;
   } else {
-    ++cursor_row_;
+    ++screen_.cursor_row;
   }
-  cursor_column_ = 1;
+  screen_.cursor_column = 1;
 }
 
 void Console::ScrollTextArea() {

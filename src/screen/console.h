@@ -7,21 +7,13 @@
 #ifndef ZORVI_SCREEN_CONSOLE_H_
 #define ZORVI_SCREEN_CONSOLE_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "env/display.h"
+
 namespace zorvi {
-
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
-
-struct Cell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
-  bool operator==(const Cell&) const = default;
-};
 
 // (background mod 8) x 16 + (foreground mod 16), plus 128 for a foreground of
 // 16 or more (blink).
@@ -46,28 +38,27 @@ class Console {
 
   // Direct cell access for the window painter; row and column from 1.
   void Put(int row, int column, std::uint8_t character, std::uint8_t attribute);
-  const Cell& At(int row, int column) const;
+  const Cell& At(int row, int column) const { return screen_.At(row, column); }
   // The 80 characters of a row.
   std::string RowText(int row) const;
 
-  int cursor_row() const { return cursor_row_; }
+  int cursor_row() const { return screen_.cursor_row; }
   // 81 just after a character was written in column 80: the next character
   // goes to the next row.
-  int cursor_column() const { return cursor_column_; }
+  int cursor_column() const { return screen_.cursor_column; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
-  std::uint64_t version() const { return version_; }
+  std::uint64_t version() const { return screen_.version; }
+  // The cells, cursor and version, as a display draws them.
+  const ScreenCells& screen() const { return screen_; }
 
  private:
   void LineEnd();
   void ScrollTextArea();
 
-  std::array<Cell, kScreenRows * kScreenColumns> cells_;
-  int cursor_row_ = 1;
-  int cursor_column_ = 1;
+  ScreenCells screen_;
   int foreground_ = 7;
   int background_ = 0;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace zorvi

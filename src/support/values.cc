@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "support/error.h"
+#include "dosfs/error.h"
 
 namespace zorvi {
 namespace {

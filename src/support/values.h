@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace zorvi {
+#include "dosfs/text_limit.h"
 
-// The longest text the system handles.
-inline constexpr std::size_t kMaxTextLength = 32767;
+namespace zorvi {
 
 // Sign position (blank or "-") and then the digits: seven significant digits,
 // plain form or exponent form ("1E+07", "1.234568E+07", ".5").

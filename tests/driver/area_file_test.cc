@@ -1,3 +1,4 @@
+// Walking the area file: which records are selected and what is read of each.
 #include "driver/area_file.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class AreaFileTest : public ::testing::Test {
   // The names of the selected areas the driver's loop would process.
   std::vector<std::string> SelectedNames(std::string_view flags) {
     std::vector<std::string> names;
-    float area_number = 0;
+    int area_number = 0;
     AreaRecord record;
     do {
       NextSelectedArea(channels_, flags, area_number, record);
@@ -59,7 +60,7 @@ class AreaFileTest : public ::testing::Test {
 
 TEST_F(AreaFileTest, ReturnsTheFieldsOfTheSelectedRecord) {
   Open(Record("UTILS") + Record("GAMES  ") + Record("COMM"));
-  float area_number = 0;
+  int area_number = 0;
   AreaRecord record;
   NextSelectedArea(channels_, ".X", area_number, record);
   EXPECT_EQ(area_number, 2);
@@ -101,7 +102,7 @@ TEST_F(AreaFileTest, NoRecordBeyondTheThirtyNinthIsSelected) {
 
 TEST_F(AreaFileTest, AllUnselectedReadsEveryRecordInOneCall) {
   Open(Record("A") + Record("B"));
-  float area_number = 0;
+  int area_number = 0;
   AreaRecord record;
   NextSelectedArea(channels_, "..", area_number, record);
   EXPECT_EQ(area_number, 2);

@@ -62,6 +62,85 @@ TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   EXPECT_FALSE(board.Exists("utils/UPLOADSG"));
 }
 
+// The sample board's lists as the first run leaves them, held as sizes and
+// 64-bit FNV-1a digests of their bytes with the header's date and time masked
+// ("Last Updated on: " is followed by 22 X): any changed byte shows. Each
+// backup list is the list as the sample board ships it.
+TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
+  struct Digest {
+    std::string file;
+    std::size_t size;
+    std::uint64_t fnv1a;
+  };
+  const Digest expected[] = {
+      {"DIR.TEM", 136, 0x14d08a8445a2d620ULL},
+      {"Files/Comm/BBSSOFT", 8119, 0x70e74bbca4c3392cULL},
+      {"Files/Comm/BBSSOFTG", 12164, 0xe63d54d43f737701ULL},
+      {"Files/Comm/Dir.Idx", 288, 0xd45bc71dfad30d1aULL},
+      {"Files/Comm/TERMINAL", 10691, 0x862e24a21ae0867dULL},
+      {"Files/Comm/TERMINAL.G", 16188, 0x6909034da72d49bcULL},
+      {"Files/Comm/UPLOADS", 3598, 0x257319ed851616a3ULL},
+      {"Files/Comm/UPLOADSG", 5227, 0xdf31328250c0147bULL},
+      {"Files/Games/Dir.Idx", 96, 0xccd8336531974e79ULL},
+      {"Files/Games/GAMES", 2671, 0x49f064b1f683feecULL},
+      {"Files/Games/UPLOADS", 632, 0xcaf5ac0639245efeULL},
+      {"Files/Gfx/ARTWORK", 6695, 0x39af129eebe15aaeULL},
+      {"Files/Gfx/ARTWORKG", 9976, 0x41eecf320b9caa30ULL},
+      {"Files/Gfx/Dir.Idx", 192, 0xdd8c2f25bce710d8ULL},
+      {"Files/Gfx/UPLOADS", 2499, 0x9c7c49f8b275ae4eULL},
+      {"Files/Gfx/UPLOADSG", 3482, 0xd4b36feabacafbb2ULL},
+      {"Files/Gfx/VIEWERS", 9610, 0xc36ac60e79731f2dULL},
+      {"Files/Gfx/VIEWERSG", 14499, 0xd14305e46984c94aULL},
+      {"Files/Utils/DISKTOOL", 13298, 0xcb760d8b551d6b01ULL},
+      {"Files/Utils/DISKTOOL.G", 20153, 0x64f91f37a8f2548eULL},
+      {"Files/Utils/Dir.Idx", 288, 0xbae104993a68ad51ULL},
+      {"Files/Utils/UPLOADS", 4193, 0xb8467e8cb8145b62ULL},
+      {"Files/Utils/UPLOADSG", 6064, 0x1596df956661014bULL},
+      {"Files/Utils/UTILS", 23657, 0x94e8e850349a1fa4ULL},
+      {"Files/Utils/UTILSG", 36182, 0x2c9ce609cfddb183ULL},
+      {"ZORVI.LCK", 0, 0xcbf29ce484222325ULL},
+  };
+  const std::filesystem::path sample =
+      std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board";
+  BoardDir board;
+  std::filesystem::copy(sample, board.root(), std::filesystem::copy_options::recursive);
+  const ProcessResult result = board.Run({"ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+
+  auto masked_digest = [](std::string bytes) {
+    constexpr std::string_view kDateKey = "Last Updated on: ";
+    for (std::size_t at = bytes.find(kDateKey); at != std::string::npos;
+         at = bytes.find(kDateKey, at + 1)) {
+      bytes.replace(at + kDateKey.size(), 22, 22, 'X');
+    }
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ULL;
+    }
+    return hash;
+  };
+  std::vector<std::string> outputs;
+  for (const std::string& file : board.Files()) {
+    if (file.ends_with(".BAK")) {
+      const std::string list = file.substr(0, file.size() - 4);
+      EXPECT_TRUE(board.Read(file) == ReadFileBytes(sample / list)) << file;
+    } else if (!std::filesystem::exists(sample / file) || file.starts_with("Files/")) {
+      outputs.push_back(file);
+    }
+  }
+  std::vector<std::string> expected_files;
+  for (const Digest& digest : expected) expected_files.push_back(digest.file);
+  ASSERT_EQ(outputs, expected_files);
+  for (const Digest& digest : expected) {
+    const std::string bytes = board.Read(digest.file);
+    EXPECT_EQ(bytes.size(), digest.size) << digest.file;
+    EXPECT_EQ(masked_digest(bytes), digest.fnv1a) << digest.file;
+  }
+}
+
 TEST(EndToEndTest, SampleBoardSettlesAfterOneMoreRun) {
   BoardDir board;
   std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
@@ -115,10 +194,16 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
       << missing.err;
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 
+  // No CONFIG, or a drive letter given twice, is a command-line mistake:
+  // status 2 before anything is drawn or written.
   ProcessResult empty = board.Run({});
-  EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.out, "\r\nBad file name or number in module ZORVI21  at address 0101:0001\r\n");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
   EXPECT_NE(empty.err.find("usage: zorvi"), std::string::npos) << empty.err;
+  ProcessResult twice = board.Run({"--drive", "C:=.", "--drive", "C:=..", "ZORVI.CFG"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_NE(twice.err.find("drive C: is given more than once"), std::string::npos) << twice.err;
   // A run that cannot read its configuration changes nothing, not even a
   // lock file.
   EXPECT_EQ(board.Files(), std::vector<std::string>{});

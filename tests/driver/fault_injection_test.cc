@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/fatal_stop.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
-#include "support/fatal_stop.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"

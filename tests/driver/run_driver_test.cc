@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fatal_stop.h"
+#include "driver/fatal_stop.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"

@@ -1,3 +1,4 @@
+// Reading the configuration file into the site values.
 #include "driver/site_config.h"
 
 #include <gtest/gtest.h>

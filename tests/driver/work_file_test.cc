@@ -1,3 +1,4 @@
+// The work file built from a directory index and read back as list jobs.
 #include "driver/work_file.h"
 
 #include <gtest/gtest.h>

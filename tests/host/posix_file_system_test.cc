@@ -1,3 +1,4 @@
+// The POSIX file system on a real temporary directory.
 #include "host/posix_file_system.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The signal handlers: an interrupt only sets the flag; SIGXFSZ and SIGPIPE never kill.
 #include "host/signals.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The host clock: local time fields in range and a monotonic count.
 #include "host/system_clock.h"
 
 #include <gtest/gtest.h>

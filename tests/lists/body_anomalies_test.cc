@@ -132,7 +132,7 @@ TEST_F(BodyBytesTest, BodyBytesAreWhatTheRewriteWrites) {
                            std::string(21, 'z') + "\r\n" + Entry("B.ZIP", 7, "DELETED") +
                            std::string(120, 'w') + "\r\n\r\n";
   const Regenerated run = Regenerate(list);
-  ASSERT_TRUE(run.verdict.rewrite);
+  ASSERT_TRUE(run.verdict.rewrite());
   const BodyAnomalies found = Scan(CrLfLines(list), run.totals);
   EXPECT_EQ(PlainHeader(run.totals).size() + found.plain_body_bytes, run.plain.size());
   EXPECT_EQ(ColourHeader(run.totals).size() + found.colour_body_bytes, run.colour.size());

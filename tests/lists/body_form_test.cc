@@ -1,3 +1,4 @@
+// The forms of body lines in the plain and the colour list.
 #include <gtest/gtest.h>
 
 #include <string>

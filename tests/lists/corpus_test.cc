@@ -98,7 +98,7 @@ TEST_F(CorpusTest, TotalsAreTheSumsOfTheEntriesWithEitherLineEnd) {
     for (const bool crlf : {false, true}) {
       const std::string name = listing.file + (crlf ? " as CR LF" : " as LF");
       const Regenerated r = Regenerate(crlf ? WithCrLf(lf) : lf);
-      ASSERT_TRUE(r.verdict.rewrite) << name << ": " << r.verdict.reason;
+      ASSERT_TRUE(r.verdict.rewrite()) << name << ": " << r.verdict.refusal;
       EXPECT_EQ(r.totals.online_files, listing.files) << name;
       EXPECT_EQ(r.totals.online_bytes, listing.bytes) << name;
       EXPECT_EQ(r.totals.offline_files + r.totals.deleted_files, 0) << name;
@@ -123,15 +123,15 @@ TEST_F(CorpusTest, RegeneratesOnTheHostFileSystem) {
   DosPaths paths(fs, DriveMap{{'D', dir.path()}});
   Channels channels(paths, nullptr);
   const Backup backup = BackupList(paths, console_, "D:\\DLDIR42");
-  ASSERT_TRUE(backup.made) << backup.reason;
+  ASSERT_TRUE(backup.made()) << backup.refusal;
   ListTotals totals;
   const BackupVerdict verdict = CountTotals(channels, console_, backup.path, totals);
-  ASSERT_TRUE(verdict.rewrite) << verdict.reason;
+  ASSERT_TRUE(verdict.rewrite()) << verdict.refusal;
   EXPECT_EQ(totals.online_files, listing.files);
   EXPECT_EQ(totals.online_bytes, listing.bytes);
-  WriteHeaderBlock(channels, clock_, site_name_, description_, "D:\\DLDIR42", totals,
-                   kCaptionColour, kRuleColour);
-  RewriteBody(channels, console_, backup.path);
+  const ListOutputs outputs = WriteHeaderBlock(channels, clock_, site_name_, description_,
+                                               "D:\\DLDIR42", totals, kCaptionColour, kRuleColour);
+  RewriteBody(channels, console_, outputs, backup.path);
   EXPECT_TRUE(dir.Read("DLDIR42") ==
               PlainHeader(Online(listing)) + ExpectedBody(LfLines(lf), listing.first_entry));
   EXPECT_TRUE(dir.Read("DLDIR42.BAK") == WithCrLf(lf));

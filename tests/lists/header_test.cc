@@ -1,3 +1,4 @@
+// The header block: its lines, centring and colours, byte for byte.
 #include "lists/header.h"
 
 #include <gtest/gtest.h>

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_paths.h"
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "support/channels.h"
+#include "support/clock_text.h"
 #include "testing/board_bytes.h"
+#include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -47,7 +49,7 @@ class ListFixture : public ::testing::Test {
   ListFixture() {
     fs_.AddDirectory("/board/BBS");
     fs_.SetCurrentDirectory("/board/BBS");
-    paths_ = std::make_unique<DosPaths>(fs_, DriveMap{{'C', "/board"}});
+    paths_ = std::make_unique<DosPaths>(faulty_, DriveMap{{'C', "/board"}});
     channels_ = std::make_unique<Channels>(*paths_, nullptr);
   }
 
@@ -65,12 +67,13 @@ class ListFixture : public ::testing::Test {
     Regenerated result;
     const std::string list_path = "C:\\BBS\\" + name;
     result.backup = BackupList(*paths_, console_, list_path);
-    if (result.backup.made) {
+    if (result.backup.made()) {
       result.verdict = CountTotals(*channels_, console_, result.backup.path, result.totals);
-      if (result.verdict.rewrite) {
-        WriteHeaderBlock(*channels_, clock_, site_name_, description_, list_path, result.totals,
-                         kCaptionColour, kRuleColour);
-        RewriteBody(*channels_, console_, result.backup.path);
+      if (result.verdict.rewrite()) {
+        const ListOutputs outputs =
+            WriteHeaderBlock(*channels_, clock_, site_name_, description_, list_path, result.totals,
+                             kCaptionColour, kRuleColour);
+        RewriteBody(*channels_, console_, outputs, result.backup.path);
       }
     }
     result.plain = Contents(name);
@@ -100,6 +103,8 @@ class ListFixture : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
+  // Where a test breaks calls (no space left).
+  FaultyFileSystem faulty_{fs_};
   std::unique_ptr<DosPaths> paths_;
   std::unique_ptr<Channels> channels_;
   Console console_;

@@ -1,3 +1,4 @@
+// Reading entry lines: which lines are entries, their size column and their status.
 #include "lists/list_format.h"
 
 #include <gtest/gtest.h>

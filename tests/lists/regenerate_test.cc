@@ -41,8 +41,8 @@ TEST_F(RegenerateTest, WorkedExampleByteForByte) {
   body.push_back(Entry("OFF3.ZIP", 15000, "OFF-LINE"));
   body.push_back(Entry("GONE.ZIP", 1024, "DELETED"));
   const Regenerated r = Regenerate(CrLf(body));
-  ASSERT_TRUE(r.backup.made) << r.backup.reason;
-  ASSERT_TRUE(r.verdict.rewrite) << r.verdict.reason;
+  ASSERT_TRUE(r.backup.made()) << r.backup.refusal;
+  ASSERT_TRUE(r.verdict.rewrite()) << r.verdict.refusal;
 
   const std::vector<std::string>& header = WorkedExampleHeader();
 
@@ -56,7 +56,7 @@ TEST_F(RegenerateTest, ColourBodyFollowsTheHeader) {
   const std::string first = Entry("FIRST.ZIP", 1234, "03-07-91", "First file");
   const std::string second = Entry("SECOND.ZIP", 99, "03-08-91", "Second file");
   const Regenerated r = Regenerate(CrLf({"Free text above", first, " short", second}));
-  ASSERT_TRUE(r.verdict.rewrite) << r.verdict.reason;
+  ASSERT_TRUE(r.verdict.rewrite()) << r.verdict.refusal;
   EXPECT_EQ(r.plain,
             PlainHeader(r.totals) + CrLf({first, std::string(23, ' ') + " short", second}));
   EXPECT_EQ(r.colour, ColourHeader(r.totals) +
@@ -112,7 +112,7 @@ TEST_F(RegenerateTest, CountsEveryStatusIntoItsTotals) {
   };
   for (const TotalsCase& c : cases) {
     const Regenerated r = Regenerate(c.bytes);
-    ASSERT_TRUE(r.verdict.rewrite) << c.name << ": " << r.verdict.reason;
+    ASSERT_TRUE(r.verdict.rewrite()) << c.name << ": " << r.verdict.refusal;
     EXPECT_EQ(r.totals.online_files, c.online_files) << c.name;
     EXPECT_EQ(r.totals.offline_files, c.offline_files) << c.name;
     EXPECT_EQ(r.totals.deleted_files, c.deleted_files) << c.name;
@@ -129,7 +129,7 @@ TEST_F(RegenerateTest, CountingAddsIntoTheTotalsAndMarksReading) {
   totals.online_files = 2;
   totals.online_bytes = 5;
   const BackupVerdict verdict = CountTotals(*channels_, console_, "C:\\BBS\\LIST.BAK", totals);
-  EXPECT_TRUE(verdict.rewrite);
+  EXPECT_TRUE(verdict.rewrite());
   EXPECT_EQ(totals.online_files, 3);
   EXPECT_EQ(totals.online_bytes, 15);
   EXPECT_FALSE(channels_->IsOpen(3));
@@ -156,8 +156,8 @@ TEST_F(RegenerateTest, ListWithoutEntriesBecomesAHeaderAlone) {
   };
   for (const auto& c : cases) {
     const Regenerated r = Regenerate(c.bytes);
-    ASSERT_TRUE(r.backup.made) << c.name;
-    ASSERT_TRUE(r.verdict.rewrite) << c.name << ": " << r.verdict.reason;
+    ASSERT_TRUE(r.backup.made()) << c.name;
+    ASSERT_TRUE(r.verdict.rewrite()) << c.name << ": " << r.verdict.refusal;
     EXPECT_EQ(r.plain, PlainHeader(ListTotals{})) << c.name;
     EXPECT_EQ(r.colour, ColourHeader(ListTotals{})) << c.name;
   }
@@ -180,11 +180,11 @@ TEST_F(RegenerateTest, ListThatWouldLoseLinesIsLeftAlone) {
   for (const auto& c : cases) {
     fs_.AddFile("/board/BBS/LISTG", "old colour list");
     const Regenerated r = Regenerate(c.bytes);
-    ASSERT_TRUE(r.backup.made) << c.name;
-    EXPECT_FALSE(r.verdict.rewrite) << c.name;
-    EXPECT_NE(r.verdict.reason.find(c.reason), std::string::npos)
-        << c.name << ": " << r.verdict.reason;
-    EXPECT_NE(r.verdict.reason.find("C:\\BBS\\LIST.BAK"), std::string::npos) << r.verdict.reason;
+    ASSERT_TRUE(r.backup.made()) << c.name;
+    EXPECT_FALSE(r.verdict.rewrite()) << c.name;
+    EXPECT_NE(r.verdict.refusal.find(c.reason), std::string::npos)
+        << c.name << ": " << r.verdict.refusal;
+    EXPECT_NE(r.verdict.refusal.find("C:\\BBS\\LIST.BAK"), std::string::npos) << r.verdict.refusal;
     EXPECT_EQ(r.totals.online_files, 0) << c.name;
     EXPECT_EQ(r.totals.online_bytes, 0) << c.name;
     EXPECT_EQ(r.plain, c.bytes) << c.name;
@@ -198,7 +198,7 @@ TEST_F(RegenerateTest, SingleEntryListEndsNormally) {
   const std::string only = Entry("ONLY.ZIP", 42, "01-01-91");
   for (const std::string& bytes : {only, only + "\r\n", only + "\r\n\x1A"}) {
     const Regenerated r = Regenerate(bytes);
-    ASSERT_TRUE(r.verdict.rewrite);
+    ASSERT_TRUE(r.verdict.rewrite());
     EXPECT_EQ(r.plain, PlainHeader(r.totals) + CrLf({only}));
     EXPECT_EQ(r.totals.online_files, 1);
   }
@@ -218,12 +218,12 @@ TEST_F(RegenerateTest, EarlierHeaderIsRecognisedWhole) {
   std::string bytes;
   for (int i = 0; i < 40; ++i) bytes += entry + "\r\n";
   Regenerated first = Regenerate(bytes);
-  ASSERT_TRUE(first.verdict.rewrite);
+  ASSERT_TRUE(first.verdict.rewrite());
   EXPECT_EQ(first.totals.online_bytes, 3999999960LL);
 
   clock_.Set({1991, 3, 8, 9, 0, 0, 0});
   Regenerated second = RegenerateExisting();
-  ASSERT_TRUE(second.verdict.rewrite) << second.verdict.reason;
+  ASSERT_TRUE(second.verdict.rewrite()) << second.verdict.refusal;
   EXPECT_EQ(second.totals.online_files, 40);
   EXPECT_EQ(second.totals.online_bytes, 3999999960LL);
   EXPECT_EQ(second.plain, PlainHeader(second.totals) + bytes);
@@ -270,7 +270,7 @@ TEST_F(RegenerateTest, RegeneratingAgainGivesTheSameLists) {
     const Regenerated second = RegenerateExisting();
     clock_.Set({1993, 5, 9, 23, 6, 57, 0});
     const Regenerated third = RegenerateExisting();
-    ASSERT_TRUE(second.verdict.rewrite && third.verdict.rewrite) << c.name;
+    ASSERT_TRUE(second.verdict.rewrite() && third.verdict.rewrite()) << c.name;
     std::vector<std::string> one = CrLfLines(first.plain);
     std::vector<std::string> two = CrLfLines(second.plain);
     ASSERT_EQ(one.size(), two.size()) << c.name;
@@ -290,7 +290,7 @@ TEST_F(BackupTest, ReplacesTheOldBackupAndKeepsTheListsTime) {
   AddList("new list\r\n");
   fs_.AddFile("/board/BBS/LIST.BAK", "an older backup that is longer\r\n", FileTime{1, 0});
   const Backup backup = BackupList(*paths_, console_, "C:\\BBS\\LIST");
-  EXPECT_TRUE(backup.made) << backup.reason;
+  EXPECT_TRUE(backup.made()) << backup.refusal;
   EXPECT_EQ(backup.path, "C:\\BBS\\LIST.BAK");
   EXPECT_EQ(Contents("LIST.BAK"), "new list\r\n");
   EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").modified, (FileTime{683000000, 0}));
@@ -309,14 +309,14 @@ TEST_F(BackupTest, FailedCopyShowsFileNotFoundAndLeavesTheListAlone) {
   };
   for (const auto& c : cases) {
     AddList(CrLf({Entry("A.ZIP", 10, "01-01-91")}), c.list);
-    if (c.full_disk) fs_.SetFreeSpace(5);
+    if (c.full_disk) faulty_.SetSpaceLimit(5);
     ActivityMarks(console_, Activity::kWriting);
     const Regenerated r = RegenerateExisting(c.list);
-    fs_.SetFreeSpace(UINT64_MAX);
-    EXPECT_FALSE(r.backup.made) << c.name;
-    EXPECT_NE(r.backup.reason.find(c.reason), std::string::npos)
-        << c.name << ": " << r.backup.reason;
-    EXPECT_NE(r.backup.reason.find("backup list"), std::string::npos) << r.backup.reason;
+    faulty_.Reset();
+    EXPECT_FALSE(r.backup.made()) << c.name;
+    EXPECT_NE(r.backup.refusal.find(c.reason), std::string::npos)
+        << c.name << ": " << r.backup.refusal;
+    EXPECT_NE(r.backup.refusal.find("backup list"), std::string::npos) << r.backup.refusal;
     EXPECT_EQ(console_.RowText(20).substr(0, 15), "File Not found ") << c.name;
     EXPECT_EQ(console_.cursor_row(), 21) << c.name;
     EXPECT_EQ(r.plain, CrLf({Entry("A.ZIP", 10, "01-01-91")})) << c.name;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/error.h"
+#include "dosfs/error.h"
 #include "testing/screen_rows.h"
 
 namespace zorvi {

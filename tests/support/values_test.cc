@@ -1,3 +1,4 @@
+// Numbers and texts: their decimal forms, rounding and the text operations.
 #include "support/values.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "support/error.h"
+#include "dosfs/error.h"
+#include "testing/raised_by.h"
 
 namespace zorvi {
 namespace {
 
 using std::string_literals::operator""s;
-
-// Runs an operation that must raise, and gives the error's number and site.
-template <typename Operation>
-RunError RaisedBy(Operation operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return RunError(ErrorCode::kIllegalFunctionCall, {}, "");
-}
 
 struct FloatTextCase {
   float value;

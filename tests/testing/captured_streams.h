@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/streams.h"
+#include "env/streams.h"
 
 namespace zorvi {
 

@@ -2,7 +2,7 @@
 #ifndef ZORVI_TESTING_FIXED_CLOCK_H_
 #define ZORVI_TESTING_FIXED_CLOCK_H_
 
-#include "support/clock.h"
+#include "env/clock.h"
 
 namespace zorvi {
 

@@ -1,3 +1,4 @@
+// The in-memory file system of the tests.
 #include "testing/memory_file_system.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ bool Writable(const MemoryFileSystem::Node& node) { return (node.mode & 0222) !=
 
 class MemoryFileSystem::Reader : public ReadableFile {
  public:
-  Reader(MemoryFileSystem* fs, std::shared_ptr<Node> node, std::string path)
-      : fs_(fs), node_(std::move(node)), path_(std::move(path)) {
+  Reader(MemoryFileSystem* fs, std::shared_ptr<Node> node) : fs_(fs), node_(std::move(node)) {
     ++*fs_->open_handles_;
   }
   ~Reader() override { --*fs_->open_handles_; }
@@ -43,7 +43,6 @@ class MemoryFileSystem::Reader : public ReadableFile {
                          std::size_t* read) override {
     *read = 0;
     ++*fs_->read_calls_;
-    if (std::error_code error = fs_->Injected(Fault::kRead, path_)) return error;
     const std::string& data = node_->data;
     if (offset >= data.size()) return {};
     *read = std::min<std::uint64_t>(size, data.size() - offset);
@@ -64,14 +63,12 @@ class MemoryFileSystem::Reader : public ReadableFile {
  private:
   MemoryFileSystem* fs_;
   std::shared_ptr<Node> node_;
-  std::string path_;
   std::uint64_t position_ = 0;
 };
 
 class MemoryFileSystem::Writer : public WritableFile {
  public:
-  Writer(MemoryFileSystem* fs, std::shared_ptr<Node> node, std::string path)
-      : fs_(fs), node_(std::move(node)), path_(std::move(path)) {
+  Writer(MemoryFileSystem* fs, std::shared_ptr<Node> node) : fs_(fs), node_(std::move(node)) {
     ++*fs_->open_handles_;
   }
   ~Writer() override {
@@ -80,7 +77,7 @@ class MemoryFileSystem::Writer : public WritableFile {
 
   std::error_code Write(std::string_view data) override {
     if (closed_) return Error(std::errc::bad_file_descriptor);
-    std::error_code error = fs_->WriteTo(*node_, position_, data, path_);
+    std::error_code error = fs_->WriteTo(*node_, position_, data);
     position_ = std::min<std::uint64_t>(position_ + data.size(), node_->data.size());
     return error;
   }
@@ -89,13 +86,12 @@ class MemoryFileSystem::Writer : public WritableFile {
     if (closed_) return Error(std::errc::bad_file_descriptor);
     closed_ = true;
     --*fs_->open_handles_;
-    return fs_->Injected(Fault::kClose, path_);
+    return {};
   }
 
  private:
   MemoryFileSystem* fs_;
   std::shared_ptr<Node> node_;
-  std::string path_;
   std::uint64_t position_ = 0;
   bool closed_ = false;
 };
@@ -182,31 +178,12 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
   return node;
 }
 
-std::error_code MemoryFileSystem::Injected(Fault operation, const std::string& path) const {
-  for (const InjectedFault& fault : faults_) {
-    if (fault.operation == operation && path.find(fault.path_part) != std::string::npos) {
-      return fault.error;
-    }
-  }
-  return {};
-}
-
-std::error_code MemoryFileSystem::WriteTo(Node& node, std::uint64_t position, std::string_view data,
-                                          const std::string& path) {
-  if (std::error_code error = Injected(Fault::kWrite, path)) return error;
-  std::uint64_t end = position + data.size();
-  std::uint64_t growth = end > node.data.size() ? end - node.data.size() : 0;
-  std::error_code error;
-  if (growth > free_space_) {
-    data = data.substr(0, data.size() - (growth - free_space_));
-    growth = free_space_;
-    error = Error(std::errc::no_space_on_device);
-  }
-  free_space_ -= growth;
+std::error_code MemoryFileSystem::WriteTo(Node& node, std::uint64_t position,
+                                          std::string_view data) {
   if (node.data.size() < position + data.size()) node.data.resize(position + data.size());
   node.data.replace(position, data.size(), data);
   node.modified = now_;
-  return error;
+  return {};
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes,
@@ -297,13 +274,6 @@ void MemoryFileSystem::SetCurrentDirectory(const std::string& path) {
   current_ = Split(path);
 }
 
-void MemoryFileSystem::Fail(Fault operation, std::error_code error, const std::string& path_part) {
-  std::erase_if(faults_, [&](const InjectedFault& fault) {
-    return fault.operation == operation && fault.path_part == path_part;
-  });
-  if (error) faults_.push_back({operation, error, path_part});
-}
-
 std::error_code MemoryFileSystem::Stat(const std::string& path, FileInfo* info) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
@@ -337,20 +307,16 @@ std::error_code MemoryFileSystem::CurrentDirectory(std::string* path) {
 std::error_code MemoryFileSystem::OpenForReading(const std::string& path,
                                                  std::unique_ptr<ReadableFile>* file) {
   std::vector<std::string> parts = Split(path);
-  std::string full = Join(parts);
-  if (std::error_code error = Injected(Fault::kOpenForReading, full)) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
   if (node->is_directory) return Error(std::errc::is_a_directory);
-  *file = std::make_unique<Reader>(this, node, full);
+  *file = std::make_unique<Reader>(this, node);
   return {};
 }
 
 std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool truncate,
                                                  std::unique_ptr<WritableFile>* file) {
   std::vector<std::string> parts = Split(path);
-  std::string full = Join(parts);
-  if (std::error_code error = Injected(Fault::kOpenForWriting, full)) return error;
   std::shared_ptr<Node> node;
   std::error_code missing = Find(parts, &node);
   if (missing) {
@@ -366,28 +332,25 @@ std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool t
       node->modified = now_;
     }
   }
-  *file = std::make_unique<Writer>(this, node, full);
+  *file = std::make_unique<Writer>(this, node);
   return {};
 }
 
 std::error_code MemoryFileSystem::CreateNew(const std::string& path,
                                             std::unique_ptr<WritableFile>* file) {
   std::vector<std::string> parts = Split(path);
-  std::string full = Join(parts);
-  if (std::error_code error = Injected(Fault::kCreateNew, full)) return error;
   std::shared_ptr<Node> parent;
   if (std::error_code error = FindParent(parts, false, &parent)) return error;
   if (parent->children.count(parts.back())) return Error(std::errc::file_exists);
   if (!Writable(*parent)) return Error(std::errc::permission_denied);
   std::shared_ptr<Node> node = NewFile();
   parent->children[parts.back()] = node;
-  *file = std::make_unique<Writer>(this, node, full);
+  *file = std::make_unique<Writer>(this, node);
   return {};
 }
 
 std::error_code MemoryFileSystem::CreateIfMissing(const std::string& path) {
   std::vector<std::string> parts = Split(path);
-  if (std::error_code error = Injected(Fault::kCreateIfMissing, Join(parts))) return error;
   std::shared_ptr<Node> node;
   if (!Find(parts, &node)) return {};
   std::shared_ptr<Node> parent;
@@ -406,7 +369,6 @@ std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
 std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   std::vector<std::string> from_parts = Split(from);
   std::vector<std::string> to_parts = Split(to);
-  if (std::error_code error = Injected(Fault::kRename, Join(from_parts))) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(from_parts, &node)) return error;
   std::shared_ptr<Node> from_parent;
@@ -433,7 +395,6 @@ std::error_code MemoryFileSystem::Rename(const std::string& from, const std::str
 
 std::error_code MemoryFileSystem::Remove(const std::string& path) {
   std::vector<std::string> parts = Split(path);
-  if (std::error_code error = Injected(Fault::kRemove, Join(parts))) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
   std::shared_ptr<Node> parent;
@@ -447,7 +408,6 @@ std::error_code MemoryFileSystem::Remove(const std::string& path) {
 
 std::error_code MemoryFileSystem::SetModified(const std::string& path, FileTime time) {
   std::vector<std::string> parts = Split(path);
-  if (std::error_code error = Injected(Fault::kSetModified, Join(parts))) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
   node->modified = time;
@@ -456,7 +416,6 @@ std::error_code MemoryFileSystem::SetModified(const std::string& path, FileTime 
 
 std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
   std::vector<std::string> parts = Split(path);
-  if (std::error_code error = Injected(Fault::kCopyPermissions, Join(parts))) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
   node->mode = like.mode & 07777;

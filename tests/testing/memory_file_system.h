@@ -3,8 +3,8 @@
 // test can see them (case-sensitive names, absolute "/"-separated paths, "."
 // and ".." resolved, a handle keeps writing to its file after a rename or a
 // removal, a read-only directory refuses new, renamed and removed entries).
-// There are no symbolic links. Faults are injected per operation, and a free
-// space limit makes writes run out of room. The file system must outlive the
+// There are no symbolic links. It is a plain store: faults and a space limit
+// are FaultyFileSystem's, wrapped around it. The file system must outlive the
 // handles it gives out.
 #ifndef ZORVI_TESTING_MEMORY_FILE_SYSTEM_H_
 #define ZORVI_TESTING_MEMORY_FILE_SYSTEM_H_
@@ -17,27 +17,12 @@
 #include <system_error>
 #include <vector>
 
-#include "host/file_system.h"
+#include "env/file_system.h"
 
 namespace zorvi {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  // The operations a fault can be injected into.
-  enum class Fault {
-    kOpenForReading,
-    kOpenForWriting,
-    kCreateNew,
-    kCreateIfMissing,
-    kRead,
-    kWrite,
-    kClose,
-    kRename,
-    kRemove,
-    kSetModified,
-    kCopyPermissions,
-  };
-
   MemoryFileSystem();
   ~MemoryFileSystem() override;
 
@@ -56,12 +41,6 @@ class MemoryFileSystem : public FileSystem {
   void SetCurrentDirectory(const std::string& path);
   // The modification time that writes and creations stamp.
   void SetNow(FileTime now) { now_ = now; }
-  // Bytes that writes may still add in all; a write beyond it writes what fits
-  // and then fails with no space left.
-  void SetFreeSpace(std::uint64_t bytes) { free_space_ = bytes; }
-  // Every later call of the operation on a path that contains path_part fails
-  // with error; an empty error removes the fault.
-  void Fail(Fault operation, std::error_code error, const std::string& path_part = "");
   // Handles opened and not yet closed or destroyed.
   int OpenHandles() const { return *open_handles_; }
   // How many Read and ReadAt calls were made on every handle together.
@@ -102,20 +81,11 @@ class MemoryFileSystem : public FileSystem {
   std::error_code FindParent(const std::vector<std::string>& parts, bool for_change,
                              std::shared_ptr<Node>* parent) const;
   std::shared_ptr<Node> NewFile();
-  std::error_code Injected(Fault operation, const std::string& path) const;
-  std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data,
-                          const std::string& path);
+  std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data);
 
   std::shared_ptr<Node> root_;
   std::vector<std::string> current_;
   FileTime now_{700000000, 0};
-  std::uint64_t free_space_ = UINT64_MAX;
-  struct InjectedFault {
-    Fault operation;
-    std::error_code error;
-    std::string path_part;
-  };
-  std::vector<InjectedFault> faults_;
   // Per path: -1 held alone, or the number of shared holders.
   std::shared_ptr<std::map<std::string, int>> locked_;
   // Shared with the handles, which may outlive a test's expectations.

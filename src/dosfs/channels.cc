@@ -1,0 +1,456 @@
+// The numbered file channels: opening, reading, writing and closing, and the board errors each raises.
+#include "dosfs/channels.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "dosfs/output_file.h"
+#include "dosfs/text_input.h"
+
+namespace zorvi {
+
+class Channels::Channel {
+ public:
+  enum class Mode { kInput, kOutput, kRecords };
+
+  Mode mode = Mode::kInput;
+  std::string dos;
+  std::string host;
+  std::string what;
+
+  std::unique_ptr<TextInput> input;
+  std::unique_ptr<OutputFile> output;
+
+  // Records: one record's buffer, which the fields view.
+  std::unique_ptr<ReadableFile> records;
+  std::string record;
+  std::uint64_t record_index = 0;
+  bool more_data = true;
+  int declared_width = 0;
+};
+
+namespace {
+
+// "area file 'C:\BBS\AREAS' (/srv/bbs/BBS/AREAS)"; the host path is left out
+// when it says nothing more.
+std::string Describe(std::string_view what, std::string_view dos, std::string_view host) {
+  std::string text(what.empty() ? "file" : what);
+  text += " '" + std::string(dos) + "'";
+  if (!host.empty() && host != dos) text += " (" + std::string(host) + ")";
+  return text;
+}
+
+std::string Detail(std::string_view verb, const std::string& described, const std::string& reason) {
+  return "cannot " + std::string(verb) + " " + described + ": " + reason;
+}
+
+ErrorSite Site(Operation operation, int channel) {
+  return {operation, static_cast<std::uint16_t>(channel)};
+}
+
+bool Is(std::error_code error, std::errc code) { return error == std::make_error_condition(code); }
+
+// Opening a file to read: a missing file is "File not found", a missing
+// directory "Path not found", a denial or a directory "Path/File access error".
+ErrorCode ErrorForOpening(std::error_code error) {
+  if (Is(error, std::errc::no_such_file_or_directory)) return ErrorCode::kFileNotFound;
+  if (Is(error, std::errc::not_a_directory)) return ErrorCode::kPathNotFound;
+  return ErrorForHost(error);
+}
+
+// Creating a file: the file itself is new, so a missing entry is a directory.
+ErrorCode ErrorForCreating(std::error_code error) {
+  if (Is(error, std::errc::no_such_file_or_directory)) return ErrorCode::kPathNotFound;
+  return ErrorForHost(error);
+}
+
+// Moving the new file over its target.
+ErrorCode ErrorForReplacing(std::error_code error) {
+  if (Is(error, std::errc::no_such_file_or_directory)) return ErrorCode::kPathFileAccessError;
+  return ErrorForHost(error);
+}
+
+}  // namespace
+
+Channels::Channels(DosPaths& paths, Checkpoint* checkpoint)
+    : paths_(paths), checkpoint_(checkpoint) {}
+
+Channels::~Channels() { DiscardAll(); }
+
+Channels::Channel& Channels::Get(int channel, Operation operation) const {
+  ErrorSite site = Site(operation, channel);
+  if (channel < 1 || channel > kMaxChannel) {
+    Raise(ErrorCode::kBadFileNameOrNumber, site,
+          "channel " + std::to_string(channel) + " is not in 1 to 255");
+  }
+  if (!channels_[channel]) {
+    Raise(ErrorCode::kBadFileNameOrNumber, site,
+          "channel " + std::to_string(channel) + " is not open");
+  }
+  return *channels_[channel];
+}
+
+void Channels::CheckFree(int channel, ErrorSite site, std::string_view path,
+                         std::string_view what) const {
+  if (channel < 1 || channel > kMaxChannel) {
+    Raise(ErrorCode::kBadFileNameOrNumber, site,
+          Detail("open", Describe(what, path, ""),
+                 "channel " + std::to_string(channel) + " is not in 1 to 255"));
+  }
+  if (channels_[channel]) {
+    const Channel& open = *channels_[channel];
+    Raise(ErrorCode::kFileAlreadyOpen, site,
+          Detail("open", Describe(what, path, ""),
+                 "channel " + std::to_string(channel) + " is already open for " +
+                     Describe(open.what, open.dos, open.host)));
+  }
+}
+
+ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
+                                      std::string_view what) {
+  if (path.empty()) {
+    Raise(ErrorCode::kBadFileNameOrNumber, site,
+          "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty");
+  }
+  ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
+  if (resolved.error != ErrorCode::kNone) {
+    std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
+    Raise(resolved.error, site,
+          Detail("open", Describe(what, dos, resolved.host), resolved.reason));
+  }
+  if (resolved.exists && resolved.is_directory) {
+    Raise(ErrorCode::kPathFileAccessError, site,
+          Detail("open", Describe(what, resolved.dos, resolved.host), "it is a directory"));
+  }
+  return resolved;
+}
+
+void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
+                            const std::string& reason) {
+  const Channel& open = *channels_[channel];
+  std::string detail = Detail(verb, Describe(open.what, open.dos, open.host), reason);
+  channels_[channel].reset();  // an output channel's temporary file goes with it
+  Raise(code, site, std::move(detail));
+}
+
+void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind) {
+  ErrorSite site = Site(Operation::kOpenInput, channel);
+  CheckFree(channel, site, path, what);
+  ResolvedPath resolved = ResolveForOpen(path, kind, site, what);
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
+    Raise(ErrorForOpening(error), site,
+          Detail("open", Describe(what, resolved.dos, resolved.host), HostReason(error)));
+  }
+  auto open = std::make_unique<Channel>();
+  open->mode = Channel::Mode::kInput;
+  open->dos = std::move(resolved.dos);
+  open->host = std::move(resolved.host);
+  open->what = std::string(what);
+  open->input = std::make_unique<TextInput>(std::move(file));
+  channels_[channel] = std::move(open);
+}
+
+void Channels::OpenOutput(int channel, std::string_view path, std::string_view what) {
+  ErrorSite site = Site(Operation::kOpenOutput, channel);
+  CheckFree(channel, site, path, what);
+  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what);
+  std::string described = Describe(what, resolved.dos, resolved.host);
+  for (int other = 1; other <= kMaxChannel; ++other) {
+    if (channels_[other] && channels_[other]->host == resolved.host) {
+      Raise(ErrorCode::kFileAlreadyOpen, site,
+            Detail("create", described, "it is already open on channel " + std::to_string(other)));
+    }
+  }
+  auto output = std::make_unique<OutputFile>(paths_.fs(), resolved.host);
+  if (std::error_code error = output->Open()) {
+    if (output->failed_step() == OutputFile::Step::kCreate) {
+      Raise(ErrorForCreating(error), site,
+            Detail("create", described,
+                   "cannot make " + output->temporary_path() + ": " + HostReason(error)));
+    }
+    Raise(ErrorForHost(error), site, Detail("create", described, HostReason(error)));
+  }
+  auto open = std::make_unique<Channel>();
+  open->mode = Channel::Mode::kOutput;
+  open->dos = std::move(resolved.dos);
+  open->host = std::move(resolved.host);
+  open->what = std::string(what);
+  open->output = std::move(output);
+  channels_[channel] = std::move(open);
+}
+
+void Channels::OpenRecords(int channel, std::string_view path, int record_length,
+                           std::string_view what) {
+  ErrorSite site = Site(Operation::kOpenRecords, channel);
+  CheckFree(channel, site, path, what);
+  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what);
+  std::string described = Describe(what, resolved.dos, resolved.host);
+  if (record_length < 1) {
+    Raise(ErrorCode::kIllegalFunctionCall, site,
+          Detail("open", described,
+                 "the record length " + std::to_string(record_length) + " is below 1"));
+  }
+  if (!resolved.exists) {
+    if (std::error_code error = paths_.fs().CreateIfMissing(resolved.host)) {
+      Raise(ErrorForCreating(error), site, Detail("create", described, HostReason(error)));
+    }
+  }
+  // Records are only read, so a read-only file serves as well.
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
+    Raise(ErrorForOpening(error), site, Detail("open", described, HostReason(error)));
+  }
+  auto open = std::make_unique<Channel>();
+  open->mode = Channel::Mode::kRecords;
+  open->dos = std::move(resolved.dos);
+  open->host = std::move(resolved.host);
+  open->what = std::string(what);
+  open->records = std::move(file);
+  open->record.assign(static_cast<std::size_t>(record_length), '\0');
+  channels_[channel] = std::move(open);
+}
+
+RecordField Channels::DeclareField(int channel, int width) {
+  ErrorSite site = Site(Operation::kRecordField, channel);
+  Channel& open = Get(channel, Operation::kRecordField);
+  std::string described = Describe(open.what, open.dos, open.host);
+  if (open.mode != Channel::Mode::kRecords) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("declare a field of", described, "it is not open for records"));
+  }
+  if (width < 0) {
+    Raise(ErrorCode::kIllegalFunctionCall, site,
+          Detail("declare a field of", described,
+                 "the width " + std::to_string(width) + " is below 0"));
+  }
+  if (width > static_cast<int>(open.record.size()) - open.declared_width) {
+    Raise(ErrorCode::kFieldOverflow, site,
+          Detail(
+              "declare a field of", described,
+              "the fields are wider than the record length " + std::to_string(open.record.size())));
+  }
+  RecordField field{channel, open.declared_width, width};
+  open.declared_width += width;
+  return field;
+}
+
+std::string_view Channels::Field(const RecordField& field) const {
+  const Channel& open = Get(field.channel, Operation::kRecordField);
+  if (open.mode != Channel::Mode::kRecords) {
+    Raise(ErrorCode::kBadFileMode, Site(Operation::kRecordField, field.channel),
+          Detail("read a field of", Describe(open.what, open.dos, open.host),
+                 "it is not open for records"));
+  }
+  if (field.offset < 0 || field.width < 0 ||
+      static_cast<std::size_t>(field.offset) + field.width > open.record.size()) {
+    Raise(ErrorCode::kFieldOverflow, Site(Operation::kRecordField, field.channel),
+          Detail("read a field of", Describe(open.what, open.dos, open.host),
+                 "the field lies beyond the record"));
+  }
+  return std::string_view(open.record).substr(field.offset, field.width);
+}
+
+void Channels::ReadRecord(int channel) {
+  ErrorSite site = Site(Operation::kReadRecord, channel);
+  Channel& open = Get(channel, Operation::kReadRecord);
+  if (open.mode != Channel::Mode::kRecords) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("read a record of", Describe(open.what, open.dos, open.host),
+                 "it is not open for records"));
+  }
+  std::size_t length = open.record.size();
+  std::uint64_t start = open.record_index * length;
+  std::size_t got = 0;
+  while (got < length) {
+    std::size_t read = 0;
+    if (std::error_code error =
+            open.records->ReadAt(start + got, open.record.data() + got, length - got, &read)) {
+      FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  // The index moves on also after a short read.
+  ++open.record_index;
+  open.more_data = got == length;
+  std::fill(open.record.begin() + static_cast<std::ptrdiff_t>(got), open.record.end(), '\0');
+}
+
+std::string Channels::ReadLine(int channel) {
+  std::string line;
+  ReadLine(channel, line);
+  return line;
+}
+
+void Channels::ReadLine(int channel, std::string& line) {
+  if (checkpoint_) checkpoint_->Check();
+  ErrorSite site = Site(Operation::kReadLine, channel);
+  Channel& open = Get(channel, Operation::kReadLine);
+  // Built only when a read fails: the description costs more than a line.
+  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
+  if (open.mode == Channel::Mode::kOutput) {
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
+  }
+  if (open.mode == Channel::Mode::kRecords) {
+    Raise(ErrorCode::kBadFileMode, site, Detail("read lines of", described(), "it holds records"));
+  }
+  TextRead result = TextRead::kDone;
+  if (std::error_code error = open.input->ReadLine(line, &result)) {
+    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  }
+  if (result == TextRead::kEnd) {
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no line is left"));
+  }
+  if (result == TextRead::kTooLong) {
+    Raise(ErrorCode::kOutOfStringSpace, site,
+          Detail("read", described(), "a line is longer than 32767 bytes"));
+  }
+}
+
+std::string Channels::ReadItem(int channel) {
+  if (checkpoint_) checkpoint_->Check();
+  ErrorSite site = Site(Operation::kReadItem, channel);
+  Channel& open = Get(channel, Operation::kReadItem);
+  // Built only when a read fails: the description costs more than a line.
+  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
+  if (open.mode == Channel::Mode::kOutput) {
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
+  }
+  if (open.mode == Channel::Mode::kRecords) {
+    Raise(ErrorCode::kBadFileMode, site, Detail("read items of", described(), "it holds records"));
+  }
+  std::string item;
+  TextRead result = TextRead::kDone;
+  if (std::error_code error = open.input->ReadItem(item, &result)) {
+    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  }
+  if (result == TextRead::kEnd) {
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no item is left"));
+  }
+  if (result == TextRead::kTooLong) {
+    Raise(ErrorCode::kOutOfStringSpace, site,
+          Detail("read", described(), "an item is longer than 32767 bytes"));
+  }
+  return item;
+}
+
+bool Channels::AtEnd(int channel) {
+  ErrorSite site = Site(Operation::kAtEnd, channel);
+  Channel& open = Get(channel, Operation::kAtEnd);
+  switch (open.mode) {
+    case Channel::Mode::kRecords:
+      return !open.more_data;
+    case Channel::Mode::kOutput:
+      Raise(ErrorCode::kBadFileMode, site,
+            Detail("test the end of", Describe(open.what, open.dos, open.host),
+                   "it is open for writing"));
+    case Channel::Mode::kInput:
+      break;
+  }
+  bool at_end = false;
+  if (std::error_code error = open.input->AtEnd(&at_end)) {
+    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  }
+  return at_end;
+}
+
+bool Channels::DataAfterEndMark(int channel) {
+  ErrorSite site = Site(Operation::kAtEnd, channel);
+  Channel& open = Get(channel, Operation::kAtEnd);
+  if (open.mode != Channel::Mode::kInput) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
+  }
+  bool found = false;
+  if (std::error_code error = open.input->DataAfterEndMark(&found)) {
+    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  }
+  return found;
+}
+
+void Channels::WriteText(int channel, std::string_view text) {
+  if (checkpoint_) checkpoint_->Check();
+  ErrorSite site = Site(Operation::kWriteText, channel);
+  Channel& open = Get(channel, Operation::kWriteText);
+  if (open.mode != Channel::Mode::kOutput) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
+  }
+  if (std::error_code error = open.output->Write(text)) {
+    FailTransfer(channel, site, ErrorForHost(error), "write", HostReason(error));
+  }
+}
+
+void Channels::WriteLine(int channel, std::string_view text) {
+  if (checkpoint_) checkpoint_->Check();
+  ErrorSite site = Site(Operation::kWriteLine, channel);
+  Channel& open = Get(channel, Operation::kWriteLine);
+  if (open.mode != Channel::Mode::kOutput) {
+    Raise(ErrorCode::kBadFileMode, site,
+          Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
+  }
+  std::error_code error = open.output->Write(text);
+  if (!error) error = open.output->Write("\r\n");
+  if (error) FailTransfer(channel, site, ErrorForHost(error), "write", HostReason(error));
+}
+
+void Channels::CloseChannel(int channel) {
+  ErrorSite site = Site(Operation::kCloseChannel, channel);
+  if (channel < 1 || channel > kMaxChannel) {
+    Raise(ErrorCode::kBadFileNameOrNumber, site,
+          "channel " + std::to_string(channel) + " is not in 1 to 255");
+  }
+  std::unique_ptr<Channel> open = std::move(channels_[channel]);
+  if (!open || open->mode != Channel::Mode::kOutput) return;
+  std::error_code error = open->output->Commit();
+  if (!error) return;
+  std::string described = Describe(open->what, open->dos, open->host);
+  switch (open->output->failed_step()) {
+    case OutputFile::Step::kPermissions:
+      Raise(
+          ErrorForHost(error), site,
+          Detail("replace", described,
+                 "cannot give the new file the permissions of the old one: " + HostReason(error)));
+    case OutputFile::Step::kRename:
+      Raise(ErrorForReplacing(error), site,
+            Detail("replace", described,
+                   "cannot move " + open->output->temporary_path() +
+                       " over it: " + HostReason(error)));
+    default:
+      Raise(ErrorForHost(error), site, Detail("write", described, HostReason(error)));
+  }
+}
+
+void Channels::CloseAll() {
+  // Every channel is closed even when one fails; the first failure is raised.
+  std::optional<RunError> first;
+  for (int channel = 1; channel <= kMaxChannel; ++channel) {
+    try {
+      CloseChannel(channel);
+    } catch (const RunError& error) {
+      if (!first) first = error;
+    }
+  }
+  if (first) throw *first;
+}
+
+void Channels::DiscardAll() {
+  for (std::unique_ptr<Channel>& open : channels_) open.reset();
+}
+
+bool Channels::IsOpen(int channel) const {
+  return channel >= 1 && channel <= kMaxChannel && channels_[channel] != nullptr;
+}
+
+const std::string& Channels::DosPath(int channel) const {
+  return Get(channel, Operation::kNone).dos;
+}
+
+const std::string& Channels::HostPath(int channel) const {
+  return Get(channel, Operation::kNone).host;
+}
+
+}  // namespace zorvi

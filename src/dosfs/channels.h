@@ -1,0 +1,100 @@
+// Numbered file channels 1 to 255: text input read by lines or by items,
+// text output, and fixed-length records.
+//
+// Input is read in large blocks; the end of data is the end of the file or
+// the first Ctrl-Z. CR, CR LF and a lone LF end a line; NUL bytes are dropped.
+// Output goes to a temporary file beside its target and replaces the target
+// only when the channel is closed on the normal path, so a file is never left
+// half-written: DiscardAll (the fatal stop) removes the temporary files and
+// every target keeps its previous content. Every operation raises its error
+// (RunError) with a detail line naming the file.
+#ifndef ZORVI_DOSFS_CHANNELS_H_
+#define ZORVI_DOSFS_CHANNELS_H_
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dosfs/checkpoint.h"
+#include "dosfs/dos_paths.h"
+
+namespace zorvi {
+
+inline constexpr int kMaxChannel = 255;
+
+// Whether a path is a DOS path from the board's files or a host path given on
+// the command line.
+enum class PathKind { kDos, kHost };
+
+// A view of a fixed range of one records channel's buffer.
+struct RecordField {
+  int channel = 0;
+  int offset = 0;
+  int width = 0;
+};
+
+class Channels {
+ public:
+  // checkpoint may be null; it is called for every line read or written.
+  Channels(DosPaths& paths, Checkpoint* checkpoint);
+  ~Channels();  // discards whatever output is still open
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // what names the file in detail lines: "area file", "backup list", ...
+  void OpenInput(int channel, std::string_view path, std::string_view what,
+                 PathKind kind = PathKind::kDos);
+  void OpenOutput(int channel, std::string_view path, std::string_view what);
+  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what);
+
+  RecordField DeclareField(int channel, int width);
+  // The bytes now in the field's range, exactly as read.
+  std::string_view Field(const RecordField& field) const;
+  void ReadRecord(int channel);
+
+  std::string ReadLine(int channel);
+  // The same, reusing the caller's string (for long files).
+  void ReadLine(int channel, std::string& line);
+  std::string ReadItem(int channel);
+  bool AtEnd(int channel);
+  // After the end of data was met at a Ctrl-Z: whether any byte other than
+  // Ctrl-Z, CR and LF follows it in the file.
+  bool DataAfterEndMark(int channel);
+
+  void WriteText(int channel, std::string_view text);
+  void WriteLine(int channel, std::string_view text);
+
+  // Closes a channel; an output channel's file replaces its target.
+  void CloseChannel(int channel);
+  void CloseAll();
+  // Closes every channel; output is thrown away and targets keep their content.
+  void DiscardAll();
+
+  bool IsOpen(int channel) const;
+  // The completed DOS path and the host path of an open channel.
+  const std::string& DosPath(int channel) const;
+  const std::string& HostPath(int channel) const;
+
+  class Channel;
+
+ private:
+  // The open channel; "Bad file name or number" when it is outside 1 to 255
+  // or not open.
+  Channel& Get(int channel, Operation operation) const;
+  // Raises unless the channel lies in 1 to 255 and is closed.
+  void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
+  ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
+                              std::string_view what);
+  // Closes the channel and raises the error that a read or write met.
+  [[noreturn]] void FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
+                                 const std::string& reason);
+
+  DosPaths& paths_;
+  Checkpoint* checkpoint_;
+  std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_DOSFS_CHANNELS_H_

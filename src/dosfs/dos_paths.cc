@@ -1,0 +1,437 @@
+// DOS path completion and its mapping onto the host's drives.
+//
+// Completion follows DOS: upper case, drive and current directory in front,
+// "." and ".." resolved, 8.3 cuts, the "Bad file name" rules, at most 129
+// characters. Mapping walks the drive's host directory one component at a
+// time, finding each name letter-case-insensitively, and then confines the
+// result: its real location must lie inside the drive's real root.
+#include "dosfs/dos_paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace zorvi {
+namespace {
+
+constexpr std::size_t kMaxFullPath = 129;
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Whether path is root or lies below it; both are real paths.
+bool LiesInside(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+std::string DosText(char drive, const std::vector<DosPaths::Part>& parts) {
+  std::string text{drive, ':', '\\'};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += parts[i].dos;
+  }
+  return text;
+}
+
+// Applies the 8.3 cut to one part given by the caller; an empty result means
+// the part is fine, else it says why the name is bad.
+std::string CutToDosName(std::string& part) {
+  // DOS pads a name to eight characters and its extension to three with
+  // blanks, so blanks at the end of either name the same file: an area file
+  // line "FILES\UPLOADS   " is the list FILES\UPLOADS.
+  std::size_t dot = part.find('.');
+  if (dot != std::string::npos) {
+    std::size_t name_end = dot;
+    while (name_end > 0 && part[name_end - 1] == ' ') --name_end;
+    part.erase(name_end, dot - name_end);
+  }
+  while (!part.empty() && part.back() == ' ') part.pop_back();
+  if (part.empty()) return "an empty name part";
+  dot = part.find('.');
+  if (dot == std::string::npos ? part.size() > 8 : dot > 8) part.insert(8, 1, '.');
+  dot = part.find('.');
+  if (dot != std::string::npos) {
+    if (part.find('.', dot + 1) != std::string::npos)
+      return "name part '" + part + "' holds two dots";
+    if (part.size() > dot + 4) part.resize(dot + 4);
+    // "NAME." is NAME with an empty extension.
+    if (part.size() == dot + 1 && dot > 0) part.resize(dot);
+  }
+  for (unsigned char c : part) {
+    if (c < 32) return "name part holds a control character";
+    if (c == '*' || c == '?') return "name part '" + part + "' holds a wildcard";
+    if (std::string_view("\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos) {
+      return "name part '" + part + "' holds the character '" + static_cast<char>(c) + "'";
+    }
+  }
+  return {};
+}
+
+// Finds name in directory: the exact name first, else the first entry in
+// sorted order that matches it but for the letter case. Sets *found to the
+// entry's name and *info to its state; gives errc::no_such_file_or_directory
+// when there is none, leaving *found alone, and also when the entry is a
+// symbolic link that leads nowhere, with *found set to the link's name.
+std::error_code FindEntry(FileSystem& fs, const std::string& directory, const std::string& name,
+                          std::string* found, FileInfo* info) {
+  std::error_code error = fs.Stat(Join(directory, name), info);
+  if (!error) {
+    *found = name;
+    return {};
+  }
+  if (error != std::errc::no_such_file_or_directory) return error;
+  std::vector<std::string> names;
+  if (std::error_code list_error = fs.ListDirectory(directory, &names)) return list_error;
+  std::sort(names.begin(), names.end());
+  for (const std::string& entry : names) {
+    if (entry == name || !SameNameIgnoringCase(entry, name)) continue;
+    *found = entry;
+    return fs.Stat(Join(directory, entry), info);
+  }
+  return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+DosPaths::DosPaths(FileSystem& fs, DriveMap drives) : fs_(fs) {
+  for (auto& [letter, directory] : drives) given_[UpperAscii(letter)] = std::move(directory);
+}
+
+void DosPaths::SetUp() {
+  if (set_up_) return;
+  set_up_ = true;
+  std::string cwd_real;
+  if (std::error_code error = fs_.CurrentDirectory(&cwd_)) {
+    cwd_problem_ = "cannot find the current directory: " + HostReason(error);
+  } else if (std::error_code real_error = fs_.RealPath(cwd_, &cwd_real)) {
+    cwd_problem_ = "cannot resolve the current directory " + cwd_ + ": " + HostReason(real_error);
+  }
+  for (const auto& [letter, directory] : given_) {
+    Drive drive;
+    drive.root = directory.empty() || directory.front() != '/' ? Join(cwd_, directory) : directory;
+    FileInfo info;
+    std::error_code error = fs_.RealPath(drive.root, &drive.real_root);
+    if (!error) error = fs_.Stat(drive.real_root, &info);
+    if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      drive.real_root.clear();
+      drive.problem = std::string("the directory of drive ") + letter + ": (" + drive.root +
+                      ") cannot be used: " + HostReason(error);
+    }
+    drives_[letter] = std::move(drive);
+  }
+  if (!cwd_problem_.empty()) return;
+  // The current drive is the one whose root holds the current directory; of
+  // nested roots the deepest.
+  std::size_t best = 0;
+  for (const auto& [letter, drive] : drives_) {
+    if (drive.real_root.empty() || !LiesInside(cwd_real, drive.real_root)) continue;
+    if (current_drive_ == 0 || drive.real_root.size() > best) {
+      current_drive_ = letter;
+      best = drive.real_root.size();
+    }
+  }
+  if (current_drive_ == 0) {
+    if (drives_.count('C') != 0) {
+      cwd_problem_ = "the current directory " + cwd_real +
+                     " lies on no drive, and drive C: is mapped elsewhere; run from inside a "
+                     "drive's directory or map one with --drive X:=DIR";
+      return;
+    }
+    // Unmapped, C: is the directory the run starts in.
+    drives_['C'] = Drive{cwd_real, cwd_real, {}};
+    current_drive_ = 'C';
+    return;
+  }
+  const std::string& root = drives_[current_drive_].real_root;
+  std::string below = cwd_real.substr(std::min(cwd_real.size(), root == "/" ? 0 : root.size()));
+  std::size_t start = 0;
+  while (start < below.size()) {
+    std::size_t end = below.find('/', start);
+    if (end == std::string::npos) end = below.size();
+    if (end > start) {
+      std::string name = below.substr(start, end - start);
+      current_parts_.push_back(Part{UpperAscii(name), name});
+    }
+    start = end + 1;
+  }
+}
+
+std::string DosPaths::CheckCurrentDirectory() {
+  SetUp();
+  if (!cwd_problem_.empty()) return cwd_problem_;
+  for (const auto& [letter, drive] : drives_) {
+    if (!drive.problem.empty()) return drive.problem;
+  }
+  return {};
+}
+
+char DosPaths::CurrentDrive() {
+  SetUp();
+  return current_drive_;
+}
+
+bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
+                        ResolvedPath* result) {
+  auto fail = [&](ErrorCode code, std::string reason) {
+    result->error = code;
+    result->reason = std::move(reason);
+    return false;
+  };
+  std::string path = UpperAscii(dos_path);
+  result->dos = path;  // shown in a failure's detail line
+  std::string_view rest = path;
+  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
+    *drive = rest[0];
+    rest.remove_prefix(2);
+  } else {
+    if (current_drive_ == 0) return fail(ErrorCode::kDeviceUnavailable, cwd_problem_);
+    *drive = current_drive_;
+  }
+  parts->clear();
+  if (rest.empty() || !IsSeparator(rest.front())) {
+    auto found = drives_.find(*drive);
+    if (found == drives_.end()) {
+      return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + *drive +
+                                                     ": is not mapped; map it with --drive " +
+                                                     *drive + ":=DIR");
+    }
+    // Every drive but the current one stands at its root.
+    if (*drive == current_drive_) *parts = current_parts_;
+  } else {
+    rest.remove_prefix(1);
+  }
+  // What is left is a list of parts; "\\" inside it and a separator at its
+  // end make empty parts, which DOS refuses.
+  if (!rest.empty()) {
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+      std::size_t end = start;
+      while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+      std::string part(rest.substr(start, end - start));
+      start = end + 1;
+      if (part == ".") continue;
+      if (part == "..") {
+        if (!parts->empty()) parts->pop_back();  // never above the root
+        continue;
+      }
+      std::string bad = CutToDosName(part);
+      if (!bad.empty()) return fail(ErrorCode::kBadFileName, bad);
+      parts->push_back(Part{std::move(part), {}});
+    }
+  }
+  result->dos = DosText(*drive, *parts);
+  if (result->dos.size() > kMaxFullPath) {
+    return fail(ErrorCode::kBadFileName, "the full path is longer than 129 characters");
+  }
+  return true;
+}
+
+void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* result) {
+  auto fail = [&](ErrorCode code, std::string reason) {
+    result->error = code;
+    result->reason = std::move(reason);
+  };
+  auto found_drive = drives_.find(letter);
+  if (found_drive == drives_.end()) {
+    return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + letter +
+                                                   ": is not mapped; map it with --drive " +
+                                                   letter + ":=DIR");
+  }
+  const Drive& drive = found_drive->second;
+  if (drive.real_root.empty()) return fail(ErrorCode::kPathNotFound, drive.problem);
+
+  std::string directory = drive.real_root;
+  FileInfo info;
+  info.is_directory = true;
+  bool exists = true;
+  std::vector<Part> walked;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Part& part = parts[i];
+    bool last = i + 1 == parts.size();
+    walked.push_back(part);
+    // A new file gets the upper-case name.
+    std::string name = part.host.empty() ? part.dos : part.host;
+    std::error_code error = part.host.empty() ? FindEntry(fs_, directory, part.dos, &name, &info)
+                                              : fs_.Stat(Join(directory, name), &info);
+    if (error == std::errc::no_such_file_or_directory && last) {
+      directory = Join(directory, name);
+      exists = false;
+      break;
+    }
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+      return fail(ErrorCode::kPathNotFound,
+                  "directory '" + DosText(letter, walked) + "' does not exist");
+    }
+    if (error) {
+      return fail(ErrorForHost(error), "cannot look into " + directory + ": " + HostReason(error));
+    }
+    directory = Join(directory, name);
+    if (!last && !info.is_directory) {
+      return fail(ErrorCode::kPathNotFound, "'" + DosText(letter, walked) + "' is not a directory");
+    }
+  }
+
+  // Confinement: symbolic links and ".." on the host must not lead out of
+  // the drive.
+  std::string real;
+  std::string checked = exists ? directory : ParentOf(directory);
+  if (std::error_code error = fs_.RealPath(checked, &real)) {
+    return fail(ErrorForHost(error), "cannot resolve " + checked + ": " + HostReason(error));
+  }
+  if (!LiesInside(real, drive.real_root)) {
+    result->host = exists ? real : directory;
+    return fail(ErrorCode::kPathNotFound, "it leads to " + real + ", which lies outside drive " +
+                                              std::string(1, letter) + ": (" + drive.real_root +
+                                              ")");
+  }
+  result->host = exists ? real : Join(real, directory.substr(directory.rfind('/') + 1));
+  result->exists = exists;
+  result->is_directory = exists && info.is_directory;
+}
+
+ResolvedPath DosPaths::Resolve(std::string_view dos_path) {
+  SetUp();
+  ResolvedPath result;
+  char drive = 0;
+  std::vector<Part> parts;
+  if (dos_path.empty()) {
+    result.error = ErrorCode::kBadFileNameOrNumber;
+    result.reason = "the path is empty";
+    return result;
+  }
+  if (!Complete(dos_path, &drive, &parts, &result)) return result;
+  Map(drive, parts, &result);
+  return result;
+}
+
+ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
+  ResolvedPath result;
+  result.dos = std::string(host_path);
+  if (host_path.empty()) {
+    result.error = ErrorCode::kBadFileNameOrNumber;
+    result.reason = "the path is empty";
+    return result;
+  }
+  std::string directory;
+  if (host_path.front() == '/') {
+    directory = "/";
+  } else if (std::error_code error = fs_.CurrentDirectory(&directory)) {
+    result.error = ErrorForHost(error);
+    result.reason = "cannot find the current directory: " + HostReason(error);
+    return result;
+  }
+  FileInfo info;
+  info.is_directory = true;
+  bool exists = true;
+  std::size_t start = 0;
+  while (start < host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string_view::npos) end = host_path.size();
+    std::string component(host_path.substr(start, end - start));
+    start = end + 1;
+    if (component.empty()) continue;
+    bool last = start >= host_path.size();
+    std::string name = component;
+    std::error_code error = component == "." || component == ".."
+                                ? fs_.Stat(Join(directory, component), &info)
+                                : FindEntry(fs_, directory, component, &name, &info);
+    directory = Join(directory, name);
+    if (error == std::errc::no_such_file_or_directory && last) {
+      exists = false;
+      break;
+    }
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+        (!error && !last && !info.is_directory)) {
+      result.error = ErrorCode::kPathNotFound;
+      result.reason = "directory " + directory + " does not exist";
+      result.host = directory;
+      return result;
+    }
+    if (error) {
+      result.error = ErrorForHost(error);
+      result.reason = HostReason(error);
+      result.host = directory;
+      return result;
+    }
+  }
+  result.host = directory;
+  result.exists = exists;
+  result.is_directory = exists && info.is_directory;
+  return result;
+}
+
+ErrorCode ErrorForHost(std::error_code error) {
+  if (error.category() != std::generic_category()) return ErrorCode::kDeviceIoError;
+#ifdef EDQUOT
+  if (error.value() == EDQUOT) return ErrorCode::kDiskFull;
+#endif
+  switch (static_cast<std::errc>(error.value())) {
+    case std::errc::no_such_file_or_directory:
+      return ErrorCode::kFileNotFound;
+    case std::errc::not_a_directory:
+    case std::errc::too_many_symbolic_link_levels:
+      return ErrorCode::kPathNotFound;
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+    case std::errc::is_a_directory:
+    case std::errc::file_exists:
+    case std::errc::device_or_resource_busy:
+    case std::errc::text_file_busy:
+    case std::errc::cross_device_link:
+    case std::errc::directory_not_empty:
+      return ErrorCode::kPathFileAccessError;
+    case std::errc::no_space_on_device:
+    case std::errc::file_too_large:
+      return ErrorCode::kDiskFull;
+    case std::errc::read_only_file_system:
+    case std::errc::resource_unavailable_try_again:
+      return ErrorCode::kPermissionDenied;
+    case std::errc::io_error:
+      return ErrorCode::kDeviceIoError;
+    case std::errc::too_many_files_open:
+    case std::errc::too_many_files_open_in_system:
+      return ErrorCode::kTooManyFiles;
+    case std::errc::filename_too_long:
+      return ErrorCode::kBadFileName;
+    case std::errc::no_such_device:
+    case std::errc::no_such_device_or_address:
+      return ErrorCode::kDeviceUnavailable;
+    default:
+      break;
+  }
+  return ErrorCode::kDeviceIoError;
+}
+
+}  // namespace zorvi

@@ -1,0 +1,170 @@
+// The file probe, the copy that keeps the modification time, and the quiet delete.
+#include "dosfs/file_utils.h"
+
+#include <memory>
+#include <string>
+
+namespace zorvi {
+
+namespace {
+
+// The copy moves this many bytes per read and per write.
+constexpr std::size_t kCopyBlockSize = 256 * 1024;
+// The longest name DeleteQuietly accepts, as DOS's name buffer holds it.
+constexpr std::size_t kMaxDeleteName = 64;
+
+std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+bool Is(std::error_code error, std::errc code) { return error == std::make_error_condition(code); }
+
+std::string Named(const ResolvedPath& path, std::string_view given) {
+  std::string dos = path.dos.empty() ? std::string(given) : path.dos;
+  std::string text = "'" + dos + "'";
+  if (!path.host.empty() && path.host != dos) text += " (" + path.host + ")";
+  return text;
+}
+
+CopyResult ResultForResolve(const ResolvedPath& path) {
+  switch (path.error) {
+    case ErrorCode::kFileNotFound:
+      return CopyResult::kSourceNotFound;
+    case ErrorCode::kTooManyFiles:
+      return CopyResult::kNoHandleLeft;
+    case ErrorCode::kPathFileAccessError:
+    case ErrorCode::kPermissionDenied:
+      return CopyResult::kSourceAccessDenied;
+    default:  // a missing directory, a bad name, a drive that is not there
+      return CopyResult::kSourcePathNotFound;
+  }
+}
+
+CopyResult ResultForOpen(std::error_code error) {
+  if (Is(error, std::errc::no_such_file_or_directory)) return CopyResult::kSourceNotFound;
+  if (Is(error, std::errc::not_a_directory) || Is(error, std::errc::filename_too_long)) {
+    return CopyResult::kSourcePathNotFound;
+  }
+  if (Is(error, std::errc::too_many_files_open) ||
+      Is(error, std::errc::too_many_files_open_in_system)) {
+    return CopyResult::kNoHandleLeft;
+  }
+  return CopyResult::kSourceAccessDenied;
+}
+
+// Sets *reason when there is one and gives the result back.
+CopyResult Failed(CopyResult result, std::string* reason, std::string words) {
+  if (reason) *reason = std::move(words);
+  return result;
+}
+
+}  // namespace
+
+FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
+  FileProbe probe;
+  name = UpToNul(name);
+  if (name.empty()) return probe;
+  ResolvedPath path = paths.Resolve(name);
+  if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return probe;
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = paths.fs().OpenForReading(path.host, &file)) {
+    probe.unreadable = "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
+    return probe;
+  }
+  FileInfo info;
+  probe.exists = !file->Info(&info) && !info.is_directory;
+  return probe;
+}
+
+bool FileExists(DosPaths& paths, std::string_view name) { return ProbeFile(paths, name).exists; }
+
+CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
+                           std::string* reason) {
+  source = UpToNul(source);
+  destination = UpToNul(destination);
+  FileSystem& fs = paths.fs();
+
+  ResolvedPath from = paths.Resolve(source);
+  if (from.error != ErrorCode::kNone) {
+    return Failed(ResultForResolve(from), reason,
+                  "cannot open " + Named(from, source) + ": " + from.reason);
+  }
+  if (from.exists && from.is_directory) {
+    return Failed(CopyResult::kSourceAccessDenied, reason,
+                  "cannot open " + Named(from, source) + ": it is a directory");
+  }
+  std::unique_ptr<ReadableFile> in;
+  if (std::error_code error = fs.OpenForReading(from.host, &in)) {
+    return Failed(ResultForOpen(error), reason,
+                  "cannot open " + Named(from, source) + ": " + HostReason(error));
+  }
+  FileInfo info;
+  if (std::error_code error = in->Info(&info)) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
+  }
+
+  ResolvedPath to = paths.Resolve(destination);
+  if (to.error != ErrorCode::kNone) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot create " + Named(to, destination) + ": " + to.reason);
+  }
+  if (to.exists && to.is_directory) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot create " + Named(to, destination) + ": it is a directory");
+  }
+  // Both host paths are real paths when the files exist, so one file under
+  // two names is caught here; copying it would empty it.
+  if (to.exists && to.host == from.host) {
+    return Failed(
+        CopyResult::kFailedAfterOpen, reason,
+        "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")");
+  }
+  std::unique_ptr<WritableFile> out;
+  if (std::error_code error = fs.OpenForWriting(to.host, true, &out)) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot create " + Named(to, destination) + ": " + HostReason(error));
+  }
+
+  std::string buffer(kCopyBlockSize, '\0');
+  for (;;) {
+    std::size_t read = 0;
+    if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
+      out->Close();
+      return Failed(CopyResult::kFailedAfterOpen, reason,
+                    "cannot read " + Named(from, source) + ": " + HostReason(error));
+    }
+    if (read == 0) break;
+    if (std::error_code error = out->Write(std::string_view(buffer.data(), read))) {
+      out->Close();
+      return Failed(CopyResult::kFailedAfterOpen, reason,
+                    "cannot write " + Named(to, destination) + ": " + HostReason(error));
+    }
+  }
+  in.reset();
+  if (std::error_code error = out->Close()) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot write " + Named(to, destination) + ": " + HostReason(error));
+  }
+  if (std::error_code error = fs.SetModified(to.host, info.modified)) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
+  }
+  return CopyResult::kCopied;
+}
+
+void DeleteQuietly(DosPaths& paths, std::string_view name) {
+  if (name.empty() || name.size() > kMaxDeleteName) return;
+  name = UpToNul(name);
+  if (name.empty()) return;
+  try {
+    ResolvedPath path = paths.Resolve(name);
+    if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return;
+    // A read-only file stays, as the board's operator marked it to.
+    if (paths.fs().CheckWritable(path.host)) return;
+    paths.fs().Remove(path.host);
+  } catch (const RunError&) {
+    // No error of the board's files met here stops the run; an interrupt
+    // (BreakRequest) and running out of memory still do.
+  }
+}
+
+}  // namespace zorvi

@@ -1,0 +1,14 @@
+// The longest text the system handles: a line or an item read from a file, a
+// joined text. Longer is an error where the text is made.
+#ifndef ZORVI_DOSFS_TEXT_LIMIT_H_
+#define ZORVI_DOSFS_TEXT_LIMIT_H_
+
+#include <cstddef>
+
+namespace zorvi {
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+}  // namespace zorvi
+
+#endif  // ZORVI_DOSFS_TEXT_LIMIT_H_

@@ -1,0 +1,75 @@
+// A file system that reads the host's files and writes none of them, for a
+// check: the run goes its whole way on it, and every file it creates,
+// replaces, renames, removes or re-times lives only here, in memory, so that
+// what the run reads back later (the work file, a list it wrote before) is
+// what it would have read. Nothing reaches the host's disk, and no file time
+// changes.
+//
+// A new file's bytes are kept while it stays small and the kept bytes of all
+// files stay within a budget; past that only its size is kept, and reading it
+// back fails with "file too large", so a check never holds a board's lists in
+// memory. The lock of a board is taken shared, and only when its file exists.
+#ifndef ZORVI_ENV_DRY_FILE_SYSTEM_H_
+#define ZORVI_ENV_DRY_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "env/file_system.h"
+
+namespace zorvi {
+
+class DryFileSystem : public FileSystem {
+ public:
+  static constexpr std::uint64_t kKeptFileBytes = 1 << 20;
+  static constexpr std::uint64_t kKeptBytesBudget = 16 << 20;
+
+  explicit DryFileSystem(FileSystem& host);
+  ~DryFileSystem() override;
+
+  std::error_code Stat(const std::string& path, FileInfo* info) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code CurrentDirectory(std::string* path) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForWriting(const std::string& path, bool truncate,
+                                 std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  std::error_code CheckWritable(const std::string& path) override;
+  std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code SetModified(const std::string& path, FileTime time) override;
+  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
+  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+
+  // A file as the run left it here: its bytes (empty when not kept), its
+  // size, or no value when the run removed it.
+  struct Shadow;
+
+ private:
+  class Writer;
+  class Reader;
+
+  // The shadow at a path, or null when the host's file (or none) is there.
+  Shadow* Find(const std::string& path);
+  // Makes a shadow of the host's file at path, so it can be renamed or
+  // re-timed here: it reads its bytes from the host's file.
+  std::error_code ShadowOfHost(const std::string& path, Shadow** shadow);
+  std::error_code NewFile(const std::string& path, std::unique_ptr<WritableFile>* file);
+  void Forget(Shadow& shadow);
+
+  FileSystem& host_;
+  std::map<std::string, std::shared_ptr<Shadow>> shadows_;
+  std::shared_ptr<std::uint64_t> kept_bytes_;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_ENV_DRY_FILE_SYSTEM_H_

@@ -1,0 +1,109 @@
+// The host's file system as the rest of the program sees it: plain operations
+// on host paths ("/"-separated, absolute), each reporting a std::error_code of
+// the generic category (std::errc). The POSIX implementation is the only code
+// that talks to the operating system; tests put an in-memory file system or a
+// fault-injecting wrapper in its place.
+#ifndef ZORVI_ENV_FILE_SYSTEM_H_
+#define ZORVI_ENV_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace zorvi {
+
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileTime&) const = default;
+};
+
+struct FileInfo {
+  bool is_directory = false;
+  std::uint64_t size = 0;
+  FileTime modified;
+  std::uint32_t mode = 0644;  // permission bits
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to size bytes at the current position; *read is 0 at the end.
+  virtual std::error_code Read(char* buffer, std::size_t size, std::size_t* read) = 0;
+  // Reads up to size bytes at offset, leaving the current position alone.
+  virtual std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                                 std::size_t* read) = 0;
+  virtual std::error_code Info(FileInfo* info) = 0;
+};
+
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Writes all of data or fails; a partial write is an error (no space).
+  virtual std::error_code Write(std::string_view data) = 0;
+  virtual std::error_code Close() = 0;
+};
+
+// Held while the run owns the board; released when destroyed or when the
+// process ends in any way.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Follows symbolic links.
+  virtual std::error_code Stat(const std::string& path, FileInfo* info) = 0;
+  // The names in a directory, without "." and "..".
+  virtual std::error_code ListDirectory(const std::string& path,
+                                        std::vector<std::string>* names) = 0;
+  // The path with every symbolic link, "." and ".." resolved; the file must exist.
+  virtual std::error_code RealPath(const std::string& path, std::string* real) = 0;
+  virtual std::error_code CurrentDirectory(std::string* path) = 0;
+
+  virtual std::error_code OpenForReading(const std::string& path,
+                                         std::unique_ptr<ReadableFile>* file) = 0;
+  // Opens for writing from the start, creating the file when it is missing;
+  // truncate cuts an existing file to length 0.
+  virtual std::error_code OpenForWriting(const std::string& path, bool truncate,
+                                         std::unique_ptr<WritableFile>* file) = 0;
+  // Creates a file that must not exist yet; never follows a symbolic link.
+  virtual std::error_code CreateNew(const std::string& path,
+                                    std::unique_ptr<WritableFile>* file) = 0;
+  // Creates an empty file when none exists; leaves an existing one alone.
+  virtual std::error_code CreateIfMissing(const std::string& path) = 0;
+  // Whether the process may write the existing file (errc::permission_denied,
+  // errc::read_only_file_system otherwise).
+  virtual std::error_code CheckWritable(const std::string& path) = 0;
+  virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
+  virtual std::error_code Remove(const std::string& path) = 0;
+  virtual std::error_code SetModified(const std::string& path, FileTime time) = 0;
+  // Gives path the permission bits of like, and its owner and group where the
+  // process may set them (failing to set the owner is not an error).
+  virtual std::error_code CopyPermissions(const std::string& path, const FileInfo& like) = 0;
+  // An advisory lock on path, taken without waiting: errc::resource_unavailable_try_again
+  // when another process holds it. The file is created when missing.
+  virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
+  // A shared advisory lock on a file that exists, taken without waiting and
+  // never creating it: errc::no_such_file_or_directory when it is missing,
+  // errc::resource_unavailable_try_again when another process holds it alone.
+  virtual std::error_code TryLockShared(const std::string& path,
+                                        std::unique_ptr<FileLock>* lock) = 0;
+};
+
+// A few words for an error, as a user reads them: "no such file",
+// "permission denied", "no space left on the disk".
+std::string HostReason(std::error_code error);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_ENV_FILE_SYSTEM_H_

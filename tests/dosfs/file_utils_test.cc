@@ -1,0 +1,255 @@
+// The file probe, the copy that keeps the time, and the delete that never stops the run.
+#include "dosfs/file_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "dosfs/error.h"
+#include "testing/faulty_file_system.h"
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+using Files = std::vector<std::string>;
+
+// The board's drive C: is /board; the run starts in C:\BBS.
+class FileUtilsTest : public testing::Test {
+ protected:
+  FileUtilsTest() {
+    fs_.AddDirectory("/board/BBS");
+    fs_.SetCurrentDirectory("/board/BBS");
+  }
+
+  MemoryFileSystem fs_;
+  FaultyFileSystem faulty_{fs_};
+  DosPaths paths_{faulty_, {{'C', "/board"}}};
+};
+
+TEST_F(FileUtilsTest, ProbeSaysWhyAFileThatIsThereCannotBeRead) {
+  fs_.AddFile("/board/BBS/LIST", "x");
+  fs_.AddFile("/board/BBS/DENIED", "x");
+  fs_.AddDirectory("/board/BBS/SUB");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
+  struct Case {
+    std::string name;
+    bool exists;
+    std::string unreadable;
+  };
+  const Case cases[] = {
+      {"LIST", true, ""},
+      {"DENIED", false, "cannot open 'C:\\BBS\\DENIED' (/board/BBS/DENIED): permission denied"},
+      // Simply not there: no word for the operator.
+      {"MISSING", false, ""},
+      {"SUB", false, ""},
+      {"A*B", false, ""},
+      {std::string("\0LIST", 5), false, ""},
+  };
+  for (const Case& c : cases) {
+    const FileProbe probe = ProbeFile(paths_, c.name);
+    EXPECT_EQ(probe.exists, c.exists) << c.name;
+    EXPECT_EQ(probe.unreadable, c.unreadable) << c.name;
+  }
+}
+
+TEST_F(FileUtilsTest, FileExists) {
+  fs_.AddFile("/board/BBS/LIST", "x");
+  fs_.AddFile("/board/BBS/RO", "x");
+  fs_.SetReadOnly("/board/BBS/RO");
+  fs_.AddDirectory("/board/BBS/SUB");
+  fs_.AddFile("/board/BBS/DENIED", "x");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
+  struct Case {
+    std::string name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {std::string("LIST\0", 5), true},
+      {std::string("list\0junk", 9), true},
+      {"C:\\BBS\\LIST", true},
+      {"RO", true},
+      {"MISSING", false},
+      {"SUB", false},
+      {"DENIED", false},
+      {std::string("\0", 1), false},
+      {"", false},
+      {"A*B", false},
+      {"NONE\\LIST", false},
+      {"Q:\\LIST", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(paths_, c.name), c.exists) << c.name;
+  EXPECT_EQ(fs_.OpenHandles(), 0);
+}
+
+TEST_F(FileUtilsTest, CopyKeepsTheBytesAndTheTime) {
+  const FileTime time{741398400, 120000000};
+  std::string big;
+  for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"empty", ""}, {"small", "A\r\n\x1a\0B"}, {"several blocks", big}};
+  for (const Case& c : cases) {
+    fs_.AddFile("/board/BBS/LIST", c.bytes, time);
+    std::string reason;
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", std::string("LIST.BAK\0", 9), &reason),
+              CopyResult::kCopied)
+        << c.name << ": " << reason;
+    EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), c.bytes) << c.name;
+    EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").modified, time) << c.name;
+    EXPECT_EQ(fs_.OpenHandles(), 0) << c.name;
+  }
+}
+
+TEST_F(FileUtilsTest, CopyCutsAnExistingDestination) {
+  fs_.AddFile("/board/BBS/LIST", "new");
+  fs_.AddFile("/board/BBS/LIST.BAK", "a much longer old backup");
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kCopied);
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "new");
+}
+
+TEST_F(FileUtilsTest, SourceThatCannotBeOpenedGivesTheDosCode) {
+  fs_.AddFile("/board/BBS/DENIED", "x");
+  fs_.AddFile("/board/BBS/BUSY", "x");
+  fs_.AddDirectory("/board/BBS/SUB");
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "DENIED",
+                   make_error_code(std::errc::permission_denied));
+  faulty_.FailPath(FaultyFileSystem::Op::kOpenForReading, "BUSY",
+                   make_error_code(std::errc::too_many_files_open));
+  struct Case {
+    std::string source;
+    CopyResult result;
+  };
+  const Case cases[] = {
+      {"MISSING", CopyResult::kSourceNotFound}, {"NONE\\LIST", CopyResult::kSourcePathNotFound},
+      {"A*B", CopyResult::kSourcePathNotFound}, {"Q:\\X", CopyResult::kSourcePathNotFound},
+      {"BUSY", CopyResult::kNoHandleLeft},      {"DENIED", CopyResult::kSourceAccessDenied},
+      {"SUB", CopyResult::kSourceAccessDenied},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(CopyKeepingTime(paths_, c.source, "COPY", &reason), c.result) << c.source;
+    EXPECT_FALSE(reason.empty()) << c.source;
+    EXPECT_FALSE(fs_.Exists("/board/BBS/COPY")) << c.source;
+  }
+  std::string reason;
+  CopyKeepingTime(paths_, "MISSING", "COPY", &reason);
+  EXPECT_EQ(reason, "cannot open 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file");
+}
+
+TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
+  fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
+  fs_.AddFile("/board/BBS/RO.BAK", "kept");
+  fs_.SetReadOnly("/board/BBS/RO.BAK");
+  struct Case {
+    const char* destination;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"NONE\\LIST.BAK", ""},
+      {"RO.BAK", "cannot create 'C:\\BBS\\RO.BAK' (/board/BBS/RO.BAK): permission denied"},
+      {"LIST", ""},
+      {".\\list", ""},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", c.destination, &reason), CopyResult::kFailedAfterOpen)
+        << c.destination;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reason, c.reason) << c.destination;
+    }
+    EXPECT_EQ(fs_.OpenHandles(), 0) << c.destination;
+  }
+  // Copying a file onto itself never empties it.
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST"), std::string(600000, 'x'));
+  EXPECT_EQ(fs_.Contents("/board/BBS/RO.BAK"), "kept");
+}
+
+TEST_F(FileUtilsTest, FullDiskKeepsWhatWasWritten) {
+  fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
+  faulty_.SetSpaceLimit(300000);
+  std::string reason;
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), CopyResult::kFailedAfterOpen);
+  EXPECT_EQ(reason,
+            "cannot write 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): no space left on the disk");
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), std::string(300000, 'x'));
+  EXPECT_EQ(fs_.OpenHandles(), 0);
+}
+
+TEST_F(FileUtilsTest, ReadAndTimeFailuresGiveMinusOne) {
+  struct Case {
+    FaultyFileSystem::Op fault;
+    std::string path_part;
+  };
+  const Case cases[] = {
+      {FaultyFileSystem::Op::kRead, "LIST"},
+      {FaultyFileSystem::Op::kClose, "BAK"},
+      {FaultyFileSystem::Op::kSetModified, "BAK"},
+  };
+  for (const Case& c : cases) {
+    fs_.AddFile("/board/BBS/LIST", "abc", {5, 0});
+    faulty_.FailPath(c.fault, c.path_part, make_error_code(std::errc::io_error));
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kFailedAfterOpen)
+        << static_cast<int>(c.fault);
+    faulty_.Reset();
+    EXPECT_EQ(fs_.OpenHandles(), 0);
+  }
+}
+
+TEST_F(FileUtilsTest, DeleteQuietlyNeverFails) {
+  fs_.AddFile("/board/BBS/LIST.BAK", "x");
+  fs_.AddFile("/board/BBS/RO.BAK", "x");
+  fs_.SetReadOnly("/board/BBS/RO.BAK");
+  fs_.AddDirectory("/board/BBS/SUB");
+  fs_.AddDirectory("/board/LOCKED");
+  fs_.AddFile("/board/LOCKED/LIST.BAK", "x");
+  fs_.SetReadOnly("/board/LOCKED");
+  // A name over 64 characters is refused even when it names a file.
+  std::string long_name =
+      "C:\\BBS\\..\\BBS\\.\\..\\BBS\\..\\BBS\\.\\..\\BBS\\.\\..\\BBS\\.\\..\\BBS\\.\\LIST.BAK";
+  ASSERT_GT(long_name.size(), 64u);
+  const std::vector<std::string> names = {"MISSING", "RO.BAK", "SUB",    "", "\\LOCKED\\LIST.BAK",
+                                          "A*B",     "Q:\\X",  long_name};
+  for (const std::string& name : names) {
+    DeleteQuietly(paths_, name);
+  }
+  EXPECT_EQ(fs_.Files(),
+            (Files{"/board/BBS/LIST.BAK", "/board/BBS/RO.BAK", "/board/LOCKED/LIST.BAK"}));
+  EXPECT_TRUE(fs_.Exists("/board/BBS/SUB"));
+  DeleteQuietly(paths_, std::string("list.bak\0junk", 13));
+  EXPECT_FALSE(fs_.Exists("/board/BBS/LIST.BAK"));
+}
+
+// A board whose every removal throws what it is given, as a file system (or
+// a check made on the way) could.
+class ThrowingRemoveFileSystem : public MemoryFileSystem {
+ public:
+  std::function<void()> thrower;
+  std::error_code Remove(const std::string&) override {
+    thrower();
+    return {};
+  }
+};
+
+TEST(DeleteQuietlyTest, SwallowsTheBoardsErrorsButNotAnInterruptOrMemory) {
+  ThrowingRemoveFileSystem fs;
+  fs.AddFile("/board/LIST.BAK", "x");
+  fs.SetCurrentDirectory("/board");
+  DosPaths paths(fs, {{'C', "/board"}});
+  fs.thrower = [] { Raise(ErrorCode::kDeviceIoError); };
+  EXPECT_NO_THROW(DeleteQuietly(paths, "LIST.BAK"));
+  fs.thrower = [] { throw BreakRequest(); };
+  EXPECT_THROW(DeleteQuietly(paths, "LIST.BAK"), BreakRequest);
+  fs.thrower = [] { throw std::bad_alloc(); };
+  EXPECT_THROW(DeleteQuietly(paths, "LIST.BAK"), std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace zorvi

@@ -1,0 +1,121 @@
+// The command line and the checks before a run: what starts a run, what ends
+// the process at once with its status, and what goes to which stream.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+class PrepareRunTest : public ::testing::Test {
+ protected:
+  PrepareRunTest() {
+    fs_.AddDirectory("/srv/bbs/files");
+    fs_.AddDirectory("/srv/cdrom");
+    fs_.AddFile("/srv/bbs/ZORVI.CFG", "");
+    fs_.SetCurrentDirectory("/srv/bbs");
+  }
+
+  MemoryFileSystem fs_;
+};
+
+TEST_F(PrepareRunTest, RunsWithAConfigAndWellFormedDrives) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string config;
+    DriveMap drives;  // made absolute
+  };
+  const Case cases[] = {
+      {{"ZORVI.CFG"}, "ZORVI.CFG", {}},
+      {{"--drive", "C:=/srv/bbs", "ZORVI.CFG"}, "ZORVI.CFG", {{'C', "/srv/bbs"}}},
+      // A lower-case letter, the = form, and a directory relative to the
+      // current one.
+      {{"--drive=c:=.", "--drive", "d:=../cdrom", "x.cfg"},
+       "x.cfg",
+       {{'C', "/srv/bbs/."}, {'D', "/srv/bbs/../cdrom"}}},
+      // After "--" a name that starts with "-" is the configuration.
+      {{"--", "--help"}, "--help", {}},
+      {{"-"}, "-", {}},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    EXPECT_TRUE(startup.run);
+    EXPECT_TRUE(startup.err.empty()) << startup.err.front();
+    EXPECT_EQ(startup.line.config_path, c.config);
+    EXPECT_EQ(startup.line.drives, c.drives);
+  }
+}
+
+TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;  // the first standard-error line
+  };
+  const Case cases[] = {
+      {{}, "zorvi: no configuration file given"},
+      {{"--drive", "C:=/srv/bbs"}, "zorvi: no configuration file given"},
+      {{"--frobnicate", "ZORVI.CFG"}, "zorvi: unknown option '--frobnicate'"},
+      {{"ZORVI.CFG", "OTHER.CFG"}, "zorvi: more than one configuration file given"},
+      {{"ZORVI.CFG", "--drive"}, "zorvi: --drive needs a value, for example --drive C:=/srv/bbs"},
+      {{"--drive", "C=/srv/bbs", "ZORVI.CFG"},
+       "zorvi: --drive takes L:=DIR, for example --drive C:=/srv/bbs"},
+      {{"--drive", "C:=", "ZORVI.CFG"},
+       "zorvi: --drive takes L:=DIR, for example --drive C:=/srv/bbs"},
+      {{"--drive=1:=/srv", "ZORVI.CFG"}, "zorvi: --drive needs a drive letter A to Z, not '1'"},
+      {{"--drive", "C:=/srv/bbs", "--drive", "c:=/srv/cdrom", "ZORVI.CFG"},
+       "zorvi: drive C: is given more than once"},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.reason);
+    EXPECT_FALSE(startup.run);
+    EXPECT_EQ(startup.status, 2);
+    EXPECT_EQ(startup.out, "");
+    EXPECT_EQ(startup.err, (std::vector<std::string>{c.reason, UsageLine()}));
+  }
+}
+
+TEST_F(PrepareRunTest, ADriveThatCannotBeUsedEndsWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--drive", "D:=/srv/none", "ZORVI.CFG"},
+       "zorvi: drive D: cannot be '/srv/none': no such file"},
+      {{"--drive", "D:=ZORVI.CFG", "ZORVI.CFG"},
+       "zorvi: drive D: cannot be '/srv/bbs/ZORVI.CFG': a part of the path is not a directory"},
+      // C: mapped away from the directory the run starts in.
+      {{"--drive", "C:=/srv/cdrom", "ZORVI.CFG"},
+       "zorvi: the current directory /srv/bbs lies on no drive, and drive C: is mapped "
+       "elsewhere; run from inside a drive's directory or map one with --drive X:=DIR"},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    EXPECT_FALSE(startup.run);
+    EXPECT_EQ(startup.status, 2);
+    EXPECT_EQ(startup.err, std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(PrepareRunTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--version"}, {"--help", "ZORVI.CFG"}}) {
+    const Startup startup = PrepareRun(fs_, arguments);
+    EXPECT_FALSE(startup.run);
+    EXPECT_EQ(startup.status, 0);
+    EXPECT_TRUE(startup.err.empty());
+    EXPECT_EQ(startup.out, arguments.front() == "--version" ? VersionText() : HelpText());
+  }
+  // A mistake beside --help still counts.
+  EXPECT_EQ(PrepareRun(fs_, {"--help", "--frobnicate"}).status, 2);
+}
+
+}  // namespace
+}  // namespace zorvi

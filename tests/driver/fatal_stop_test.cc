@@ -1,0 +1,81 @@
+// The fatal stop and the break: their lines, where they go, and the channels thrown away.
+#include "driver/fatal_stop.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/captured_streams.h"
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+class FatalStopTest : public ::testing::Test {
+ protected:
+  FatalStopTest() : paths_(fs_, {{'C', "/board"}}), channels_(paths_, nullptr) {
+    fs_.AddDirectory("/board");
+    fs_.SetCurrentDirectory("/board");
+  }
+
+  MemoryFileSystem fs_;
+  DosPaths paths_;
+  Channels channels_;
+};
+
+TEST_F(FatalStopTest, LineHasTheFixedFormWithTheAddressInUpperCaseHex) {
+  struct Case {
+    int number;
+    ErrorSite site;
+    std::string line;
+  } cases[] = {
+      {53,
+       {Operation::kOpenInput, 5},
+       "\r\nFile not found in module ZORVI21  at address 0101:0005\r\n"},
+      {61, {Operation::kWriteLine, 4}, "\r\nDisk full in module ZORVI21  at address 010A:0004\r\n"},
+      {99,
+       {Operation::kNone, 0},
+       "\r\nUnprintable error in module ZORVI21  at address 0000:0000\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FatalStopLine(c.number, c.site), c.line) << c.number;
+}
+
+TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
+  fs_.AddFile("/board/LIST", "old list\r\n");
+  channels_.OpenOutput(2, "LIST", "plain list");
+  channels_.WriteLine(2, "half of a new list");
+  CapturedStreams streams;
+  int status = FatalStop(
+      RunError(ErrorCode::kDiskFull, {Operation::kWriteLine, 2}, "cannot write plain list"),
+      channels_, StopOutput{streams, nullptr, nullptr, nullptr});
+  EXPECT_EQ(status, kExitFatal);
+  EXPECT_EQ(fs_.Contents("/board/LIST"), "old list\r\n");
+  EXPECT_EQ(fs_.Files(), std::vector<std::string>{"/board/LIST"});
+  EXPECT_EQ(streams.out(), "\r\nDisk full in module ZORVI21  at address 010A:0002\r\n");
+  EXPECT_EQ(streams.err(), std::vector<std::string>{"zorvi: cannot write plain list"});
+  EXPECT_EQ(streams.key_waits(), 0);
+}
+
+TEST_F(FatalStopTest, AnErrorWithoutDetailStillSaysWhatFailed) {
+  CapturedStreams streams;
+  FatalStop(RunError(ErrorCode::kOverflow, {Operation::kRoundToInt32, 0}, ""), channels_,
+            StopOutput{streams, nullptr, nullptr, nullptr});
+  EXPECT_EQ(streams.err(),
+            std::vector<std::string>{"zorvi: Overflow while rounding a number to 32 bits"});
+}
+
+TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
+  CapturedStreams terminal(true);
+  FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_,
+            StopOutput{terminal, nullptr, nullptr, nullptr});
+  EXPECT_EQ(terminal.key_waits(), 1);
+  EXPECT_TRUE(terminal.out().ends_with("\r\n\r\nHit any key to return to system\r\n"))
+      << terminal.out();
+}
+
+TEST_F(FatalStopTest, BreakWritesItsMarkAtTheCursorWithoutALineEnd) {
+  CapturedStreams streams;
+  EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}), kExitInterrupted);
+  EXPECT_EQ(streams.out(), "*Break*");
+}
+
+}  // namespace
+}  // namespace zorvi
