@@ -209,11 +209,12 @@ std::string CheckSummary(const RunReport& report) {
   }
   std::string out = "\n";
   if (report.interrupted) {
-    out += "The check was interrupted.\n";
+    out += "The check was interrupted.\n\n";
   } else if (report.stop) {
     out += "A run would stop here:\n";
     out += "  " + HostTextForPerson(report.stop->line) + "\n";
     if (!report.stop->detail.empty()) out += "  " + HostTextForPerson(report.stop->detail) + "\n";
+    out += "\n";
   }
   out += Field(
       0, "lists",
