@@ -23,6 +23,21 @@ std::string ReportTarget(FileSystem& fs, const std::string& path) {
   return target;
 }
 
+// The board's file that the report would replace, or empty: a report path
+// mistyped as a list's must not wipe the list out.
+std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::string& target) {
+  if (ReportTarget(fs, report.config_path) == target) return report.config_path;
+  for (const AreaReport& area : report.areas) {
+    if (area.index_host_path == target) return area.index_path;
+    for (const ListReport& list : area.lists) {
+      if (list.host_path == target) return list.dos_path;
+      if (list.backup_host_path == target) return list.dos_path + ".BAK";
+      if (list.colour_host_path == target) return list.dos_path + "G";
+    }
+  }
+  return "";
+}
+
 std::error_code WriteWhole(FileSystem& fs, const std::string& target, const std::string& text) {
   OutputFile file(fs, target);
   if (std::error_code error = file.Open()) return error;
@@ -42,12 +57,17 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
-  if (std::error_code error = WriteWhole(fs, target, json)) {
-    run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
-                         "): " + HostReason(error));
-    if (status == kExitNormal || status == kExitListsUntouched) return kExitFatal;
+  std::string why;
+  if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
+    why = "it is the board's file " + board_file;
+  } else if (std::error_code error = WriteWhole(fs, target, json)) {
+    why = HostReason(error);
+  } else {
+    return status;
   }
-  return status;
+  run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
+                       "): " + why);
+  return status == kExitNormal || status == kExitListsUntouched ? kExitFatal : status;
 }
 
 }  // namespace zorvi

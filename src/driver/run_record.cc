@@ -1,7 +1,9 @@
 // Recording a run for its report.
 #include "driver/run_record.h"
 
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "driver/command_line.h"
 
@@ -25,6 +27,47 @@ std::optional<std::int64_t> SizeOf(Run& run, std::string_view dos_path) {
   FileInfo info;
   if (run.paths.fs().Stat(path.host, &info)) return std::nullopt;
   return static_cast<std::int64_t>(info.size);
+}
+
+// Notes on each list the other lists of the run that it meets: a list taken
+// twice, and a backup or colour list that is another list's file.
+void FindCollisions(RunReport& report) {
+  struct Place {
+    const AreaReport* area;
+    const ListReport* list;
+  };
+  std::map<std::string, std::vector<Place>> lists;
+  for (const AreaReport& area : report.areas) {
+    for (const ListReport& list : area.lists) {
+      if (!list.host_path.empty()) lists[list.host_path].push_back({&area, &list});
+    }
+  }
+  const auto named = [](const Place& place) {
+    return place.list->dos_path + " of area " + std::to_string(place.area->number);
+  };
+  for (AreaReport& area : report.areas) {
+    for (ListReport& list : area.lists) {
+      const bool written =
+          list.outcome != ListOutcome::kMissing && list.outcome != ListOutcome::kUnreachable;
+      if (const auto same = lists.find(list.host_path); same != lists.end() && written) {
+        for (const Place& other : same->second) {
+          if (other.list != &list && other.list->outcome != ListOutcome::kMissing) {
+            list.collisions.push_back("the same file as the list " + named(other) +
+                                      ": the run takes it twice");
+          }
+        }
+      }
+      if (!written) continue;
+      for (const auto& [path, what] : {std::pair{list.backup_host_path, "backup list"},
+                                       std::pair{list.colour_host_path, "colour list"}}) {
+        const auto other = lists.find(path);
+        if (path.empty() || other == lists.end()) continue;
+        for (const Place& place : other->second) {
+          list.collisions.push_back("its " + std::string(what) + " is the list " + named(place));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -66,6 +109,14 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
   const ResolvedPath path = run.paths.Resolve(name);
   list.dos_path = path.error == ErrorCode::kNone ? path.dos : std::string(name);
   if (path.error == ErrorCode::kNone) list.host_path = path.host;
+  if (const ResolvedPath backup = run.paths.Resolve(std::string(name) + ".BAK");
+      backup.error == ErrorCode::kNone) {
+    list.backup_host_path = backup.host;
+  }
+  if (const ResolvedPath colour = run.paths.Resolve(std::string(name) + "G");
+      colour.error == ErrorCode::kNone) {
+    list.colour_host_path = colour.host;
+  }
   list.description = job.description;
   list.uploads_list = uploads_list;
   list.bytes_before = SizeOf(run, name);
@@ -109,6 +160,7 @@ void RecordEnd(Run& run, int exit_status) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     report.stop->line = line;
   }
+  FindCollisions(report);
   report.ended = Now(run.host.clock);
   report.exit_status = exit_status;
 }

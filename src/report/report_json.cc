@@ -53,6 +53,8 @@ Json List(const ListReport& list) {
   return Json{
       {"dos_path", Board(list.dos_path)},
       {"host_path", HostOrNull(list.host_path)},
+      {"backup_host_path", HostOrNull(list.backup_host_path)},
+      {"colour_host_path", HostOrNull(list.colour_host_path)},
       {"description", Board(list.description)},
       {"uploads_list", list.uploads_list},
       {"outcome", OutcomeName(list.outcome)},

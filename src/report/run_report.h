@@ -34,6 +34,9 @@ std::string_view OutcomeName(ListOutcome outcome);
 struct ListReport {
   std::string dos_path;
   std::string host_path;  // empty when the path cannot be mapped
+  // Where its backup list and its colour list go; empty when unmapped.
+  std::string backup_host_path;
+  std::string colour_host_path;
   std::string description;
   bool uploads_list = false;
   ListOutcome outcome = ListOutcome::kMissing;

@@ -192,6 +192,39 @@ TEST_F(CheckReportTest, UntouchedListIsStatusThreeWithTheRunsReasonInBoth) {
   EXPECT_NE(text.out.find("exit status  3\n"), std::string::npos) << text.out;
 }
 
+TEST_F(CheckReportTest, CheckNamesListsThatMeetEachOther) {
+  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:XX\r\n");
+  // Two areas share one uploads list; DOS's colour list is the list DOSG.
+  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+                                      {"More", "UTILS\\UPLOADS", "MORE\\DIR.IDX"}}));
+  board_.Write("utils/DIR.IDX",
+               IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\DOSG", "More DOS"));
+  board_.Write("more/DIR.IDX", IndexRecord("UTILS\\GONE", "Gone"));
+  for (const char* list : {"utils/DOS", "utils/DOSG", "utils/UPLOADS"}) {
+    board_.Write(list, Entry("A.ZIP", 1234));
+  }
+  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
+  const json report = json::parse(checked.out);
+  const json& first = report["areas"][0]["lists"];
+  EXPECT_EQ(first[0]["collisions"],
+            json({"its colour list is the list C:\\UTILS\\DOSG of area 1"}));
+  EXPECT_EQ(first[1]["collisions"], json::array());
+  EXPECT_EQ(first[2]["collisions"],
+            json({"the same file as the list C:\\UTILS\\UPLOADS of area 2: the run takes it "
+                  "twice"}));
+  const json& second = report["areas"][1]["lists"];
+  EXPECT_EQ(second[0]["outcome"], "missing");
+  EXPECT_EQ(second[0]["collisions"], json::array());
+  EXPECT_EQ(second[1]["collisions"],
+            json({"the same file as the list C:\\UTILS\\UPLOADS of area 1: the run takes it "
+                  "twice"}));
+  const ProcessResult text = board_.Run({"--check", "ZORVI.CFG"});
+  EXPECT_NE(
+      text.out.find("    collision    its colour list is the list C:\\UTILS\\DOSG of area 1\n"),
+      std::string::npos)
+      << text.out;
+}
+
 TEST_F(CheckReportTest, FatalStopIsReportedWithTheRunsLineAndDetail) {
   board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nMISSING.DAT\r\nSCAN:X\r\n");
   const ProcessResult checked = board_.Run({"--check", "ZORVI.CFG"});
@@ -229,13 +262,21 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
   EXPECT_EQ(board_.Run({"--check", "ZORVI.CFG"}).status, 3);
 }
 
-TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRun) {
+TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoardFile) {
   WriteSmallBoard(board_);
   const ProcessResult ran = board_.Run({"--report", "no/such/dir/run.json", "ZORVI.CFG"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.err.find("zorvi: cannot write the report 'no/such/dir/run.json'"),
             std::string::npos)
       << ran.err;
+  // A report path mistyped as one of the board's files.
+  for (const char* file : {"utils/DOS", "utils/NOTES", "utils/DOS.BAK", "utils/DOSG", "ZORVI.CFG"}) {
+    const std::string before = board_.Read(file);
+    const ProcessResult checked = board_.Run({"--check", "--report", file, "ZORVI.CFG"});
+    EXPECT_EQ(checked.status, 1) << file;
+    EXPECT_NE(checked.err.find("it is the board's file"), std::string::npos) << checked.err;
+    EXPECT_EQ(board_.Read(file), before) << file;
+  }
 }
 
 // A list big enough that the interrupt meets the run inside it.
