@@ -10,7 +10,9 @@
 namespace zorvi {
 namespace {
 
-// The old entry-line rule: 20 characters or more and a digit in column 18.
+// A line looks like an entry when it has 20 characters or more, a digit in
+// column 18 (the old entry-line rule) and a name in column 1: continuation
+// lines are indented, and a number in their text proves nothing.
 constexpr std::size_t kEntryLikeLength = 20;
 constexpr std::size_t kSizeDigitColumn = 18;
 // Columns 14 to 21, and column 22 after them.
@@ -37,7 +39,9 @@ std::optional<UncountedReason> WhyNotCounted(std::string_view line) {
     if (ClassifyEntry(line) == EntryStatus::kUncounted) return UncountedReason::kNoStatus;
     return std::nullopt;
   }
-  if (line.size() < kEntryLikeLength || !IsDigit(line[kSizeDigitColumn - 1])) return std::nullopt;
+  if (line.size() < kEntryLikeLength || !IsDigit(line[kSizeDigitColumn - 1]) || line[0] == ' ') {
+    return std::nullopt;
+  }
   if (line.size() > kSizeEnd && IsDigit(line[kSizeEnd])) {
     // The LENGTH column itself may be sound; the number only runs on.
     std::string_view size = line.substr(kSizeStart, kSizeEnd - kSizeStart);

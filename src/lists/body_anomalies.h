@@ -31,7 +31,8 @@ struct MarkedLines {
 };
 
 // Why a line that looks like an entry (20 characters or more, a digit in
-// column 18, the old rule) adds nothing to the totals.
+// column 18, the old rule, and no blank in column 1) adds nothing to the
+// totals.
 enum class UncountedReason {
   kSizeNotEndingInColumn21,  // the LENGTH column is not blanks then digits up to column 21
   kDigitInColumn22,          // the number runs on past column 21

@@ -44,8 +44,10 @@ TEST(WhyNotCountedTest, EntryLikeLinesAndTheirReasons) {
       {"A.ZIP           1234", UncountedReason::kSizeNotEndingInColumn21},  // 20 characters
       // A nine-digit size runs into column 22.
       {"A.ZIP        123456789 03-01-94  Text", UncountedReason::kDigitInColumn22},
-      // Not entry-like at all: no digit in column 18, or too short.
+      // Not entry-like at all: no digit in column 18, too short, or indented
+      // (a continuation line whose text holds a number).
       {"                       continued text here", std::nullopt},
+      {" | utilities and 22 pages of documentation", std::nullopt},
       {"A.ZIP           1", std::nullopt},
       {"", std::nullopt},
   };
