@@ -23,7 +23,6 @@ constexpr std::size_t kColourWidth = 79;
 // The totals lines of a header, from 1.
 constexpr std::int64_t kFilesLine = 9;
 constexpr std::int64_t kBytesLine = 10;
-constexpr std::int64_t kLineEnd = 2;  // CR LF
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -71,13 +70,8 @@ void BodyAnomalyScanner::Add(std::string_view line, LineRole role) {
     found_.dropped.Add(number);
     return;
   }
-  const BodyForm form = role == LineRole::kFirstEntry ? BodyForm::kFirstEntry : FormOf(line);
-  if (form == BodyForm::kShort) found_.short_lines.Add(number);
+  if (role == LineRole::kBody && FormOf(line) == BodyForm::kShort) found_.short_lines.Add(number);
   if (line.size() > kColourWidth) found_.long_lines.Add(number);
-  PlainBodyLine(line, form, plain_);
-  ColourBodyLine(line, form, colour_);
-  found_.plain_body_bytes += static_cast<std::int64_t>(plain_.size()) + kLineEnd;
-  found_.colour_body_bytes += static_cast<std::int64_t>(colour_.size()) + kLineEnd;
 }
 
 BodyAnomalies BodyAnomalyScanner::Finish(const ListTotals& totals) {

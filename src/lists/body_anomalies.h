@@ -65,10 +65,6 @@ struct BodyAnomalies {
   MarkedLines long_lines;   // more than 79 characters: cut in the colour list
   std::int64_t uncounted_count = 0;
   std::vector<UncountedLine> uncounted;  // the first kMarkedLinesKept
-  // The bytes the body takes in the new plain and colour lists, line ends
-  // included.
-  std::int64_t plain_body_bytes = 0;
-  std::int64_t colour_body_bytes = 0;
 };
 
 class BodyAnomalyScanner {
@@ -82,8 +78,6 @@ class BodyAnomalyScanner {
   BodyAnomalies found_;
   std::string earlier_files_line_;
   std::string earlier_bytes_line_;
-  std::string plain_;
-  std::string colour_;
 };
 
 }  // namespace zorvi

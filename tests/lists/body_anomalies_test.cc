@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "lists/body_scanner.h"
-#include "lists/list_fixture.h"
+#include "lists/header.h"
+#include "testing/board_bytes.h"
 
 namespace zorvi {
 namespace {
@@ -123,21 +124,6 @@ TEST(BodyAnomaliesTest, HeaderIsCurrentOnlyWhenItShowsTheNewTotals) {
   EXPECT_EQ(Scan(WithHeader(other_bytes, body), totals).header, HeaderState::kStale);
   EXPECT_EQ(Scan(WithHeader(other_files, body), totals).header, HeaderState::kStale);
   EXPECT_EQ(Scan(body, totals).header, HeaderState::kNone);
-}
-
-// The sizes a check gives must be the sizes a run writes.
-class BodyBytesTest : public ListFixture {};
-
-TEST_F(BodyBytesTest, BodyBytesAreWhatTheRewriteWrites) {
-  const std::string list = "Typed header\r\n" + Entry("A.ZIP", 1234) + "  short\r\n" +
-                           std::string(19, 'x') + "\r\n" + std::string(20, 'y') + "\r\n" +
-                           std::string(21, 'z') + "\r\n" + Entry("B.ZIP", 7, "DELETED") +
-                           std::string(120, 'w') + "\r\n\r\n";
-  const Regenerated run = Regenerate(list);
-  ASSERT_TRUE(run.verdict.rewrite());
-  const BodyAnomalies found = Scan(CrLfLines(list), run.totals);
-  EXPECT_EQ(PlainHeader(run.totals).size() + found.plain_body_bytes, run.plain.size());
-  EXPECT_EQ(ColourHeader(run.totals).size() + found.colour_body_bytes, run.colour.size());
 }
 
 }  // namespace
