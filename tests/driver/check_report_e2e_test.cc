@@ -140,7 +140,8 @@ TEST_F(CheckReportTest, CheckChangesNothingAndTheRunThenDoesWhatItSaid) {
 
   // Checked again, every new header shows its totals already.
   const ProcessResult again = board_.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
-  for (const json& area : json::parse(again.out)["areas"]) {
+  const json checked_again = json::parse(again.out);
+  for (const json& area : checked_again["areas"]) {
     for (const json& list : area["lists"]) {
       if (list["outcome"] != "regenerated") continue;
       EXPECT_EQ(list["anomalies"]["header"], "current") << list["dos_path"];
