@@ -260,16 +260,14 @@ std::error_code PosixFileSystem::CopyPermissions(const std::string& path, const 
   return {};
 }
 
-std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  // A lock file that another user made may be only readable; flock does not
-  // need write access.
-  if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  // flock locks belong to the open file description: a second open of the
-  // same file conflicts even within one process, and every end of the
-  // process releases the lock.
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+namespace {
+
+// Locks an open descriptor without waiting (LOCK_EX or LOCK_SH), or closes it.
+// flock locks belong to the open file description: a second open of the
+// same file conflicts even within one process, and every end of the process
+// releases the lock.
+std::error_code LockDescriptor(int fd, int operation, std::unique_ptr<FileLock>* lock) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     std::error_code error = errno == EWOULDBLOCK
                                 ? std::make_error_code(std::errc::resource_unavailable_try_again)
@@ -281,20 +279,22 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
   return {};
 }
 
+}  // namespace
+
+std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
+  int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A lock file that another user made may be only readable; flock does not
+  // need write access.
+  if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  return LockDescriptor(fd, LOCK_EX, lock);
+}
+
 std::error_code PosixFileSystem::TryLockShared(const std::string& path,
                                                std::unique_ptr<FileLock>* lock) {
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LastError();
-  while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    std::error_code error = errno == EWOULDBLOCK
-                                ? std::make_error_code(std::errc::resource_unavailable_try_again)
-                                : LastError();
-    ::close(fd);
-    return error;
-  }
-  *lock = std::make_unique<PosixFileLock>(fd);
-  return {};
+  return LockDescriptor(fd, LOCK_SH, lock);
 }
 
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {
