@@ -177,7 +177,10 @@ namespace {
 // The run, to its exit status.
 int RunToTheEnd(Run& run) {
   try {
-    if (!RunSteps(run)) return kExitBoardBusy;
+    if (!RunSteps(run)) {
+      if (run.report) run.report->board_busy = true;
+      return kExitBoardBusy;
+    }
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());

@@ -210,6 +210,8 @@ std::string CheckSummary(const RunReport& report) {
   std::string out = "\n";
   if (report.interrupted) {
     out += "The check was interrupted.\n\n";
+  } else if (report.board_busy) {
+    out += "Another run holds the board: a run started now would change nothing.\n\n";
   } else if (report.stop) {
     out += "A run would stop here:\n";
     out += "  " + HostTextForPerson(report.stop->line) + "\n";

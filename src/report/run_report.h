@@ -82,6 +82,9 @@ struct RunReport {
   std::vector<DriveReport> drives;
   int exit_status = 0;
   bool interrupted = false;
+  // Another run held the board, so nothing was done (the exit status says so
+  // in the document).
+  bool board_busy = false;
   std::optional<StopReport> stop;
   std::vector<AreaReport> areas;
 };

@@ -257,6 +257,8 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
   const ProcessResult busy = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
   EXPECT_EQ(busy.status, 75) << busy.err;
   EXPECT_EQ(json::parse(busy.out)["exit_status"], 75);
+  const ProcessResult busy_text = board_.Run({"--check", "ZORVI.CFG"});
+  EXPECT_NE(busy_text.out.find("Another run holds the board"), std::string::npos) << busy_text.out;
   held.reset();
   // A lock file that nobody holds is shared by the check, and a run started
   // meanwhile would still find it free of other runs.
@@ -271,7 +273,8 @@ TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoa
             std::string::npos)
       << ran.err;
   // A report path mistyped as one of the board's files.
-  for (const char* file : {"utils/DOS", "utils/NOTES", "utils/DOS.BAK", "utils/DOSG", "ZORVI.CFG"}) {
+  for (const char* file :
+       {"utils/DOS", "utils/NOTES", "utils/DOS.BAK", "utils/DOSG", "ZORVI.CFG"}) {
     const std::string before = board_.Read(file);
     const ProcessResult checked = board_.Run({"--check", "--report", file, "ZORVI.CFG"});
     EXPECT_EQ(checked.status, 1) << file;
