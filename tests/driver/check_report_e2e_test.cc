@@ -44,6 +44,20 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return tree;
 }
 
+// The lines a reader finds: CR, CR LF and LF each end one, a Ctrl-Z ends the
+// text.
+std::size_t LinesOf(const std::string& bytes) {
+  const std::string text = bytes.substr(0, bytes.find('\x1A'));
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return lines;
+}
+
 ListTotals TotalsOf(const json& totals) {
   ListTotals t;
   t.online_files = totals["online"]["files"].get<float>();
@@ -59,6 +73,57 @@ ListTotals TotalsOf(const json& totals) {
 fs::path OnDisk(const json& list) { return fs::path(list["host_path"].get<std::string>()); }
 
 std::uintmax_t SizeOf(const fs::path& path) { return fs::file_size(path); }
+
+// Compares a check's report with the run's, list by list, and the run's
+// with the files it left; gives the number of lists regenerated.
+int ExpectRunDidWhatTheCheckSaid(const json& check, const json& run) {
+  if (check["areas"].size() != run["areas"].size()) {
+    ADD_FAILURE() << "the check and the run took other areas";
+    return 0;
+  }
+  int regenerated = 0;
+  for (std::size_t a = 0; a < run["areas"].size(); ++a) {
+    const json& check_lists = check["areas"][a]["lists"];
+    const json& run_lists = run["areas"][a]["lists"];
+    EXPECT_EQ(check["areas"][a]["number"], run["areas"][a]["number"]);
+    if (check_lists.size() != run_lists.size()) {
+      ADD_FAILURE() << "area " << a << " has other lists";
+      continue;
+    }
+    for (std::size_t l = 0; l < run_lists.size(); ++l) {
+      const json& c = check_lists[l];
+      const json& r = run_lists[l];
+      SCOPED_TRACE(r["dos_path"].get<std::string>());
+      for (const char* field :
+           {"dos_path", "host_path", "description", "outcome", "reason", "totals", "bytes_before",
+            "bytes_after", "colour_bytes_after", "lines_read", "anomalies", "collisions"}) {
+        EXPECT_EQ(c[field], r[field]) << field;
+      }
+      if (r["outcome"] != "regenerated") continue;
+      ++regenerated;
+      // A list taken twice leaves the files of its second regeneration.
+      if (!r["collisions"].empty()) continue;
+      // The report against the files the run left.
+      const fs::path list = OnDisk(r);
+      EXPECT_EQ(r["bytes_after"], SizeOf(list));
+      EXPECT_EQ(r["bytes_before"], SizeOf(list.string() + ".BAK"));
+      const std::string colour =
+          fs::exists(list.string() + "G") ? list.string() + "G" : list.string() + ".G";
+      EXPECT_EQ(r["colour_bytes_after"], SizeOf(colour));
+      const std::vector<std::string> lines = CrLfLines(ReadFileBytes(list));
+      const HeaderBlock header = PlainHeaderLines({"", "", TotalsOf(r["totals"]), "", ""});
+      if (lines.size() < 10) {
+        ADD_FAILURE() << "no header";
+        continue;
+      }
+      EXPECT_EQ(lines[8], header[8]);  // Total Files:
+      EXPECT_EQ(lines[9], header[9]);  // Total Bytes:
+      const std::string backup = ReadFileBytes(list.string() + ".BAK");
+      EXPECT_EQ(r["lines_read"], LinesOf(backup));
+    }
+  }
+  return regenerated;
+}
 
 class CheckReportTest : public ::testing::Test {
  protected:
@@ -98,45 +163,13 @@ TEST_F(CheckReportTest, CheckChangesNothingAndTheRunThenDoesWhatItSaid) {
   EXPECT_EQ(run["site_name"], "The Night Owl BBS");
   EXPECT_EQ(check["exit_status"], 0);
   EXPECT_EQ(run["exit_status"], 0);
-  ASSERT_EQ(check["areas"].size(), run["areas"].size());
   ASSERT_EQ(run["areas"].size(), 3u);
-  int regenerated = 0;
-  for (std::size_t a = 0; a < run["areas"].size(); ++a) {
-    const json& check_lists = check["areas"][a]["lists"];
-    const json& run_lists = run["areas"][a]["lists"];
-    EXPECT_EQ(check["areas"][a]["number"], run["areas"][a]["number"]);
-    ASSERT_EQ(check_lists.size(), run_lists.size());
-    for (std::size_t l = 0; l < run_lists.size(); ++l) {
-      const json& c = check_lists[l];
-      const json& r = run_lists[l];
-      SCOPED_TRACE(r["dos_path"].get<std::string>());
-      for (const char* field :
-           {"dos_path", "host_path", "description", "outcome", "reason", "totals", "bytes_before",
-            "bytes_after", "colour_bytes_after", "lines_read", "anomalies", "collisions"}) {
-        EXPECT_EQ(c[field], r[field]) << field;
-      }
-      if (r["outcome"] != "regenerated") {
-        EXPECT_EQ(r["outcome"], "missing");
-        continue;
-      }
-      ++regenerated;
-      // The report against the files the run left.
-      const fs::path list = OnDisk(r);
-      EXPECT_EQ(r["bytes_after"], SizeOf(list));
-      EXPECT_EQ(r["bytes_before"], SizeOf(list.string() + ".BAK"));
-      const std::string colour =
-          fs::exists(list.string() + "G") ? list.string() + "G" : list.string() + ".G";
-      EXPECT_EQ(r["colour_bytes_after"], SizeOf(colour));
-      const std::vector<std::string> lines = CrLfLines(ReadFileBytes(list));
-      const HeaderBlock header = PlainHeaderLines({"", "", TotalsOf(r["totals"]), "", ""});
-      ASSERT_GE(lines.size(), 10u);
-      EXPECT_EQ(lines[8], header[8]);  // Total Files:
-      EXPECT_EQ(lines[9], header[9]);  // Total Bytes:
-      const std::string backup = ReadFileBytes(list.string() + ".BAK");
-      EXPECT_EQ(r["lines_read"], CrLfLines(backup.substr(0, backup.find('\x1A'))).size());
+  EXPECT_EQ(ExpectRunDidWhatTheCheckSaid(check, run), 9);
+  for (const json& area : run["areas"]) {
+    for (const json& list : area["lists"]) {
+      EXPECT_TRUE(list["outcome"] == "regenerated" || list["outcome"] == "missing") << list;
     }
   }
-  EXPECT_EQ(regenerated, 9);
 
   // Checked again, every new header shows its totals already.
   const ProcessResult again = board_.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
@@ -148,6 +181,40 @@ TEST_F(CheckReportTest, CheckChangesNothingAndTheRunThenDoesWhatItSaid) {
       EXPECT_EQ(list["anomalies"]["dropped_lines"]["count"], 0) << list["dos_path"];
     }
   }
+}
+
+TEST_F(CheckReportTest, CheckAgreesWithTheRunOnRealListings) {
+  const fs::path corpus = CorpusDirectory();
+  if (corpus.empty()) GTEST_SKIP() << "the corpus of real listings is not beside the clone";
+  std::string index;
+  int count = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
+    if (!entry.path().filename().string().starts_with("listing-")) continue;
+    const std::string name = "LIST" + std::to_string(++count);
+    // As archived (LF), and as the board kept them (CR LF).
+    std::string bytes = ReadFileBytes(entry.path());
+    if (count % 2 == 0) {
+      std::string crlf;
+      for (char c : bytes) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      bytes = crlf;
+    }
+    board_.Write("board/lists/" + name, bytes);
+    index += IndexRecord("LISTS\\" + name, entry.path().filename().string());
+  }
+  ASSERT_GT(count, 0);
+  board_.Write("board/ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board_.Write("board/AREAS.DAT", AreaFile({{"Tools", "LISTS\\LIST1", "LISTS\\DIR.IDX"}}));
+  board_.Write("board/lists/DIR.IDX", index);
+  const auto before = Tree(Board());
+  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
+  EXPECT_EQ(Tree(Board()), before) << "a check changed the board";
+  const ProcessResult ran = board_.Run({"--report", ReportPath().string(), "ZORVI.CFG"}, "board");
+  EXPECT_EQ(checked.status, ran.status) << ran.err;
+  const json check = json::parse(checked.out);
+  const json run = Report();
+  // The uploads list is the first list again: the run takes it twice.
+  EXPECT_EQ(ExpectRunDidWhatTheCheckSaid(check, run), count + 1);
+  EXPECT_FALSE(run["areas"][0]["lists"].back()["collisions"].empty());
 }
 
 // A small board whose area file lies in the current directory, with one list
