@@ -24,15 +24,10 @@
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
+#include "still_clock.h"
 
 namespace zorvi {
 namespace {
-
-class StillClock : public Clock {
- public:
-  LocalTime Now() override { return {1991, 3, 7, 21, 4, 55, 0}; }
-  std::int64_t MonotonicMilliseconds() override { return 0; }
-};
 
 void Check(std::error_code error, const char* what) {
   if (error) {

@@ -2,6 +2,7 @@
 //
 // This file only builds the host's services, hands the command line to
 // PrepareRun and the run to RunDriver, and gives the terminal back.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "host/terminal_display.h"
 
 int main(int argc, char** argv) {
+  zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
   zorvi::PosixStreams streams;
   zorvi::PosixFileSystem fs;
@@ -41,8 +43,15 @@ int main(int argc, char** argv) {
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
-  // A check is the run itself on a file system that writes nothing.
-  zorvi::DryFileSystem dry(fs);
+  // A check is the run itself on a file system that writes nothing on the
+  // board; what outgrows memory goes to a scratch directory of its own.
+  std::string scratch;
+  if (line.check) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string base = tmpdir != nullptr && *tmpdir == '/' ? tmpdir : "/tmp";
+    if (zorvi::MakeTemporaryDirectory(base + "/zorvi-check-", &scratch)) scratch.clear();
+  }
+  zorvi::DryFileSystem dry(fs, scratch);
   zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;
   zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text},
                  line.drives, line.config_path);
@@ -52,5 +61,6 @@ int main(int argc, char** argv) {
   if (display) display->Close(run.stop_text);
   held.Release();
   status = zorvi::DeliverReport(run, fs, line.report_path, status);
+  if (!scratch.empty()) zorvi::RemoveTree(scratch);
   return status;
 }

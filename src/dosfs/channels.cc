@@ -1,4 +1,5 @@
-// The numbered file channels: opening, reading, writing and closing, and the board errors each raises.
+// The numbered file channels: opening, reading, writing and closing, and the board errors each
+// raises.
 #include "dosfs/channels.h"
 
 #include <algorithm>
@@ -79,6 +80,46 @@ Channels::Channels(DosPaths& paths, Checkpoint* checkpoint)
 
 Channels::~Channels() { DiscardAll(); }
 
+void Channels::HoldReplacements(std::optional<FileInfo> like) {
+  holding_ = true;
+  new_like_ = std::move(like);
+}
+
+void Channels::ReplaceHeld() {
+  std::vector<std::unique_ptr<Channel>> held = std::move(held_);
+  holding_ = false;
+  new_like_.reset();
+  for (std::unique_ptr<Channel>& open : held) {
+    if (std::error_code error = open->output->Replace()) {
+      FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
+    }
+  }
+}
+
+void Channels::DiscardHeld() {
+  held_.clear();
+  holding_ = false;
+  new_like_.reset();
+}
+
+void Channels::FailReplace(const Channel& open, ErrorSite site, std::error_code error) {
+  std::string described = Describe(open.what, open.dos, open.host);
+  switch (open.output->failed_step()) {
+    case OutputFile::Step::kPermissions:
+      Raise(
+          ErrorForHost(error), site,
+          Detail("replace", described,
+                 "cannot give the new file the permissions of the old one: " + HostReason(error)));
+    case OutputFile::Step::kRename:
+      Raise(ErrorForReplacing(error), site,
+            Detail(
+                "replace", described,
+                "cannot move " + open.output->temporary_path() + " over it: " + HostReason(error)));
+    default:
+      Raise(ErrorForHost(error), site, Detail("write", described, HostReason(error)));
+  }
+}
+
 Channels::Channel& Channels::Get(int channel, Operation operation) const {
   ErrorSite site = Site(operation, channel);
   if (channel < 1 || channel > kMaxChannel) {
@@ -129,6 +170,8 @@ ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, Erro
 
 void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
                             const std::string& reason) {
+  // A call that a signal cut short ends the run as the signal asks.
+  if (checkpoint_) checkpoint_->Check();
   const Channel& open = *channels_[channel];
   std::string detail = Detail(verb, Describe(open.what, open.dos, open.host), reason);
   channels_[channel].reset();  // an output channel's temporary file goes with it
@@ -141,8 +184,10 @@ void Channels::OpenInput(int channel, std::string_view path, std::string_view wh
   ResolvedPath resolved = ResolveForOpen(path, kind, site, what);
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
+    if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
     Raise(ErrorForOpening(error), site,
-          Detail("open", Describe(what, resolved.dos, resolved.host), HostReason(error)));
+          Detail("open", Describe(what, resolved.dos, resolved.host),
+                 OpenFailureWords(paths_.fs(), resolved.host, error)));
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kInput;
@@ -164,7 +209,8 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
             Detail("create", described, "it is already open on channel " + std::to_string(other)));
     }
   }
-  auto output = std::make_unique<OutputFile>(paths_.fs(), resolved.host);
+  auto output = std::make_unique<OutputFile>(paths_, resolved.host,
+                                             holding_ ? new_like_ : std::optional<FileInfo>());
   if (std::error_code error = output->Open()) {
     if (output->failed_step() == OutputFile::Step::kCreate) {
       Raise(ErrorForCreating(error), site,
@@ -201,7 +247,9 @@ void Channels::OpenRecords(int channel, std::string_view path, int record_length
   // Records are only read, so a read-only file serves as well.
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
-    Raise(ErrorForOpening(error), site, Detail("open", described, HostReason(error)));
+    if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
+    Raise(ErrorForOpening(error), site,
+          Detail("open", described, OpenFailureWords(paths_.fs(), resolved.host, error)));
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kRecords;
@@ -405,23 +453,12 @@ void Channels::CloseChannel(int channel) {
   }
   std::unique_ptr<Channel> open = std::move(channels_[channel]);
   if (!open || open->mode != Channel::Mode::kOutput) return;
-  std::error_code error = open->output->Commit();
-  if (!error) return;
-  std::string described = Describe(open->what, open->dos, open->host);
-  switch (open->output->failed_step()) {
-    case OutputFile::Step::kPermissions:
-      Raise(
-          ErrorForHost(error), site,
-          Detail("replace", described,
-                 "cannot give the new file the permissions of the old one: " + HostReason(error)));
-    case OutputFile::Step::kRename:
-      Raise(ErrorForReplacing(error), site,
-            Detail("replace", described,
-                   "cannot move " + open->output->temporary_path() +
-                       " over it: " + HostReason(error)));
-    default:
-      Raise(ErrorForHost(error), site, Detail("write", described, HostReason(error)));
+  if (holding_) {
+    if (std::error_code error = open->output->Complete()) FailReplace(*open, site, error);
+    held_.push_back(std::move(open));
+    return;
   }
+  if (std::error_code error = open->output->Commit()) FailReplace(*open, site, error);
 }
 
 void Channels::CloseAll() {
@@ -439,6 +476,7 @@ void Channels::CloseAll() {
 
 void Channels::DiscardAll() {
   for (std::unique_ptr<Channel>& open : channels_) open.reset();
+  DiscardHeld();
 }
 
 bool Channels::IsOpen(int channel) const {

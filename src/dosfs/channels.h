@@ -13,8 +13,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
@@ -71,7 +73,17 @@ class Channels {
   // Closes every channel; output is thrown away and targets keep their content.
   void DiscardAll();
 
+  // From here on an output channel that is closed is written out whole but
+  // does not yet replace its target, and a new target gets the permission
+  // bits and group of like. ReplaceHeld then moves the held files over their
+  // targets in the order they were closed (raising as CloseChannel does);
+  // DiscardHeld throws them away. Either ends the holding.
+  void HoldReplacements(std::optional<FileInfo> like);
+  void ReplaceHeld();
+  void DiscardHeld();
+
   bool IsOpen(int channel) const;
+  DosPaths& paths() { return paths_; }
   // The completed DOS path and the host path of an open channel.
   const std::string& DosPath(int channel) const;
   const std::string& HostPath(int channel) const;
@@ -92,7 +104,13 @@ class Channels {
 
   DosPaths& paths_;
   Checkpoint* checkpoint_;
+  // Raises the error of a failed Replace of a closed output channel.
+  [[noreturn]] void FailReplace(const Channel& open, ErrorSite site, std::error_code error);
+
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+  bool holding_ = false;
+  std::optional<FileInfo> new_like_;
+  std::vector<std::unique_ptr<Channel>> held_;
 };
 
 }  // namespace zorvi

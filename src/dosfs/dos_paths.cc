@@ -90,31 +90,128 @@ std::string CutToDosName(std::string& part) {
   return {};
 }
 
+std::string Trimmed(const std::string& directory) {
+  std::string key = directory.empty() ? "." : directory;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+DosPaths::Directory& DosPaths::Known(const std::string& directory) {
+  const std::string key = Trimmed(directory);
+  auto found = known_.find(key);
+  if (found != known_.end()) return found->second;
+  Directory& known = known_[key];
+  FileInfo info;
+  if (!fs_.Stat(key, &info)) known.modified = info.modified;
+  std::vector<std::string> names;
+  if (!fs_.ListDirectory(key, &names)) {
+    known.names.insert(names.begin(), names.end());
+    for (const std::string& name : known.names) known.by_upper[UpperAscii(name)].push_back(name);
+  }
+  return known;
+}
+
+std::vector<std::string> DosPaths::NamesStartingWith(const std::string& directory,
+                                                     std::string_view prefix) {
+  const std::set<std::string>& names = Known(directory).names;
+  std::vector<std::string> found;
+  for (auto it = names.lower_bound(std::string(prefix));
+       it != names.end() && it->starts_with(prefix); ++it) {
+    found.push_back(*it);
+  }
+  return found;
+}
+
+void DosPaths::NoteCreated(const std::string& host_path) {
+  auto found = known_.find(Trimmed(ParentOf(host_path)));
+  if (found == known_.end()) return;
+  Directory& known = found->second;
+  const std::string name = NameOf(host_path);
+  if (!known.names.insert(name).second) return;
+  std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
+  same.insert(std::lower_bound(same.begin(), same.end(), name), name);
+  FileInfo info;
+  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
+}
+
+void DosPaths::NoteRemoved(const std::string& host_path) {
+  auto found = known_.find(Trimmed(ParentOf(host_path)));
+  if (found == known_.end()) return;
+  Directory& known = found->second;
+  const std::string name = NameOf(host_path);
+  if (known.names.erase(name) == 0) return;
+  std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
+  same.erase(std::remove(same.begin(), same.end(), name), same.end());
+  FileInfo info;
+  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
+}
+
 // Finds name in directory: the exact name first, else the first entry in
 // sorted order that matches it but for the letter case. Sets *found to the
 // entry's name and *info to its state; gives errc::no_such_file_or_directory
 // when there is none, leaving *found alone, and also when the entry is a
 // symbolic link that leads nowhere, with *found set to the link's name.
-std::error_code FindEntry(FileSystem& fs, const std::string& directory, const std::string& name,
-                          std::string* found, FileInfo* info) {
-  std::error_code error = fs.Stat(Join(directory, name), info);
+std::error_code DosPaths::FindEntry(const std::string& directory, const std::string& name,
+                                    std::string* found, FileInfo* info) {
+  std::error_code error = fs_.Stat(Join(directory, name), info);
   if (!error) {
     *found = name;
     return {};
   }
   if (error != std::errc::no_such_file_or_directory) return error;
-  std::vector<std::string> names;
-  if (std::error_code list_error = fs.ListDirectory(directory, &names)) return list_error;
-  std::sort(names.begin(), names.end());
-  for (const std::string& entry : names) {
-    if (entry == name || !SameNameIgnoringCase(entry, name)) continue;
-    *found = entry;
-    return fs.Stat(Join(directory, entry), info);
+  // What the run knows of the directory may be older than another
+  // program's change; an entry that has gone is looked for once more.
+  for (int pass = 0; pass < 2; ++pass) {
+    Directory& known = Known(directory);
+    auto same = known.by_upper.find(UpperAscii(name));
+    if (same == known.by_upper.end()) {
+      // Not there when the run last looked; another program may have made it.
+      FileInfo now;
+      if (pass > 0 || fs_.Stat(directory, &now) || now.modified == known.modified) break;
+      known_.erase(Trimmed(directory));
+      continue;
+    }
+    bool stale = false;
+    for (const std::string& entry : same->second) {
+      if (entry == name) continue;
+      *found = entry;
+      error = fs_.Stat(Join(directory, entry), info);
+      if (error != std::errc::no_such_file_or_directory) return error;
+      FileInfo link;
+      if (!fs_.LinkStat(Join(directory, entry), &link)) return error;  // a dangling link
+      stale = true;
+    }
+    if (!stale) break;
+    known_.erase(Trimmed(directory));
   }
   return std::make_error_code(std::errc::no_such_file_or_directory);
 }
 
-}  // namespace
+std::error_code DosPaths::FollowDangling(const std::string& path, std::string* final) {
+  std::string at = path;
+  // As many links as the host itself follows before it calls it a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    FileInfo info;
+    std::error_code error = fs_.LinkStat(at, &info);
+    if (error == std::errc::no_such_file_or_directory) {
+      *final = at;
+      return {};
+    }
+    if (error) return error;
+    if (info.type != FileType::kSymbolicLink) {
+      *final = at;
+      return {};
+    }
+    std::string target;
+    if (std::error_code read_error = fs_.ReadLink(at, &target)) return read_error;
+    at = !target.empty() && target.front() == '/' ? target : Join(ParentOf(at), target);
+  }
+  return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -283,14 +380,23 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     walked.push_back(part);
     // A new file gets the upper-case name.
     std::string name = part.host.empty() ? part.dos : part.host;
-    std::error_code error = part.host.empty() ? FindEntry(fs_, directory, part.dos, &name, &info)
+    std::error_code error = part.host.empty() ? FindEntry(directory, part.dos, &name, &info)
                                               : fs_.Stat(Join(directory, name), &info);
     if (error == std::errc::no_such_file_or_directory && last) {
-      directory = Join(directory, name);
+      // A symbolic link that leads nowhere names the file at its end, which
+      // is checked to lie inside the drive before anything is made there.
+      std::string final;
+      if (std::error_code link_error = FollowDangling(Join(directory, name), &final)) {
+        return fail(ErrorForHost(link_error), "cannot follow the link " + Join(directory, name) +
+                                                  ": " + HostReason(link_error));
+      }
+      directory = final;
       exists = false;
+      result->absent = true;
       break;
     }
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+      result->absent = true;
       return fail(ErrorCode::kPathNotFound,
                   "directory '" + DosText(letter, walked) + "' does not exist");
     }
@@ -308,15 +414,20 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
   std::string real;
   std::string checked = exists ? directory : ParentOf(directory);
   if (std::error_code error = fs_.RealPath(checked, &real)) {
+    if (error == std::errc::no_such_file_or_directory) {
+      return fail(ErrorCode::kPathNotFound,
+                  "it leads to " + directory + ", whose directory " + checked + " does not exist");
+    }
     return fail(ErrorForHost(error), "cannot resolve " + checked + ": " + HostReason(error));
   }
   if (!LiesInside(real, drive.real_root)) {
+    result->absent = false;
     result->host = exists ? real : directory;
     return fail(ErrorCode::kPathNotFound, "it leads to " + real + ", which lies outside drive " +
                                               std::string(1, letter) + ": (" + drive.real_root +
                                               ")");
   }
-  result->host = exists ? real : Join(real, directory.substr(directory.rfind('/') + 1));
+  result->host = exists ? real : Join(real, NameOf(directory));
   result->exists = exists;
   result->is_directory = exists && info.is_directory;
 }
@@ -366,7 +477,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     std::string name = component;
     std::error_code error = component == "." || component == ".."
                                 ? fs_.Stat(Join(directory, component), &info)
-                                : FindEntry(fs_, directory, component, &name, &info);
+                                : FindEntry(directory, component, &name, &info);
     directory = Join(directory, name);
     if (error == std::errc::no_such_file_or_directory && last) {
       exists = false;
@@ -392,6 +503,14 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
   return result;
 }
 
+std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error) {
+  FileInfo info;
+  if (error == std::errc::operation_not_supported && !fs.Stat(host_path, &info)) {
+    return "is " + FileTypeWords(info.type) + " (not a regular file)";
+  }
+  return HostReason(error);
+}
+
 ErrorCode ErrorForHost(std::error_code error) {
   if (error.category() != std::generic_category()) return ErrorCode::kDeviceIoError;
 #ifdef EDQUOT
@@ -411,6 +530,7 @@ ErrorCode ErrorForHost(std::error_code error) {
     case std::errc::text_file_busy:
     case std::errc::cross_device_link:
     case std::errc::directory_not_empty:
+    case std::errc::operation_not_supported:  // a FIFO, a device: no file to read
       return ErrorCode::kPathFileAccessError;
     case std::errc::no_space_on_device:
     case std::errc::file_too_large:

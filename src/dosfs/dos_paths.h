@@ -19,6 +19,7 @@
 #define ZORVI_DOSFS_DOS_PATHS_H_
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,6 +41,10 @@ struct ResolvedPath {
   std::string host;  // the host path it maps to (the real path when it exists)
   bool exists = false;
   bool is_directory = false;
+  // Nothing is there: the file or a directory on the way does not exist
+  // (unlike a path that could not be looked at: a drive that is not mapped,
+  // a link out of the drive or in a loop, a directory that cannot be read).
+  bool absent = false;
   std::string reason;  // for a failure: words for standard error
 };
 
@@ -66,6 +71,17 @@ class DosPaths {
 
   FileSystem& fs() { return fs_; }
 
+  // The names in a host directory, as this run last saw them: read once and
+  // then kept up to date with the run's own creations and removals (read
+  // again when another program changed the directory), so that finding a
+  // name in any letter case costs one look-up, not a read of the whole
+  // directory. Empty when the directory cannot be read.
+  // Here: the names in directory that begin with prefix, in sorted order.
+  std::vector<std::string> NamesStartingWith(const std::string& directory, std::string_view prefix);
+  // The run made or removed a file: what it knows of the directory follows.
+  void NoteCreated(const std::string& host_path);
+  void NoteRemoved(const std::string& host_path);
+
   // One part of a completed path; host holds the real name of a part that
   // came from the current directory (empty for a part the caller gave).
   struct Part {
@@ -86,7 +102,24 @@ class DosPaths {
                 ResolvedPath* result);
   void Map(char drive, const std::vector<Part>& parts, ResolvedPath* result);
 
+  struct Directory {
+    std::set<std::string> names;
+    // Upper-case name to the entries of that name in sorted order.
+    std::map<std::string, std::vector<std::string>> by_upper;
+    // The directory's modification time as of the listing and the run's own
+    // changes since: another time means another program changed it.
+    FileTime modified;
+  };
+  Directory& Known(const std::string& directory);
+  // Finds name in directory as FindEntry describes; see dos_paths.cc.
+  std::error_code FindEntry(const std::string& directory, const std::string& name,
+                            std::string* found, FileInfo* info);
+  // Follows a chain of symbolic links that ends at nothing; *final is where
+  // a file made at path would be made.
+  std::error_code FollowDangling(const std::string& path, std::string* final);
+
   FileSystem& fs_;
+  std::map<std::string, Directory> known_;
   DriveMap given_;
   bool set_up_ = false;
   std::string cwd_;
@@ -104,6 +137,10 @@ class DosPaths {
 // many files", a name too long "Bad file name", an I/O error and every other
 // "Device I/O error".
 ErrorCode ErrorForHost(std::error_code error);
+
+// Words for a failed open of host_path: for a file that is no regular file
+// "is a FIFO (not a regular file)" and so on, else HostReason.
+std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error);
 
 // Whether two names are the same but for the letter case of A-Z.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "dosfs/output_file.h"
+
 namespace zorvi {
 
 namespace {
@@ -62,22 +64,36 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   FileProbe probe;
   name = UpToNul(name);
   if (name.empty()) return probe;
-  ResolvedPath path = paths.Resolve(name);
-  if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return probe;
-  std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = paths.fs().OpenForReading(path.host, &file)) {
-    probe.unreadable = "cannot open '" + path.dos + "' (" + path.host + "): " + HostReason(error);
+  const ResolvedPath path = paths.Resolve(name);
+  probe.dos = path.dos;
+  probe.host = path.host;
+  // A bad name names no file; a missing file or directory is simply missing.
+  if (path.error == ErrorCode::kBadFileName || path.error == ErrorCode::kBadFileNameOrNumber ||
+      path.absent || (path.error == ErrorCode::kNone && !path.exists)) {
     return probe;
   }
-  FileInfo info;
-  probe.exists = !file->Info(&info) && !info.is_directory;
+  if (path.error != ErrorCode::kNone) {
+    probe.unreadable = "cannot look at " + Named(path, name) + ": " + path.reason;
+    return probe;
+  }
+  if (path.is_directory) return probe;  // no file by that name
+  std::unique_ptr<ReadableFile> file;
+  std::error_code error = paths.fs().OpenForReading(path.host, &file);
+  if (error == std::errc::is_a_directory) return probe;
+  if (!error) error = file->Info(&probe.info);
+  if (error) {
+    probe.unreadable =
+        "cannot open " + Named(path, name) + ": " + OpenFailureWords(paths.fs(), path.host, error);
+    return probe;
+  }
+  probe.exists = true;
   return probe;
 }
 
 bool FileExists(DosPaths& paths, std::string_view name) { return ProbeFile(paths, name).exists; }
 
 CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason) {
+                           std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
   source = UpToNul(source);
   destination = UpToNul(destination);
   FileSystem& fs = paths.fs();
@@ -93,14 +109,16 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
   }
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(ResultForOpen(error), reason,
-                  "cannot open " + Named(from, source) + ": " + HostReason(error));
+    return Failed(
+        ResultForOpen(error), reason,
+        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
   }
   FileInfo info;
   if (std::error_code error = in->Info(&info)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
   }
+  if (copied) *copied = info;
 
   ResolvedPath to = paths.Resolve(destination);
   if (to.error != ErrorCode::kNone) {
@@ -111,42 +129,45 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot create " + Named(to, destination) + ": it is a directory");
   }
-  // Both host paths are real paths when the files exist, so one file under
-  // two names is caught here; copying it would empty it.
-  if (to.exists && to.host == from.host) {
+  // One file under two names (a hard link too) is the same file.
+  FileInfo existing;
+  if (to.exists && !fs.Stat(to.host, &existing) && existing.id == info.id) {
     return Failed(
         CopyResult::kFailedAfterOpen, reason,
         "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")");
   }
-  std::unique_ptr<WritableFile> out;
-  if (std::error_code error = fs.OpenForWriting(to.host, true, &out)) {
+  OutputFile out(paths, to.host, info);
+  if (std::error_code error = out.Open()) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot create " + Named(to, destination) + ": " + HostReason(error));
   }
 
   std::string buffer(kCopyBlockSize, '\0');
   for (;;) {
+    if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
-      out->Close();
       return Failed(CopyResult::kFailedAfterOpen, reason,
                     "cannot read " + Named(from, source) + ": " + HostReason(error));
     }
     if (read == 0) break;
-    if (std::error_code error = out->Write(std::string_view(buffer.data(), read))) {
-      out->Close();
+    if (std::error_code error = out.Write(std::string_view(buffer.data(), read))) {
       return Failed(CopyResult::kFailedAfterOpen, reason,
                     "cannot write " + Named(to, destination) + ": " + HostReason(error));
     }
   }
   in.reset();
-  if (std::error_code error = out->Close()) {
+  if (std::error_code error = out.Complete()) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot write " + Named(to, destination) + ": " + HostReason(error));
   }
-  if (std::error_code error = fs.SetModified(to.host, info.modified)) {
+  if (std::error_code error = fs.SetModified(out.temporary_path(), info.modified)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
+  }
+  if (std::error_code error = out.Replace()) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot replace " + Named(to, destination) + ": " + HostReason(error));
   }
   return CopyResult::kCopied;
 }

@@ -7,18 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
 
 namespace zorvi {
 
-// What a look at a file finds: whether it can be opened for reading, and, for
-// a file that is there but cannot be opened, why.
+// What a look at a file finds: whether it is a regular file that can be
+// opened for reading, and, for one that is there but cannot be looked at or
+// read, why.
 struct FileProbe {
   bool exists = false;
-  // "cannot open 'C:\BBS\LIST' (/srv/bbs/LIST): permission denied"; empty
-  // when the file can be read and when it is simply not there (a missing
-  // file, a directory, a bad name).
+  // "cannot open 'C:\BBS\LIST' (/srv/bbs/LIST): is a FIFO (not a regular
+  // file)", "cannot look at 'D:\LISTS\FOO': drive D: is not mapped ..."; empty
+  // when the file can be read and when it is simply not there (a missing file
+  // or directory, a directory in its place, a bad name).
   std::string unreadable;
+  std::string dos;  // the completed DOS name
+  std::string host;
+  FileInfo info;  // of the file, when it exists
 };
 // Never fails.
 FileProbe ProbeFile(DosPaths& paths, std::string_view name);
@@ -29,7 +35,7 @@ bool FileExists(DosPaths& paths, std::string_view name);
 
 // How a copy ended. When the source cannot be opened, the result says why as
 // DOS tells it (its codes 2, 3, 4 and 5); once the source is open, any failure
-// leaves the destination missing, partial or stale.
+// leaves the destination as it was.
 enum class CopyResult {
   kCopied,
   kSourceNotFound,      // no such file
@@ -40,10 +46,16 @@ enum class CopyResult {
 };
 
 // Copies source to destination in large blocks and gives the copy the
-// source's modification time. reason, when given, receives words for standard
-// error on failure.
+// source's modification time. The copy is written beside the destination and
+// replaces it only when complete, so an existing destination (or a file it
+// is a hard link of) keeps its content until then; a new destination gets
+// the source's permission bits. reason, when given, receives words for
+// standard error on failure; copied, the source's state as it was copied.
+// checkpoint, when given, is called for every block, so a requested end
+// stops the copy.
 CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason = nullptr);
+                           std::string* reason = nullptr, FileInfo* copied = nullptr,
+                           Checkpoint* checkpoint = nullptr);
 
 // Deletes a file; names longer than 64 characters are refused. Never fails.
 void DeleteQuietly(DosPaths& paths, std::string_view name);

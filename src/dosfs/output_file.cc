@@ -1,26 +1,81 @@
-// Output files written beside their target and put in its place on close.
+// Output files that replace their target whole: temporary names, leftovers,
+// and the move over the target.
 #include "dosfs/output_file.h"
 
+#include <random>
 #include <utility>
 
 namespace zorvi {
+namespace {
 
-OutputFile::OutputFile(FileSystem& fs, std::string target)
-    : fs_(fs), target_(std::move(target)), temporary_(TemporaryPathFor(target_)) {}
+constexpr std::string_view kSuffix = ".zorvi-new";
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Eight hexadecimal digits that no other run is likely to pick.
+std::string Token() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token(8, '0');
+  std::uint64_t bits = random();
+  for (char& c : token) {
+    c = kDigits[bits & 15];
+    bits >>= 4;
+  }
+  return token;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> new_like)
+    : paths_(paths), fs_(paths.fs()), target_(std::move(target)), new_like_(std::move(new_like)) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
-std::string OutputFile::TemporaryPathFor(const std::string& target) {
-  std::size_t slash = target.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return directory + "." + name + ".zorvi-new";
+bool OutputFile::IsTemporaryFor(std::string_view entry, std::string_view target_name) {
+  // ".NAME.zorvi-new" (an earlier version's) or ".NAME.TOKEN.zorvi-new".
+  if (entry.size() < target_name.size() + 1 + kSuffix.size() || entry[0] != '.') return false;
+  entry.remove_prefix(1);
+  if (!entry.starts_with(target_name) || !entry.ends_with(kSuffix)) return false;
+  entry.remove_prefix(target_name.size());
+  entry.remove_suffix(kSuffix.size());
+  if (entry.empty()) return true;
+  if (entry.size() < 2 || entry[0] != '.') return false;
+  for (char c : entry.substr(1)) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
 }
 
 std::error_code OutputFile::Fail(Step step, std::error_code error) {
   failed_step_ = step;
   Discard();
   return error;
+}
+
+void OutputFile::RemoveLeftovers() {
+  const std::string directory = DirectoryOf(target_);
+  const std::string name = NameOf(target_);
+  for (const std::string& entry :
+       paths_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
+    if (!IsTemporaryFor(entry, name)) continue;
+    const std::string path = directory + entry;
+    FileInfo info;
+    if (fs_.LinkStat(path, &info) || info.type != FileType::kRegular) continue;
+    // A run that is still writing it holds its lock.
+    std::unique_ptr<FileLock> held;
+    if (fs_.TryLockExisting(path, &held)) continue;
+    if (!fs_.Remove(path)) paths_.NoteRemoved(path);
+  }
 }
 
 std::error_code OutputFile::Open() {
@@ -35,15 +90,22 @@ std::error_code OutputFile::Open() {
   } else if (missing != std::errc::no_such_file_or_directory) {
     return Fail(Step::kCheckTarget, missing);
   }
-  // A leftover from a killed run; only a plain file of that name is ours.
-  FileInfo leftover;
-  if (!fs_.Stat(temporary_, &leftover) && !leftover.is_directory) fs_.Remove(temporary_);
-  if (std::error_code error = fs_.CreateNew(temporary_, &file_)) {
+  RemoveLeftovers();
+  const std::string stem = DirectoryOf(target_) + "." + NameOf(target_) + ".";
+  std::error_code error;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    temporary_ = stem + Token() + std::string(kSuffix);
+    error = fs_.CreateLocked(temporary_, &file_, &lock_);
+    if (error != std::errc::file_exists) break;
+  }
+  if (error) {
     file_.reset();
+    lock_.reset();
     failed_step_ = Step::kCreate;
     return error;
   }
   created_ = true;
+  paths_.NoteCreated(temporary_);
   buffer_.reserve(kBufferSize);
   return {};
 }
@@ -68,20 +130,40 @@ std::error_code OutputFile::Write(std::string_view bytes) {
   return {};
 }
 
-std::error_code OutputFile::Commit() {
+std::error_code OutputFile::Complete() {
+  if (completed_) return {};
   if (!file_) return make_error_code(std::errc::bad_file_descriptor);
   if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
   std::error_code closed = file_->Close();
   file_.reset();
   if (closed) return Fail(Step::kClose, closed);
+  completed_ = true;
+  return {};
+}
+
+std::error_code OutputFile::Replace() {
+  if (!completed_) return make_error_code(std::errc::bad_file_descriptor);
   if (target_exists_) {
     if (std::error_code error = fs_.CopyPermissions(temporary_, target_info_)) {
+      return Fail(Step::kPermissions, error);
+    }
+  } else if (new_like_) {
+    if (std::error_code error = fs_.CopyModeAndGroup(temporary_, *new_like_)) {
       return Fail(Step::kPermissions, error);
     }
   }
   if (std::error_code error = fs_.Rename(temporary_, target_)) return Fail(Step::kRename, error);
   created_ = false;  // it is the target now
+  completed_ = false;
+  lock_.reset();
+  paths_.NoteRemoved(temporary_);
+  paths_.NoteCreated(target_);
   return {};
+}
+
+std::error_code OutputFile::Commit() {
+  if (std::error_code error = Complete()) return error;
+  return Replace();
 }
 
 void OutputFile::Discard() {
@@ -90,8 +172,10 @@ void OutputFile::Discard() {
     file_.reset();
   }
   // Only the temporary file that this object created is ever removed.
-  if (created_) fs_.Remove(temporary_);
+  if (created_ && !fs_.Remove(temporary_)) paths_.NoteRemoved(temporary_);
   created_ = false;
+  completed_ = false;
+  lock_.reset();
 }
 
 }  // namespace zorvi

@@ -1,20 +1,26 @@
 // An output file that replaces its target whole or not at all.
 //
 // The bytes go through a large buffer into a temporary file beside the target,
-// named "." + the target's name + ".zorvi-new", so that a leftover one from a
-// killed run is recognised and removed by the next run that replaces the same
-// target (nothing else is ever removed). Commit moves the temporary file over
-// the target with the target's permission bits and owner; Discard, and any
-// failure, removes it and leaves the target as it was.
+// named "." + the target's name + "." + a token of this run + ".zorvi-new",
+// created new (never through a link) and held under an advisory lock until it
+// has replaced its target or is gone. A leftover of a killed run has the same
+// shape; it is removed only when its lock can be taken, so no live run ever
+// loses a file it is writing (nothing else is ever removed). Complete writes
+// every byte and closes the file; Replace then moves it over the target, with
+// the target's permission bits and owner, or, for a new target, with those of
+// a given file. Discard, and any failure, removes the temporary file and
+// leaves the target as it was; nothing existing is ever opened for writing.
 #ifndef ZORVI_DOSFS_OUTPUT_FILE_H_
 #define ZORVI_DOSFS_OUTPUT_FILE_H_
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "dosfs/dos_paths.h"
 #include "env/file_system.h"
 
 namespace zorvi {
@@ -27,38 +33,51 @@ class OutputFile {
   enum class Step { kNone, kCheckTarget, kCreate, kWrite, kClose, kPermissions, kRename };
 
   // target is the host path to replace; when it exists it is the real path,
-  // so that a symbolic link keeps pointing at the file it names.
-  OutputFile(FileSystem& fs, std::string target);
-  ~OutputFile();  // discards unless committed
+  // so that a symbolic link keeps pointing at the file it names. A new
+  // target gets the permission bits and group of new_like when it is given
+  // (a backup or colour list is never more readable than its list).
+  OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> new_like = {});
+  ~OutputFile();  // discards unless replaced
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // The temporary file's path for a target.
-  static std::string TemporaryPathFor(const std::string& target);
+  // Whether a name is a temporary file of this shape for the target name.
+  static bool IsTemporaryFor(std::string_view entry, std::string_view target_name);
 
-  // Checks that an existing target may be written and creates the temporary
-  // file. Nothing is touched when the check fails.
+  // Checks that an existing target may be written, removes the target's
+  // leftovers that no live run holds, and creates the temporary file.
+  // Nothing is touched when the check fails.
   std::error_code Open();
   std::error_code Write(std::string_view bytes);
-  // Writes the rest, closes and replaces the target; discards on failure.
+  // Writes the rest and closes the temporary file; discards on failure.
+  std::error_code Complete();
+  // Moves the completed file over the target; discards on failure.
+  std::error_code Replace();
+  // Complete, then Replace.
   std::error_code Commit();
   // Closes and removes the temporary file; never fails.
   void Discard();
 
   Step failed_step() const { return failed_step_; }
   const std::string& temporary_path() const { return temporary_; }
+  const std::string& target() const { return target_; }
 
  private:
   std::error_code Flush();
   std::error_code Fail(Step step, std::error_code error);
+  void RemoveLeftovers();
 
+  DosPaths& paths_;
   FileSystem& fs_;
   std::string target_;
+  std::optional<FileInfo> new_like_;
   std::string temporary_;
   bool target_exists_ = false;
   FileInfo target_info_;
   bool created_ = false;
+  bool completed_ = false;
   std::unique_ptr<WritableFile> file_;
+  std::unique_ptr<FileLock> lock_;
   std::string buffer_;
   Step failed_step_ = Step::kNone;
 };

@@ -38,8 +38,10 @@ std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::stri
   return "";
 }
 
-std::error_code WriteWhole(FileSystem& fs, const std::string& target, const std::string& text) {
-  OutputFile file(fs, target);
+std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
+                           const std::string& text) {
+  DosPaths paths(fs, drives);
+  OutputFile file(paths, target);
   if (std::error_code error = file.Open()) return error;
   if (std::error_code error = file.Write(text)) return error;
   return file.Commit();
@@ -60,7 +62,7 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
   std::string why;
   if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
     why = "it is the board's file " + board_file;
-  } else if (std::error_code error = WriteWhole(fs, target, json)) {
+  } else if (std::error_code error = WriteWhole(fs, run.drives, target, json)) {
     why = HostReason(error);
   } else {
     return status;

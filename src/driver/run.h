@@ -6,10 +6,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dosfs/channels.h"
 #include "dosfs/checkpoint.h"
@@ -44,6 +47,16 @@ struct Host {
   bool console_text = false;
 };
 
+// The lists that a run regenerates, found in a first pass over the area file
+// and the selected areas' indexes: no backup or colour list may be one of
+// them.
+struct RunLists {
+  // The completed DOS name of every list, by its file's identity.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> by_id;
+  // The completed DOS names, upper case.
+  std::set<std::string> names;
+};
+
 struct Run final : Checkpoint {
   Run(Host host, DriveMap drives, std::string config_path);
 
@@ -72,8 +85,12 @@ struct Run final : Checkpoint {
   // What a fatal stop or a break wrote to standard output, to be repeated on
   // the terminal once it is given back.
   std::string stop_text;
-  // Held from the start of the run to its end, however it ends.
+  RunLists lists;
+  // Held from the start of the run to its end, however it ends: the board's
+  // lock beside the area file, and the current directory's, which holds the
+  // work file, when that is another directory.
   std::unique_ptr<FileLock> lock;
+  std::unique_ptr<FileLock> work_lock;
 
   // A check: the run itself, on a file system that writes nothing and
   // without the screen. Its output is the report, and it never waits for a

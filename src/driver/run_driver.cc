@@ -1,8 +1,13 @@
 // The run driver.
 #include "driver/run_driver.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
@@ -10,6 +15,7 @@
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
+#include "lists/totals.h"
 #include "screen/screens.h"
 #include "support/values.h"
 
@@ -34,16 +40,130 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
 
 // The reason a check gives names the backup list where the run would: the
 // check reads the list itself, which holds the same bytes.
-std::string AsTheRunSaysIt(Run& run, std::string reason, const ListJob& job,
-                           const std::string& backup_path) {
+std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string& list_dos,
+                           const std::string& backup_dos) {
   if (!run.check) return reason;
-  const ResolvedPath list = run.paths.Resolve(job.list_path);
-  const ResolvedPath backup = run.paths.Resolve(backup_path);
-  const std::string named = "'" + list.dos + "'";
+  const std::string named = "'" + list_dos + "'";
   if (const std::size_t at = reason.find(named); at != std::string::npos) {
-    reason.replace(at, named.size(), "'" + backup.dos + "'");
+    reason.replace(at, named.size(), "'" + backup_dos + "'");
   }
   return reason;
+}
+
+std::pair<std::uint64_t, std::uint64_t> Key(const FileId& id) { return {id.device, id.inode}; }
+
+// The first pass: every list that the run will regenerate. Whatever stops
+// it (a missing area file, a broken index) stops the run itself later, at
+// the same file, so the pass just ends there.
+void CollectRunLists(Run& run) {
+  Channels channels(run.paths, nullptr);
+  auto add = [&](const std::string& list_path) {
+    const FileProbe probe = ProbeFile(run.paths, list_path);
+    if (!probe.exists) return;
+    run.lists.by_id.emplace(Key(probe.info.id), probe.dos);
+    run.lists.names.insert(probe.dos);
+  };
+  try {
+    channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+    int area_number = 0;
+    AreaRecord area;
+    do {
+      run.Check();
+      NextSelectedArea(channels, run.site.area_flags, area_number, area);
+      if (!IsSelected(run.site.area_flags, area_number)) continue;
+      for (const std::string& list_path : IndexListPaths(channels, area.index_path)) add(list_path);
+      add(area.uploads_path);
+    } while (!channels.AtEnd(kAreaFileChannel));
+  } catch (const RunError& error) {
+    // What the board's files hold (an area file that is missing or ends
+    // inside a record) stops the run where it meets it again; a failing
+    // disk stops it now, before anything has changed.
+    switch (error.code()) {
+      case ErrorCode::kFileNotFound:
+      case ErrorCode::kPathNotFound:
+      case ErrorCode::kInputPastEnd:
+      case ErrorCode::kBadFileName:
+      case ErrorCode::kBadFileNameOrNumber:
+      case ErrorCode::kDeviceUnavailable:
+        break;
+      default:
+        throw;
+    }
+  }
+}
+
+// Why the backup or colour list at name may not be written for the list
+// (empty when it may): it is the list itself or another list of the run, or
+// a colour list's name holds some other file.
+std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
+                         std::string_view what, bool colour) {
+  const ResolvedPath target = run.paths.Resolve(name);
+  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
+  if (run.lists.names.count(target.dos) != 0 && target.dos != list.dos) {
+    return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
+           target.dos + "'";
+  }
+  if (!target.exists || target.is_directory) return "";
+  FileInfo info;
+  if (run.host.fs.Stat(target.host, &info)) return "";
+  if (info.id == list.info.id) {
+    return "its " + std::string(what) + " '" + target.dos + "' is the list itself (" + target.host +
+           ")";
+  }
+  if (auto other = run.lists.by_id.find(Key(info.id)); other != run.lists.by_id.end()) {
+    return "its " + std::string(what) + " '" + target.dos + "' is the list '" + other->second +
+           "' (" + target.host + ")";
+  }
+  if (colour && info.size > 0 && info.type == FileType::kRegular) {
+    const std::string_view start = ColourListStart();
+    std::string head(start.size(), '\0');
+    std::unique_ptr<ReadableFile> file;
+    std::size_t read = 0;
+    std::error_code error = run.host.fs.OpenForReading(target.host, &file);
+    if (!error) error = file->Read(head.data(), head.size(), &read);
+    if (error) {
+      Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
+            "cannot read colour list '" + target.dos + "' (" + target.host +
+                "): " + HostReason(error));
+    }
+    if (head.substr(0, read) != start) {
+      return "its colour list '" + target.dos + "' (" + target.host +
+             ") holds some other file, which is kept";
+    }
+  }
+  return "";
+}
+
+// Bytes that the board appended to the old list through a handle it opened
+// before the new list took its name, after the last check: they are added to
+// the end of the new list as the board itself adds an entry (the next run
+// counts them), so no entry is left in a file that has no name any more.
+void CarryLateAppends(Run& run, const FileProbe& list, ReadableFile& old, std::uint64_t copied) {
+  // A writer may still be between its open and its write: look twice.
+  for (int look = 0; look < 2; ++look) {
+    FileInfo info;
+    if (old.Info(&info) || info.size <= copied) {
+      std::this_thread::yield();
+      continue;
+    }
+    std::unique_ptr<WritableFile> out;
+    if (run.host.fs.OpenForAppending(list.host, &out)) return;
+    std::string buffer(64 * 1024, '\0');
+    while (copied < info.size) {
+      std::size_t read = 0;
+      if (old.ReadAt(copied, buffer.data(), buffer.size(), &read) || read == 0) break;
+      if (out->Write(std::string_view(buffer.data(), read))) break;
+      copied += read;
+    }
+    out->Close();
+  }
+}
+
+// Whether the list is still the file that was copied to its backup.
+bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
+  FileInfo now;
+  if (run.host.fs.Stat(list.host, &now)) return false;
+  return now.id == copied.id && now.size == copied.size && now.modified == copied.modified;
 }
 
 void ProcessArea(Run& run) {
@@ -61,25 +181,51 @@ void ProcessArea(Run& run) {
   RegenerateList(run, run.job, true);
 }
 
-// The lock file beside the work file. Two runs in one directory would share
-// "DIR.TEM" and interleave their lists, so the second one refuses to start.
+// The lock file. The board's lock lies beside its area file, which every run
+// of the board reads whatever its current directory or drive mapping; a run
+// also locks its current directory when that is another one, as two runs
+// there would share the work file "DIR.TEM".
 constexpr std::string_view kLockFileName = "ZORVI.LCK";
 
-// False when another run holds the board.
-bool TakeLock(Run& run) {
-  std::string directory;
-  std::error_code error = run.host.fs.CurrentDirectory(&directory);
-  std::string path = directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
-  if (!error) error = run.host.fs.TryLock(path, &run.lock);
+std::string LockPathIn(const std::string& directory) {
+  return directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
+}
+
+// kExitNormal when the run holds its locks; otherwise the exit status, the
+// reason told on standard error and nothing changed.
+int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
+  const std::error_code error = run.host.fs.TryLock(path, lock);
+  if (!error) return kExitNormal;
   if (error == std::errc::resource_unavailable_try_again) {
     run.Warn("another run holds the board (lock file " + path +
              "); nothing was changed, try again later");
-    return false;
+    return kExitBoardBusy;
   }
-  if (error)
-    run.Warn("cannot take the lock file " + path + ": " + HostReason(error) +
-             "; going on without it");
-  return true;
+  run.Warn("cannot take the lock file " + path + ": " + OpenFailureWords(run.host.fs, path, error) +
+           "; nothing was changed");
+  return kExitFatal;
+}
+
+int TakeLocks(Run& run) {
+  std::string current;
+  std::string current_real;
+  std::error_code error = run.host.fs.CurrentDirectory(&current);
+  if (!error) error = run.host.fs.RealPath(current, &current_real);
+  if (error) {
+    run.Warn("cannot find the current directory: " + HostReason(error) + "; nothing was changed");
+    return kExitFatal;
+  }
+  // An area file that cannot be found stops the run before anything changes.
+  const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
+  std::string board = current_real;
+  if (area_file.error == ErrorCode::kNone && area_file.exists) {
+    board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
+  }
+  if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
+    return status;
+  }
+  if (board != current_real) return TakeLockAt(run, LockPathIn(current_real), &run.work_lock);
+  return kExitNormal;
 }
 
 // Ends the run as the normal end does, with the screen cleared.
@@ -90,8 +236,9 @@ void ClearForEnd(Run& run) {
   if (run.host.display != nullptr) run.host.display->Flush(run.console.screen());
 }
 
-// False when another run holds the board; nothing has been changed then.
-bool RunSteps(Run& run) {
+// kExitNormal, or the status of a run that could not take its locks;
+// nothing has been changed then.
+int RunSteps(Run& run) {
   run.area_number = 0;
   const std::string escape = CharText(27);
   run.caption_colour = escape + "[37;40m";
@@ -104,11 +251,12 @@ bool RunSteps(Run& run) {
   RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
-  if (!TakeLock(run)) {
+  if (int status = TakeLocks(run); status != kExitNormal) {
     ClearForEnd(run);
-    return false;
+    return status;
   }
   run.Check();
+  CollectRunLists(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
   do {
     run.Check();
@@ -120,56 +268,102 @@ bool RunSteps(Run& run) {
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
   ClearForEnd(run);
-  return true;
+  return kExitNormal;
 }
 
 }  // namespace
 
+// A list that the board changes while it is regenerated is regenerated again
+// from the start; after this many changed attempts it is left as it is.
+constexpr int kAttempts = 3;
+
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
-  const FileProbe probe = ProbeFile(run.paths, job.list_path);
-  if (!probe.exists) {
-    // A list that is there but cannot be read keeps its content, and the
-    // operator hears of it instead of a silent skip.
-    if (!probe.unreadable.empty()) {
-      LeaveUntouched(run, job, probe.unreadable);
+  const FileProbe list = ProbeFile(run.paths, job.list_path);
+  if (!list.exists) {
+    // A list that is there but cannot be looked at or read keeps its content,
+    // and the operator hears of it instead of a silent skip.
+    if (!list.unreadable.empty()) {
+      LeaveUntouched(run, job, list.unreadable);
     } else {
       RecordListEnd(run, ListOutcome::kMissing);
     }
     return;
   }
-  const Backup backup = BackupList(run.paths, run.console, job.list_path);
-  ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-  if (!backup.made()) {
-    // The list keeps its content: rebuilding it from a missing, partial or
-    // stale backup would lose entries. The console is left as the marks
-    // leave it, so a later "File Not found" lands on the same cells.
-    run.console.SetColour(7, 9);
-    run.console.MoveCursor(20, 1);
-    LeaveUntouched(run, job, backup.refusal);
-    return;
+  // The backup and colour names come from the completed name, without the
+  // blanks that DOS pads a name with.
+  const std::string backup_name = list.dos + ".BAK";
+  const std::string colour_name = list.dos + "G";
+  // A backup name that names no file fails the backup below, as before.
+  if (run.paths.Resolve(backup_name).error == ErrorCode::kNone) {
+    for (const auto& [name, what, colour] :
+         {std::tuple{backup_name, "backup list", false}, {colour_name, "colour list", true}}) {
+      if (std::string why = WhyNotTarget(run, list, name, what, colour); !why.empty()) {
+        LeaveUntouched(run, job, why);
+        return;
+      }
+    }
   }
-  run.Check();
-  // A check has made its backup list in memory only, with the list's bytes;
-  // it reads them from the list itself.
-  const std::string& source = run.check ? job.list_path : backup.path;
-  const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                            run.anomalies ? &*run.anomalies : nullptr);
-  run.anomalies_read = true;
-  if (!verdict.rewrite()) {
-    LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, job, backup.path));
+  for (int attempt = 1;; ++attempt) {
+    // Held open across the replacement, to see what the board still writes
+    // into the old file.
+    std::unique_ptr<ReadableFile> old;
+    if (run.host.fs.OpenForReading(list.host, &old)) old.reset();
+    const Backup backup = BackupList(run.paths, run.console, list.dos, &run);
+    ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
+    if (!backup.made()) {
+      // The list keeps its content: rebuilding it from a missing, partial or
+      // stale backup would lose entries. The console is left as the marks
+      // leave it, so a later "File Not found" lands on the same cells.
+      run.console.SetColour(7, 9);
+      run.console.MoveCursor(20, 1);
+      LeaveUntouched(run, job, backup.refusal);
+      return;
+    }
+    run.Check();
+    // A check has made its backup list in memory only, with the list's
+    // bytes; it reads them from the list itself.
+    const std::string& source = run.check ? list.dos : backup.path;
+    if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
+    const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
+                                              run.anomalies ? &*run.anomalies : nullptr);
+    run.anomalies_read = true;
+    if (!verdict.rewrite()) {
+      LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
+      run.totals = ListTotals{};
+      return;
+    }
+    run.Check();
+    // Both new lists are written whole before either replaces its file, and
+    // only while the list is still the file that was copied: an entry that
+    // the board appended meanwhile is in neither the backup nor the new lists.
+    run.channels.HoldReplacements(list.info);
+    const ListOutputs outputs =
+        WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                         list.dos, run.totals, run.caption_colour, run.rule_colour);
+    RewriteBody(run.channels, run.console, outputs, source);
+    if (Unchanged(run, list, backup.copied)) {
+      run.channels.ReplaceHeld();
+      run.paths.NoteCreated(list.host);
+      FileInfo held;
+      if (old && !old->Info(&held) && held.id == backup.copied.id) {
+        CarryLateAppends(run, list, *old, backup.copied.size);
+      }
+      RecordListEnd(run, ListOutcome::kRegenerated);
+      run.totals = ListTotals{};
+      break;
+    }
     run.totals = ListTotals{};
-    return;
+    run.channels.DiscardHeld();
+    if (attempt == kAttempts) {
+      LeaveUntouched(run, job,
+                     "it changed while it was regenerated, " + std::to_string(kAttempts) +
+                         " times; it keeps what the board wrote");
+      break;
+    }
   }
-  run.Check();
-  const ListOutputs outputs =
-      WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                       job.list_path, run.totals, run.caption_colour, run.rule_colour);
-  RewriteBody(run.channels, run.console, outputs, source);
   if (uploads_list) CloseListChannels(run.channels);
-  RecordListEnd(run, ListOutcome::kRegenerated);
-  run.totals = ListTotals{};
 }
 
 namespace {
@@ -177,9 +371,9 @@ namespace {
 // The run, to its exit status.
 int RunToTheEnd(Run& run) {
   try {
-    if (!RunSteps(run)) {
-      if (run.report) run.report->board_busy = true;
-      return kExitBoardBusy;
+    if (int status = RunSteps(run); status != kExitNormal) {
+      if (run.report) run.report->board_busy = status == kExitBoardBusy;
+      return status;
     }
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());

@@ -48,6 +48,20 @@ void BuildWorkFile(Channels& channels, std::string_view index_path) {
   channels.CloseChannel(kWorkFileWriteChannel);
 }
 
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path) {
+  std::vector<std::string> paths;
+  const ResolvedPath resolved = channels.paths().Resolve(index_path);
+  if (resolved.error != ErrorCode::kNone || !resolved.exists) return paths;
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index");
+  const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
+  do {
+    channels.ReadRecord(kIndexChannel);
+    if (KeepsIndexRecord(channels.Field(path))) paths.push_back(CleanField(channels.Field(path)));
+  } while (!channels.AtEnd(kIndexChannel));
+  channels.CloseChannel(kIndexChannel);
+  return paths;
+}
+
 std::string CleanField(std::string_view field) {
   std::string text;
   text.reserve(field.size());

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dosfs/channels.h"
 
@@ -34,6 +35,10 @@ bool KeepsIndexRecord(std::string_view list_path_field);
 // Writes "DIR.TEM" from the directory index (created empty when missing) on
 // kIndexChannel through kWorkFileWriteChannel; both are closed on return.
 void BuildWorkFile(Channels& channels, std::string_view index_path);
+
+// The list paths that an index names, as the work file would give them back;
+// empty when the index is not there. Uses the index channel and closes it.
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path);
 
 // The fields of one pair of the work file as it is read back.
 struct WorkFileFields {

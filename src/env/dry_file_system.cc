@@ -15,14 +15,34 @@ struct DryFileSystem::Shadow {
   std::string host_path;
   std::string bytes;
   bool bytes_kept = true;
+  // Where the bytes went once they outgrew memory; empty while in memory.
+  std::string scratch_path;
   std::uint64_t size = 0;
   FileTime modified;
   std::uint32_t mode = 0644;
+  std::uint32_t group = 0;
+  FileId id;
+
+  FileInfo Info() const {
+    FileInfo info;
+    info.type = FileType::kRegular;
+    info.id = id;
+    info.size = size;
+    info.modified = modified;
+    info.mode = mode;
+    info.group = group;
+    return info;
+  }
 };
 
 namespace {
 
 std::error_code Error(std::errc error) { return std::make_error_code(error); }
+
+// Stands for a lock that a check needs not take: on a file that only the
+// check has, or on the board when no run holds it (a check creates no lock
+// file).
+class NoLock : public FileLock {};
 
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -34,35 +54,84 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 
 }  // namespace
 
-// Writes into a shadow, dropping its bytes once it grows past the limits.
+// Writes into a shadow: in memory while it is small, then into a scratch
+// file, or nowhere but its size.
 class DryFileSystem::Writer : public WritableFile {
  public:
-  Writer(std::shared_ptr<Shadow> shadow, std::shared_ptr<std::uint64_t> kept_bytes)
-      : shadow_(std::move(shadow)), kept_bytes_(std::move(kept_bytes)) {}
+  Writer(DryFileSystem* owner, std::shared_ptr<Shadow> shadow)
+      : owner_(owner), shadow_(std::move(shadow)) {}
 
   std::error_code Write(std::string_view data) override {
     Shadow& shadow = *shadow_;
     if (shadow.removed) return {};  // a handle keeps writing to a removed file
-    if (shadow.bytes_kept) {
+    if (spill_ && spill_->Write(data)) Drop();
+    if (shadow.bytes_kept && !spill_) {
       const std::uint64_t grown = shadow.size + data.size();
-      if (grown > kKeptFileBytes || *kept_bytes_ + data.size() > kKeptBytesBudget) {
-        *kept_bytes_ -= shadow.bytes.size();
-        shadow.bytes.clear();
-        shadow.bytes.shrink_to_fit();
-        shadow.bytes_kept = false;
+      std::uint64_t& kept = *owner_->kept_bytes_;
+      if (grown > kKeptFileBytes || kept + data.size() > kKeptBytesBudget) {
+        Spill(data);
       } else {
         shadow.bytes.append(data);
-        *kept_bytes_ += data.size();
+        kept += data.size();
       }
     }
     shadow.size += data.size();
     return {};
   }
-  std::error_code Close() override { return {}; }
+  std::error_code Close() override {
+    if (spill_ && spill_->Close()) Drop();
+    spill_.reset();
+    return {};
+  }
+
+ private:
+  // Moves the bytes so far and data to a new scratch file, or drops them.
+  void Spill(std::string_view data) {
+    Shadow& shadow = *shadow_;
+    const std::string bytes = shadow.bytes;
+    owner_->Forget(shadow);
+    if (!owner_->scratch_directory_.empty()) {
+      shadow.scratch_path =
+          owner_->scratch_directory_ + "/" + std::to_string(++owner_->last_scratch_);
+      if (!owner_->host_.CreateNew(shadow.scratch_path, &spill_) && !spill_->Write(bytes) &&
+          !spill_->Write(data)) {
+        return;
+      }
+    }
+    Drop();
+  }
+  void Drop() {
+    spill_.reset();
+    owner_->Forget(*shadow_);
+    shadow_->bytes_kept = false;
+  }
+
+  DryFileSystem* owner_;
+  std::shared_ptr<Shadow> shadow_;
+  std::unique_ptr<WritableFile> spill_;
+};
+
+// Reads a shadow's bytes from its scratch file; the file is the shadow's.
+class DryFileSystem::ScratchReader : public ReadableFile {
+ public:
+  ScratchReader(std::shared_ptr<Shadow> shadow, std::unique_ptr<ReadableFile> scratch)
+      : shadow_(std::move(shadow)), scratch_(std::move(scratch)) {}
+
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
+    return scratch_->Read(buffer, size, read);
+  }
+  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                         std::size_t* read) override {
+    return scratch_->ReadAt(offset, buffer, size, read);
+  }
+  std::error_code Info(FileInfo* info) override {
+    *info = shadow_->Info();
+    return {};
+  }
 
  private:
   std::shared_ptr<Shadow> shadow_;
-  std::shared_ptr<std::uint64_t> kept_bytes_;
+  std::unique_ptr<ReadableFile> scratch_;
 };
 
 // Reads a shadow's kept bytes.
@@ -83,10 +152,7 @@ class DryFileSystem::Reader : public ReadableFile {
     return {};
   }
   std::error_code Info(FileInfo* info) override {
-    *info = FileInfo{};
-    info->size = shadow_->size;
-    info->modified = shadow_->modified;
-    info->mode = shadow_->mode;
+    *info = shadow_->Info();
     return {};
   }
 
@@ -95,10 +161,14 @@ class DryFileSystem::Reader : public ReadableFile {
   std::uint64_t position_ = 0;
 };
 
-DryFileSystem::DryFileSystem(FileSystem& host)
-    : host_(host), kept_bytes_(std::make_shared<std::uint64_t>(0)) {}
+DryFileSystem::DryFileSystem(FileSystem& host, std::string scratch_directory)
+    : host_(host),
+      scratch_directory_(std::move(scratch_directory)),
+      kept_bytes_(std::make_shared<std::uint64_t>(0)) {}
 
-DryFileSystem::~DryFileSystem() = default;
+DryFileSystem::~DryFileSystem() {
+  for (auto& [path, shadow] : shadows_) Forget(*shadow);
+}
 
 DryFileSystem::Shadow* DryFileSystem::Find(const std::string& path) {
   const auto found = shadows_.find(path);
@@ -109,6 +179,8 @@ void DryFileSystem::Forget(Shadow& shadow) {
   *kept_bytes_ -= shadow.bytes.size();
   shadow.bytes.clear();
   shadow.bytes.shrink_to_fit();
+  if (!shadow.scratch_path.empty()) host_.Remove(shadow.scratch_path);
+  shadow.scratch_path.clear();
 }
 
 std::error_code DryFileSystem::ShadowOfHost(const std::string& path, Shadow** shadow) {
@@ -124,6 +196,8 @@ std::error_code DryFileSystem::ShadowOfHost(const std::string& path, Shadow** sh
   made->size = info.size;
   made->modified = info.modified;
   made->mode = info.mode;
+  made->group = info.group;
+  made->id = info.id;  // a rename keeps a file's identity
   *shadow = made.get();
   shadows_[path] = std::move(made);
   return {};
@@ -140,21 +214,32 @@ std::error_code DryFileSystem::NewFile(const std::string& path,
     old->removed = true;  // a handle still open on it writes nowhere
   }
   auto shadow = std::make_shared<Shadow>();
+  shadow->id = FileId{~std::uint64_t{0}, ++last_inode_};
   shadows_[path] = shadow;
-  if (file != nullptr) *file = std::make_unique<Writer>(shadow, kept_bytes_);
+  if (file != nullptr) *file = std::make_unique<Writer>(this, shadow);
   return {};
 }
 
 std::error_code DryFileSystem::Stat(const std::string& path, FileInfo* info) {
   if (const Shadow* shadow = Find(path)) {
     if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
-    *info = FileInfo{};
-    info->size = shadow->size;
-    info->modified = shadow->modified;
-    info->mode = shadow->mode;
+    *info = shadow->Info();
     return {};
   }
   return host_.Stat(path, info);
+}
+
+std::error_code DryFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  if (Find(path) != nullptr) return Stat(path, info);
+  return host_.LinkStat(path, info);
+}
+
+std::error_code DryFileSystem::ReadLink(const std::string& path, std::string* target) {
+  if (const Shadow* shadow = Find(path)) {
+    return Error(shadow->removed ? std::errc::no_such_file_or_directory
+                                 : std::errc::invalid_argument);
+  }
+  return host_.ReadLink(path, target);
 }
 
 std::error_code DryFileSystem::ListDirectory(const std::string& path,
@@ -198,6 +283,12 @@ std::error_code DryFileSystem::OpenForReading(const std::string& path,
   if (!shadow.host_path.empty()) return host_.OpenForReading(shadow.host_path, file);
   // A file the run wrote too large to keep: the check cannot read it back.
   if (!shadow.bytes_kept) return Error(std::errc::file_too_large);
+  if (!shadow.scratch_path.empty()) {
+    std::unique_ptr<ReadableFile> scratch;
+    if (std::error_code error = host_.OpenForReading(shadow.scratch_path, &scratch)) return error;
+    *file = std::make_unique<ScratchReader>(found->second, std::move(scratch));
+    return {};
+  }
   *file = std::make_unique<Reader>(found->second);
   return {};
 }
@@ -211,6 +302,39 @@ std::error_code DryFileSystem::OpenForWriting(const std::string& path, bool trun
   // Only whole rewrites are made here; writing into a file in place is not.
   if (!truncate) return Error(std::errc::operation_not_supported);
   return NewFile(path, file);
+}
+
+std::error_code DryFileSystem::OpenForAppending(const std::string& path,
+                                                std::unique_ptr<WritableFile>* file) {
+  if (std::error_code error = CheckWritable(path)) return error;
+  Shadow* shadow = nullptr;
+  if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
+  // What is added to a host's file is counted; its bytes are not kept.
+  if (!shadow->host_path.empty()) {
+    shadow->host_path.clear();
+    shadow->bytes_kept = false;
+  }
+  *file = std::make_unique<Writer>(this, shadows_[path]);
+  return {};
+}
+
+std::error_code DryFileSystem::CreateLocked(const std::string& path,
+                                            std::unique_ptr<WritableFile>* file,
+                                            std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = CreateNew(path, file)) return error;
+  *lock = std::make_unique<NoLock>();
+  return {};
+}
+
+std::error_code DryFileSystem::TryLockExisting(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
+  if (const Shadow* shadow = Find(path)) {
+    if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
+    *lock = std::make_unique<NoLock>();
+    return {};
+  }
+  // A lock changes no byte; a live run's temporary file stays its own.
+  return host_.TryLockExisting(path, lock);
 }
 
 std::error_code DryFileSystem::CreateNew(const std::string& path,
@@ -270,16 +394,13 @@ std::error_code DryFileSystem::CopyPermissions(const std::string& path, const Fi
   Shadow* shadow = nullptr;
   if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
   shadow->mode = like.mode;
+  shadow->group = like.group;
   return {};
 }
 
-namespace {
-
-// Stands for a lock that a check needs not take: there is no lock file, so
-// no run holds the board, and a check creates none.
-class NoLock : public FileLock {};
-
-}  // namespace
+std::error_code DryFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  return CopyPermissions(path, like);
+}
 
 std::error_code DryFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   return TryLockShared(path, lock);

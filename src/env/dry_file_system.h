@@ -5,10 +5,12 @@
 // what it would have read. Nothing reaches the host's disk, and no file time
 // changes.
 //
-// A new file's bytes are kept while it stays small and the kept bytes of all
-// files stay within a budget; past that only its size is kept, and reading it
-// back fails with "file too large", so a check never holds a board's lists in
-// memory. The lock of a board is taken shared, and only when its file exists.
+// A new file's bytes are kept in memory while it stays small and the kept
+// bytes of all files stay within a budget, so a check never holds a board's
+// lists in memory. Past that they go to a file in a scratch directory off the
+// board, when one is given; without one (or when it cannot be written) only
+// the size is kept, and reading the file back fails with "file too large".
+// The lock of a board is taken shared, and only when its file exists.
 #ifndef ZORVI_ENV_DRY_FILE_SYSTEM_H_
 #define ZORVI_ENV_DRY_FILE_SYSTEM_H_
 
@@ -28,7 +30,9 @@ class DryFileSystem : public FileSystem {
   static constexpr std::uint64_t kKeptFileBytes = 1 << 20;
   static constexpr std::uint64_t kKeptBytesBudget = 16 << 20;
 
-  explicit DryFileSystem(FileSystem& host);
+  // scratch_directory is a directory of host that nothing else uses, or
+  // empty.
+  explicit DryFileSystem(FileSystem& host, std::string scratch_directory = {});
   ~DryFileSystem() override;
 
   std::error_code Stat(const std::string& path, FileInfo* info) override;
@@ -39,13 +43,22 @@ class DryFileSystem : public FileSystem {
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
                                  std::unique_ptr<WritableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
 
@@ -56,6 +69,7 @@ class DryFileSystem : public FileSystem {
  private:
   class Writer;
   class Reader;
+  class ScratchReader;
 
   // The shadow at a path, or null when the host's file (or none) is there.
   Shadow* Find(const std::string& path);
@@ -66,7 +80,11 @@ class DryFileSystem : public FileSystem {
   void Forget(Shadow& shadow);
 
   FileSystem& host_;
+  std::string scratch_directory_;
+  std::uint64_t last_scratch_ = 0;
   std::map<std::string, std::shared_ptr<Shadow>> shadows_;
+  // Files made here get identities of their own, on a device no host has.
+  std::uint64_t last_inode_ = 0;
   std::shared_ptr<std::uint64_t> kept_bytes_;
 };
 

@@ -5,6 +5,28 @@
 
 namespace zorvi {
 
+std::string FileTypeWords(FileType type) {
+  switch (type) {
+    case FileType::kRegular:
+      return "a regular file";
+    case FileType::kDirectory:
+      return "a directory";
+    case FileType::kSymbolicLink:
+      return "a symbolic link";
+    case FileType::kFifo:
+      return "a FIFO";
+    case FileType::kCharacterDevice:
+      return "a character device";
+    case FileType::kBlockDevice:
+      return "a block device";
+    case FileType::kSocket:
+      return "a socket";
+    case FileType::kOther:
+      break;
+  }
+  return "a special file";
+}
+
 std::string HostReason(std::error_code error) {
   if (!error) return "no error";
   if (error.category() == std::generic_category()) {
@@ -43,6 +65,10 @@ std::string HostReason(std::error_code error) {
         return "held by another process";
       case std::errc::cross_device_link:
         return "cannot move a file across file systems";
+      case std::errc::operation_not_supported:
+        return "not a regular file";
+      case std::errc::interrupted:
+        return "interrupted";
       case std::errc::device_or_resource_busy:
       case std::errc::text_file_busy:
         return "the file is busy";

@@ -22,8 +22,33 @@ struct FileTime {
   bool operator==(const FileTime&) const = default;
 };
 
+// What a directory entry is; only a regular file is ever read or written.
+enum class FileType {
+  kRegular,
+  kDirectory,
+  kSymbolicLink,  // only LinkStat reports it
+  kFifo,
+  kCharacterDevice,
+  kBlockDevice,
+  kSocket,
+  kOther,
+};
+
+// "a FIFO", "a character device", ... for a detail line.
+std::string FileTypeWords(FileType type);
+
+// Which file a name leads to: two names are the same file exactly when their
+// identities are equal (hard links included), whatever their paths.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 struct FileInfo {
   bool is_directory = false;
+  FileType type = FileType::kRegular;
+  FileId id;
   std::uint64_t size = 0;
   FileTime modified;
   std::uint32_t mode = 0644;  // permission bits
@@ -70,15 +95,38 @@ class FileSystem {
   virtual std::error_code RealPath(const std::string& path, std::string* real) = 0;
   virtual std::error_code CurrentDirectory(std::string* path) = 0;
 
+  // Opens a regular file for reading without ever waiting in the open (a
+  // FIFO or a device does not block it). A directory gives
+  // errc::is_a_directory; a FIFO, device, socket or anything else that is no
+  // regular file gives errc::operation_not_supported (Stat tells which).
   virtual std::error_code OpenForReading(const std::string& path,
                                          std::unique_ptr<ReadableFile>* file) = 0;
   // Opens for writing from the start, creating the file when it is missing;
   // truncate cuts an existing file to length 0.
   virtual std::error_code OpenForWriting(const std::string& path, bool truncate,
                                          std::unique_ptr<WritableFile>* file) = 0;
+  // Opens an existing file to add bytes at its end, as the board itself adds
+  // an entry to a list; never follows a symbolic link.
+  virtual std::error_code OpenForAppending(const std::string& path,
+                                           std::unique_ptr<WritableFile>* file) = 0;
   // Creates a file that must not exist yet; never follows a symbolic link.
   virtual std::error_code CreateNew(const std::string& path,
                                     std::unique_ptr<WritableFile>* file) = 0;
+  // Creates a file that must not exist yet, never following a symbolic link,
+  // and holds an advisory lock on it from before the first byte until *lock
+  // is destroyed, also after the file is closed and renamed. A leftover of a
+  // run that is still alive can thus be told from one of a dead run.
+  virtual std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                                       std::unique_ptr<FileLock>* lock) = 0;
+  // An advisory lock on an existing file, taken without waiting, creating or
+  // following a symbolic link: errc::resource_unavailable_try_again when
+  // another holds it.
+  virtual std::error_code TryLockExisting(const std::string& path,
+                                          std::unique_ptr<FileLock>* lock) = 0;
+  // Like Stat, but a symbolic link is reported as itself (kSymbolicLink).
+  virtual std::error_code LinkStat(const std::string& path, FileInfo* info) = 0;
+  // The target of a symbolic link, as stored in the link.
+  virtual std::error_code ReadLink(const std::string& path, std::string* target) = 0;
   // Creates an empty file when none exists; leaves an existing one alone.
   virtual std::error_code CreateIfMissing(const std::string& path) = 0;
   // Whether the process may write the existing file (errc::permission_denied,
@@ -90,8 +138,15 @@ class FileSystem {
   // Gives path the permission bits of like, and its owner and group where the
   // process may set them (failing to set the owner is not an error).
   virtual std::error_code CopyPermissions(const std::string& path, const FileInfo& like) = 0;
+  // Gives a new file the permission bits of like, and its group where the
+  // process may set it; the owner stays the process's own.
+  virtual std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) = 0;
   // An advisory lock on path, taken without waiting: errc::resource_unavailable_try_again
-  // when another process holds it. The file is created when missing.
+  // when another process holds it. The file is created when missing, never
+  // through a symbolic link, and removed again when the lock is released; a
+  // lock is only given on the file that path still names once it is locked,
+  // so a run that removes it never leaves another run holding a lock on a
+  // file that is gone.
   virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
   // A shared advisory lock on a file that exists, taken without waiting and
   // never creating it: errc::no_such_file_or_directory when it is missing,

@@ -12,17 +12,23 @@
 #include <cerrno>
 #include <utility>
 
+#include "host/signals.h"
+
 namespace zorvi {
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// A call that a signal interrupted is made again only when no end of the run
+// was asked for; otherwise the error goes up and the run's next check ends it.
+bool Retry() { return errno == EINTR && !InterruptPending(); }
 
 // A short write that sets no errno means the disk took no more.
 std::error_code WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (Retry()) continue;
       return LastError();
     }
     if (written == 0) return std::make_error_code(std::errc::no_space_on_device);
@@ -31,8 +37,21 @@ std::error_code WriteAll(int fd, std::string_view data) {
   return {};
 }
 
+FileType TypeOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::kRegular;
+  if (S_ISDIR(mode)) return FileType::kDirectory;
+  if (S_ISLNK(mode)) return FileType::kSymbolicLink;
+  if (S_ISFIFO(mode)) return FileType::kFifo;
+  if (S_ISCHR(mode)) return FileType::kCharacterDevice;
+  if (S_ISBLK(mode)) return FileType::kBlockDevice;
+  if (S_ISSOCK(mode)) return FileType::kSocket;
+  return FileType::kOther;
+}
+
 void FillInfo(const struct stat& st, FileInfo* info) {
   info->is_directory = S_ISDIR(st.st_mode);
+  info->type = TypeOf(st.st_mode);
+  info->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   info->size = static_cast<std::uint64_t>(st.st_size);
   info->modified = FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec),
                             static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
@@ -56,7 +75,7 @@ class PosixReadableFile : public ReadableFile {
         *read = static_cast<std::size_t>(got);
         return {};
       }
-      if (errno != EINTR) return LastError();
+      if (!Retry()) return LastError();
     }
   }
 
@@ -69,7 +88,7 @@ class PosixReadableFile : public ReadableFile {
         *read = static_cast<std::size_t>(got);
         return {};
       }
-      if (errno != EINTR) return LastError();
+      if (!Retry()) return LastError();
     }
   }
 
@@ -111,23 +130,51 @@ class PosixWritableFile : public WritableFile {
   int fd_;
 };
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 class PosixFileLock : public FileLock {
  public:
-  explicit PosixFileLock(int fd) : fd_(fd) {}
+  // remove_path, when not empty, is removed before the lock is released,
+  // provided it still names the locked file.
+  PosixFileLock(int fd, std::string remove_path) : fd_(fd), remove_path_(std::move(remove_path)) {}
   // Closing the descriptor releases the lock; so does the end of the process.
-  ~PosixFileLock() override { ::close(fd_); }
+  ~PosixFileLock() override {
+    if (!remove_path_.empty()) {
+      struct stat held;
+      struct stat named;
+      if (::fstat(fd_, &held) == 0 && ::lstat(remove_path_.c_str(), &named) == 0 &&
+          SameFile(held, named)) {
+        ::unlink(remove_path_.c_str());
+      }
+    }
+    ::close(fd_);
+  }
   PosixFileLock(const PosixFileLock&) = delete;
   PosixFileLock& operator=(const PosixFileLock&) = delete;
 
  private:
   int fd_;
+  std::string remove_path_;
 };
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   for (;;) {
     int fd = ::open(path, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
+    if (fd >= 0 || !Retry()) return fd;
   }
+}
+
+// flock without waiting; errc::resource_unavailable_try_again when held.
+// Locks an open descriptor without waiting: LOCK_EX alone, LOCK_SH shared.
+std::error_code LockNow(int fd, int operation = LOCK_EX) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (Retry()) continue;
+    return errno == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
+                                : LastError();
+  }
+  return {};
 }
 
 }  // namespace
@@ -178,15 +225,46 @@ std::error_code PosixFileSystem::CurrentDirectory(std::string* path) {
   }
 }
 
+std::error_code PosixFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return LastError();
+  FillInfo(st, info);
+  return {};
+}
+
+std::error_code PosixFileSystem::ReadLink(const std::string& path, std::string* target) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return LastError();
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      *target = std::move(buffer);
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 std::error_code PosixFileSystem::OpenForReading(const std::string& path,
                                                 std::unique_ptr<ReadableFile>* file) {
-  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: the open of a FIFO with no writer, or of a device, returns at
+  // once; the type is checked before a byte is read.
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return LastError();
-  // A directory opens for reading on POSIX, but holds no file to read.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::error_code error =
-        S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory) : LastError();
+  std::error_code error;
+  if (::fstat(fd, &st) != 0) {
+    error = LastError();
+  } else if (S_ISDIR(st.st_mode)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = std::make_error_code(std::errc::operation_not_supported);
+  } else if (int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = LastError();
+  }
+  if (error) {
     ::close(fd);
     return error;
   }
@@ -203,12 +281,68 @@ std::error_code PosixFileSystem::OpenForWriting(const std::string& path, bool tr
   return {};
 }
 
+std::error_code PosixFileSystem::OpenForAppending(const std::string& path,
+                                                  std::unique_ptr<WritableFile>* file) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  *file = std::make_unique<PosixWritableFile>(fd);
+  return {};
+}
+
 std::error_code PosixFileSystem::CreateNew(const std::string& path,
                                            std::unique_ptr<WritableFile>* file) {
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
   *file = std::make_unique<PosixWritableFile>(fd);
   return {};
+}
+
+std::error_code PosixFileSystem::CreateLocked(const std::string& path,
+                                              std::unique_ptr<WritableFile>* file,
+                                              std::unique_ptr<FileLock>* lock) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  // The lock belongs to the open file description, which the duplicate
+  // keeps after the writer's descriptor is closed.
+  std::error_code error = LockNow(fd);
+  int held = error ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (!error && held < 0) error = LastError();
+  if (error) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return error;
+  }
+  *file = std::make_unique<PosixWritableFile>(fd);
+  *lock = std::make_unique<PosixFileLock>(held, std::string());
+  return {};
+}
+
+namespace {
+
+// A lock on an existing file, opened without creating it or following a
+// symbolic link; it never removes the file.
+std::error_code LockExisting(const std::string& path, int operation,
+                             std::unique_ptr<FileLock>* lock) {
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  if (std::error_code error = LockNow(fd, operation)) {
+    ::close(fd);
+    return error;
+  }
+  *lock = std::make_unique<PosixFileLock>(fd, std::string());
+  return {};
+}
+
+}  // namespace
+
+std::error_code PosixFileSystem::TryLockExisting(const std::string& path,
+                                                 std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, LOCK_EX, lock);
+}
+
+std::error_code PosixFileSystem::TryLockShared(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, LOCK_SH, lock);
 }
 
 std::error_code PosixFileSystem::CreateIfMissing(const std::string& path) {
@@ -260,41 +394,51 @@ std::error_code PosixFileSystem::CopyPermissions(const std::string& path, const 
   return {};
 }
 
-namespace {
-
-// Locks an open descriptor without waiting (LOCK_EX or LOCK_SH), or closes it.
-// flock locks belong to the open file description: a second open of the
-// same file conflicts even within one process, and every end of the process
-// releases the lock.
-std::error_code LockDescriptor(int fd, int operation, std::unique_ptr<FileLock>* lock) {
-  while (::flock(fd, operation | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    std::error_code error = errno == EWOULDBLOCK
-                                ? std::make_error_code(std::errc::resource_unavailable_try_again)
-                                : LastError();
-    ::close(fd);
-    return error;
+std::error_code PosixFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  if (::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0 &&
+      errno != EPERM) {
+    return LastError();
   }
-  *lock = std::make_unique<PosixFileLock>(fd);
+  if (::chmod(path.c_str(), static_cast<mode_t>(like.mode & 0777)) != 0) return LastError();
   return {};
 }
 
-}  // namespace
-
 std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  // A lock file that another user made may be only readable; flock does not
-  // need write access.
-  if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  return LockDescriptor(fd, LOCK_EX, lock);
-}
-
-std::error_code PosixFileSystem::TryLockShared(const std::string& path,
-                                               std::unique_ptr<FileLock>* lock) {
-  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  return LockDescriptor(fd, LOCK_SH, lock);
+  // A run that ends removes the lock file while it holds the lock; one that
+  // opened the file just before may then lock a file that has no name any
+  // more, so the name is checked after locking and the open made again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = OpenRetrying(path.c_str(), O_RDWR | kFlags, 0666);
+    // A lock file that another user made may be only readable; flock does
+    // not need write access.
+    if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags, 0666);
+    if (fd < 0) return LastError();
+    struct stat held;
+    std::error_code error;
+    if (::fstat(fd, &held) != 0) {
+      error = LastError();
+    } else if (!S_ISREG(held.st_mode)) {
+      error = std::make_error_code(S_ISDIR(held.st_mode) ? std::errc::is_a_directory
+                                                         : std::errc::operation_not_supported);
+    } else {
+      // flock locks belong to the open file description: a second open of
+      // the same file conflicts even within one process, and every end of
+      // the process releases the lock.
+      error = LockNow(fd);
+    }
+    if (error) {
+      ::close(fd);
+      return error;
+    }
+    struct stat named;
+    if (::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+      *lock = std::make_unique<PosixFileLock>(fd, path);
+      return {};
+    }
+    ::close(fd);
+  }
+  return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {

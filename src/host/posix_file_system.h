@@ -24,6 +24,8 @@ class PosixFileSystem : public FileSystem {
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
                                  std::unique_ptr<WritableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
@@ -33,6 +35,13 @@ class PosixFileSystem : public FileSystem {
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 };
 
 // Makes a new, empty directory with a unique name from prefix (a path that

@@ -1,11 +1,14 @@
 // Standard streams through POSIX calls.
 #include "host/posix_streams.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+
+#include "host/signals.h"
 
 namespace zorvi {
 namespace {
@@ -13,13 +16,23 @@ namespace {
 void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
+    // Only a signal that asks for no end is a reason to write again.
+    if (written < 0 && errno == EINTR && !InterruptPending()) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
 }  // namespace
+
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open gives the lowest free descriptor, which is this one.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
 
 void PosixStreams::Out(std::string_view bytes) { WriteAllIgnoringErrors(STDOUT_FILENO, bytes); }
 

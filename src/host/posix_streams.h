@@ -9,6 +9,11 @@
 
 namespace zorvi {
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file the run opens takes its place and receives what is meant for a
+// standard stream. Called first thing in main.
+void OpenClosedStandardDescriptors();
+
 class PosixStreams : public Streams {
  public:
   // Nothing is reported when a stream cannot take its bytes: there is no

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "env/cp437.h"
+#include "host/signals.h"
 
 namespace zorvi {
 namespace {
@@ -39,7 +40,8 @@ void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // Only a signal that asks for no end is a reason to write again.
+      if (errno == EINTR && !InterruptPending()) continue;
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -5,13 +5,17 @@
 
 namespace zorvi {
 
-Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path) {
+Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
+                  Checkpoint* checkpoint) {
   Backup backup;
   backup.path = std::string(list_path) + ".BAK";
-  // A missing old backup is the normal case; its outcome is not consulted.
-  DeleteQuietly(paths, backup.path);
+  // The copy replaces an old backup only once it is complete, so the old
+  // one is not deleted first: a failed copy leaves it as it was.
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why) == CopyResult::kCopied) return backup;
+  if (CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint) ==
+      CopyResult::kCopied) {
+    return backup;
+  }
   console.ShowLine("File Not found");
   if (why.empty()) why = "the copy failed";
   backup.refusal = "the backup list '" + backup.path + "' could not be made: " + why;

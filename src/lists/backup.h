@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
 #include "screen/console.h"
 
@@ -17,13 +18,16 @@ namespace zorvi {
 struct Backup {
   std::string path;     // list path + ".BAK"
   std::string refusal;  // empty when the backup was made
+  FileInfo copied;      // the list as it was copied
   bool made() const { return refusal.empty(); }
 };
 
-// Deletes the old backup list and copies the list to it; on failure shows
-// "File Not found" at the cursor, in the colour the screen has, and the list
-// must be left as it is (the backup may be missing, partial or stale).
-Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path);
+// Copies the list to the backup list, which the copy replaces only once it is
+// complete; on failure shows "File Not found" at the cursor, in the colour
+// the screen has, and the list must be left as it is (the old backup, if
+// any, is kept). checkpoint, when given, is called for every block copied.
+Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
+                  Checkpoint* checkpoint = nullptr);
 
 }  // namespace zorvi
 

@@ -93,6 +93,11 @@ void WriteList(Channels& channels, int channel, const HeaderBlock& lines) {
 
 }  // namespace
 
+std::string_view ColourListStart() {
+  static const std::string start = std::string(kFrameColour) + HeaderTopBorder().substr(0, 1);
+  return start;
+}
+
 const std::string& HeaderTopBorder() {
   static const std::string border =
       kDownRightDouble + Repeat(kHeaderTextWidth, kHorizontalDouble) + kDownLeftDouble;

@@ -37,6 +37,11 @@ struct HeaderFields {
 const std::string& HeaderTopBorder();
 const std::string& HeaderBottomBorder();
 
+// The first bytes of every colour list: the frame colour and the top
+// border's corner. A file at a colour list's name that holds bytes but does
+// not begin with them is not a colour list.
+std::string_view ColourListStart();
+
 // The two fills of a text centred between the box sides: blanks or rule
 // characters before and after it, together 77 minus its length (halves of
 // the centre go to the even neighbour).

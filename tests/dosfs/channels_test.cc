@@ -450,16 +450,36 @@ TEST_F(ChannelsTest, ReplacedFileKeepsPermissionsAndOwner) {
   EXPECT_EQ(after.group, before.group);
 }
 
-TEST_F(ChannelsTest, LeftoverTemporaryFileIsRemovedAndNothingElse) {
-  std::string leftover = OutputFile::TemporaryPathFor("/board/BBS/LIST");
-  EXPECT_EQ(leftover, "/board/BBS/.LIST.zorvi-new");
-  fs_.AddFile(leftover, "from a killed run");
+TEST_F(ChannelsTest, OnlyALeftoverThatNoLiveRunHoldsIsRemoved) {
+  // Left by killed runs, of an earlier version and of this one.
+  fs_.AddFile("/board/BBS/.LIST.zorvi-new", "from a killed run");
+  fs_.AddFile("/board/BBS/.LIST.5e1f00aa.zorvi-new", "from a killed run");
+  // Not a leftover of this target, or not of this shape.
   fs_.AddFile("/board/BBS/.OTHER.zorvi-new", "another target's");
+  fs_.AddFile("/board/BBS/.LIST.a-b.zorvi-new", "not ours");
+  // Being written by a run that is still alive.
+  std::unique_ptr<WritableFile> live;
+  std::unique_ptr<FileLock> held;
+  ASSERT_FALSE(fs_.CreateLocked("/board/BBS/.LIST.77aa.zorvi-new", &live, &held));
   channels_.OpenOutput(2, "LIST", "plain list");
   channels_.WriteLine(2, "new");
   channels_.CloseChannel(2);
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST"), "new\r\n");
-  EXPECT_EQ(fs_.Files(), (Lines{"/board/BBS/.OTHER.zorvi-new", "/board/BBS/LIST"}));
+  EXPECT_EQ(fs_.Files(), (Lines{"/board/BBS/.LIST.77aa.zorvi-new", "/board/BBS/.LIST.a-b.zorvi-new",
+                                "/board/BBS/.OTHER.zorvi-new", "/board/BBS/LIST"}));
+}
+
+TEST_F(ChannelsTest, TemporaryNamesDifferFromRunToRun) {
+  channels_.OpenOutput(2, "LIST", "plain list");
+  channels_.OpenOutput(3, "LISTG", "colour list");
+  const std::vector<std::string> files = fs_.Files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files[0].starts_with("/board/BBS/.LIST.")) << files[0];
+  EXPECT_TRUE(files[0].ends_with(".zorvi-new")) << files[0];
+  EXPECT_TRUE(OutputFile::IsTemporaryFor(files[0].substr(11), "LIST")) << files[0];
+  EXPECT_FALSE(OutputFile::IsTemporaryFor(files[1].substr(11), "LIST")) << files[1];
+  channels_.DiscardAll();
+  EXPECT_EQ(fs_.Files(), Lines{});
 }
 
 TEST_F(ChannelsTest, OutputOpeningErrors) {
@@ -483,13 +503,17 @@ TEST_F(ChannelsTest, OutputOpeningErrors) {
       {"SUB", 75, "cannot open plain list 'C:\\BBS\\SUB' (/board/BBS/SUB): it is a directory"},
       {"\\LOCKED\\NEW", 75,
        "cannot create plain list 'C:\\LOCKED\\NEW' (/board/LOCKED/NEW): cannot make "
-       "/board/LOCKED/.NEW.zorvi-new: permission denied"},
+       "/board/LOCKED/.NEW.*.zorvi-new: permission denied"},
       {"NONE\\LIST", 76, ""},
   };
   for (const Case& c : cases) {
     RunError error = RaisedBy([&] { channels_.OpenOutput(2, c.path, "plain list"); });
     EXPECT_EQ(error.number(), c.number) << c.path;
-    if (!c.detail.empty()) {
+    if (const std::size_t token = c.detail.find('*'); token != std::string::npos) {
+      // The temporary name holds a token of the run.
+      EXPECT_TRUE(error.detail().starts_with(c.detail.substr(0, token))) << error.detail();
+      EXPECT_TRUE(error.detail().ends_with(c.detail.substr(token + 1))) << error.detail();
+    } else if (!c.detail.empty()) {
       EXPECT_EQ(error.detail(), c.detail) << c.path;
     }
     EXPECT_EQ(error.site().operation, Operation::kOpenOutput) << c.path;

@@ -51,6 +51,8 @@ class DosPathsTest : public testing::Test {
     dir_.Link(dir_.Path("outside/secret.txt"), "c/Secret");
     dir_.Link("Bbs", "c/LinkIn");
     dir_.Link("nowhere", "c/Dangling");
+    dir_.Link("../outside/NEW", "c/DangOut");
+    dir_.Link("DangLoop", "c/DangLoop");
   }
 
   DosPaths Paths(const std::string& cwd, DriveMap drives = {}) {
@@ -154,7 +156,10 @@ TEST_F(DosPathsTest, FindsNamesOnTheHost) {
       {"\\LINKOUT\\NEW", kNoPath, "", false, false},
       {"\\SECRET", kNoPath, "", false, false},
       {"..\\..\\..\\OUTSIDE\\SECRET.TXT", kNoPath, "", false, false},
-      {"\\DANGLING", kOk, "c/Dangling", false, false},
+      // A link that leads nowhere names the file at its end, inside the drive.
+      {"\\DANGLING", kOk, "c/nowhere", false, false},
+      {"\\DANGOUT", kNoPath, "", false, false},
+      {"\\DANGLOOP", kNoPath, "", false, false},
   };
   for (const Case& c : cases) {
     DosPaths paths = Paths(dir_.Path("c/Bbs"));
@@ -165,6 +170,19 @@ TEST_F(DosPathsTest, FindsNamesOnTheHost) {
     EXPECT_EQ(resolved.exists, c.exists) << c.path;
     EXPECT_EQ(resolved.is_directory, c.is_directory) << c.path;
   }
+}
+
+TEST_F(DosPathsTest, ANameMadeByAnotherProgramDuringTheRunIsFound) {
+  DosPaths paths = Paths(dir_.Path("c/Bbs"));
+  // The first look reads the directory and keeps what it found.
+  ResolvedPath before = paths.Resolve("LATER");
+  ASSERT_EQ(before.error, kOk) << before.reason;
+  EXPECT_FALSE(before.exists);
+  EXPECT_TRUE(paths.Resolve("AREAS").exists);
+  dir_.Write("c/Bbs/later", "made by the board");
+  ResolvedPath after = paths.Resolve("LATER");
+  EXPECT_TRUE(after.exists);
+  EXPECT_EQ(after.host, dir_.Path("c/Bbs/later"));
 }
 
 TEST_F(DosPathsTest, OutsideTheDriveSaysWhere) {

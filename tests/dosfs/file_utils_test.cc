@@ -172,15 +172,28 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
   EXPECT_EQ(fs_.Contents("/board/BBS/RO.BAK"), "kept");
 }
 
-TEST_F(FileUtilsTest, FullDiskKeepsWhatWasWritten) {
+TEST_F(FileUtilsTest, FullDiskLeavesTheDestinationAsItWas) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
+  fs_.AddFile("/board/BBS/LIST.BAK", "the old backup");
   faulty_.SetSpaceLimit(300000);
   std::string reason;
   EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), CopyResult::kFailedAfterOpen);
   EXPECT_EQ(reason,
             "cannot write 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): no space left on the disk");
-  EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), std::string(300000, 'x'));
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "the old backup");
+  EXPECT_EQ(fs_.Files(), (std::vector<std::string>{"/board/BBS/LIST", "/board/BBS/LIST.BAK"}));
   EXPECT_EQ(fs_.OpenHandles(), 0);
+}
+
+TEST_F(FileUtilsTest, ANewCopyIsNoMoreReadableThanItsSource) {
+  fs_.AddFile("/board/BBS/LIST", "private");
+  fs_.SetMode("/board/BBS/LIST", 0600);
+  fs_.AddFile("/board/BBS/OLD.BAK", "kept bits");
+  fs_.SetMode("/board/BBS/OLD.BAK", 0644);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kCopied);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "OLD.BAK"), CopyResult::kCopied);
+  EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").mode, 0600u);
+  EXPECT_EQ(fs_.Info("/board/BBS/OLD.BAK").mode, 0644u);
 }
 
 TEST_F(FileUtilsTest, ReadAndTimeFailuresGiveMinusOne) {

@@ -98,8 +98,7 @@ TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
       {"Files/Utils/UPLOADSG", 6064, 0x1596df956661014bULL},
       {"Files/Utils/UTILS", 23657, 0x94e8e850349a1fa4ULL},
       {"Files/Utils/UTILSG", 36182, 0x2c9ce609cfddb183ULL},
-      {"ZORVI.LCK", 0, 0xcbf29ce484222325ULL},
-  };
+  };  // the lock file goes with the run that took it
   const std::filesystem::path sample =
       std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board";
   BoardDir board;

@@ -18,6 +18,7 @@
 #include "driver/fatal_stop.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "lists/header.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
@@ -52,7 +53,8 @@ void BuildBoard(MemoryFileSystem& fs) {
     if (i % 7 == 0) big += "                        a continuation line\r\n";
   }
   fs.AddFile("/board/UTILS/DOS", big, {600000000, 0});
-  fs.AddFile("/board/UTILS/DOSG", "old colour list\r\n");
+  // An earlier colour list begins as every colour list does.
+  fs.AddFile("/board/UTILS/DOSG", std::string(ColourListStart()) + "old colour list\r\n");
   fs.AddFile("/board/UTILS/DOS.BAK", "old backup\r\n");
   fs.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
   fs.AddFile("/board/GAMES/DIR.IDX", IndexRecord("GAMES\\ARCADE", "Arcade games"));
@@ -93,13 +95,22 @@ Outcome RunOn(MemoryFileSystem& fs, FileSystem& through) {
 
 bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
 
-// The file a detail line names for a call: a temporary file stands for its target.
+// The file a detail line names for a call: a temporary file
+// (".NAME.TOKEN.zorvi-new") stands for its target.
 std::string Named(const std::string& path) {
   constexpr std::string_view kSuffix = ".zorvi-new";
   if (!EndsWith(path, kSuffix)) return path;
   const std::size_t slash = path.rfind('/');
-  return path.substr(0, slash + 1) +
-         path.substr(slash + 2, path.size() - slash - 2 - kSuffix.size());
+  std::string name = path.substr(slash + 2, path.size() - slash - 2 - kSuffix.size());
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return path.substr(0, slash + 1) + name;
+}
+
+bool HasTemporaryOf(const Snapshot& files, const std::string& target) {
+  for (const auto& [path, bytes] : files) {
+    if (EndsWith(path, ".zorvi-new") && Named(path) == target) return true;
+  }
+  return false;
 }
 
 std::string DosName(const std::string& list) {
@@ -150,7 +161,7 @@ class FaultInjectionTest : public ::testing::Test {
                           "input/output error"});
         // A disk that fills up inside a backup copy stays full, so the run
         // stops at its next write; FailNth covers the copy's own failure.
-        const bool backup = EndsWith(call.path, ".BAK");
+        const bool backup = EndsWith(Named(call.path), ".BAK");
         for (std::uint64_t inside : {std::uint64_t{0}, call.size / 2, call.size - 1}) {
           if (backup) break;
           faults.push_back({"space " + std::to_string(written + inside) + where,
@@ -174,8 +185,9 @@ class FaultInjectionTest : public ::testing::Test {
 
   // The list whose backup copy the call belongs to, or empty.
   static std::string BackupCopyOf(const FaultyFileSystem::Call& call) {
-    if (call.op == Op::kWrite && EndsWith(call.path, ".BAK")) {
-      return call.path.substr(0, call.path.size() - 4);
+    if (call.op == Op::kWrite && EndsWith(Named(call.path), ".BAK")) {
+      const std::string backup = Named(call.path);
+      return backup.substr(0, backup.size() - 4);
     }
     for (const std::string& list : kLists) {
       if (call.op == Op::kRead && call.path == list) return list;
@@ -237,11 +249,8 @@ class FaultInjectionTest : public ::testing::Test {
         ExpectFile(got, list + "G", failed ? Old(list + "G") : New(list + "G"), name);
         if (!failed) ExpectFile(got, list + ".BAK", New(list + ".BAK"), name);
       }
-      // The copy got as far as the fault: some leading part of the list.
-      auto backup = got.files.find(copy_of + ".BAK");
-      ASSERT_NE(backup, got.files.end()) << name;
-      EXPECT_EQ(Old(copy_of)->compare(0, backup->second.size(), backup->second), 0)
-          << name << ": the partial backup is not a leading part of the list";
+      // The copy replaces the old backup only when complete.
+      ExpectFile(got, copy_of + ".BAK", Old(copy_of + ".BAK"), name);
       ExpectFile(got, "/board/DIR.TEM", New("/board/DIR.TEM"), name);
       return;
     }
@@ -260,10 +269,7 @@ class FaultInjectionTest : public ::testing::Test {
         ExpectFile(got, target, replaced ? New(target) : Old(target), name);
       }
       const std::string backup = list + ".BAK";
-      const bool copied = CleanDidBefore(Op::kSetModified, backup, fault.failing_call);
-      const bool removed = CleanDidBefore(Op::kRemove, backup, fault.failing_call) ||
-                           CleanDidBefore(Op::kOpenForWriting, backup, fault.failing_call);
-      EXPECT_TRUE(copied || !removed) << name << ": stopped inside the copy to " << backup;
+      const bool copied = CleanDidBefore(Op::kRename, backup, fault.failing_call);
       ExpectFile(got, backup, copied ? New(backup) : Old(backup), name);
     }
     auto work = got.files.find("/board/DIR.TEM");
@@ -374,7 +380,8 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(Op::kOpenForReading, "/board/GAMES/DIR.IDX", denied);
        },
-       kExitFatal, "Path/File access error", "/board/GAMES/DIR.IDX", "permission denied", "NNOO"},
+       // Found in the first pass over the indexes, before any list changes.
+       kExitFatal, "Path/File access error", "/board/GAMES/DIR.IDX", "permission denied", "OOOO"},
       {"unreadable list",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(Op::kOpenForReading, "/board/GAMES/ARCADE", denied);
@@ -388,7 +395,7 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
        "NOOO"},
       {"temporary file cannot be made",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(Op::kCreateNew, "/board/GAMES/.ARCADEG.zorvi-new", denied);
+         faulty.FailTemporaryOf(Op::kCreateNew, "/board/GAMES/ARCADEG", denied);
        },
        kExitFatal, "Path/File access error", "/board/GAMES/ARCADEG", "permission denied", "NNOO"},
       {"colour list cannot be replaced",
@@ -398,20 +405,21 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
        kExitFatal, "Path/File access error", "/board/UTILS/UPLOADSG", "permission denied", "NPOO"},
       {"permissions cannot be copied",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(Op::kCopyPermissions, "/board/UTILS/.DOS.zorvi-new",
-                         make_error_code(std::errc::operation_not_permitted));
+         faulty.FailTemporaryOf(Op::kCopyPermissions, "/board/UTILS/DOS",
+                                make_error_code(std::errc::operation_not_permitted));
        },
        kExitFatal, "Path/File access error", "/board/UTILS/DOS", "operation not permitted", "OOOO"},
       {"closing the last colour list fails",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(Op::kClose, "/board/GAMES/.UPLOADSG.zorvi-new",
-                         make_error_code(std::errc::io_error));
+         faulty.FailTemporaryOf(Op::kClose, "/board/GAMES/UPLOADSG",
+                                make_error_code(std::errc::io_error));
        },
-       kExitFatal, "Device I/O error", "/board/GAMES/UPLOADSG", "input/output error", "NNNP"},
+       // Both new lists are complete before either replaces its file.
+       kExitFatal, "Device I/O error", "/board/GAMES/UPLOADSG", "input/output error", "NNNO"},
       {"backup time cannot be set",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
-         faulty.FailFile(Op::kSetModified, "/board/GAMES/ARCADE.BAK",
-                         make_error_code(std::errc::operation_not_permitted));
+         faulty.FailTemporaryOf(Op::kSetModified, "/board/GAMES/ARCADE.BAK",
+                                make_error_code(std::errc::operation_not_permitted));
        },
        kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "operation not permitted", "NNON"},
       {"old backup cannot be removed",
@@ -469,13 +477,13 @@ TEST_F(FaultInjectionTest, ALeftoverTemporaryFileGoesWithTheNextRun) {
     faulty.FailFile(Op::kRename, "/board/GAMES/ARCADEG", make_error_code(std::errc::io_error));
     const Outcome got = RunOn(fs, faulty);
     EXPECT_EQ(got.status, kExitFatal);
-    EXPECT_TRUE(got.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+    EXPECT_TRUE(HasTemporaryOf(got.files, "/board/GAMES/ARCADEG"));
     ExpectFile(got, "/board/GAMES/ARCADEG", Old("/board/GAMES/ARCADEG"), "stopped run");
   }
   FaultyFileSystem plain(fs);
   const Outcome again = RunOn(fs, plain);
   EXPECT_EQ(again.status, kExitNormal);
-  EXPECT_FALSE(again.files.count("/board/GAMES/.ARCADEG.zorvi-new"));
+  EXPECT_FALSE(HasTemporaryOf(again.files, "/board/GAMES/ARCADEG"));
   EXPECT_EQ(again.files.at("/board/UTILS/.OTHER.zorvi-new"), "not ours to remove");
   ExpectFile(again, "/board/GAMES/ARCADEG", New("/board/GAMES/ARCADEG"), "later run");
 }

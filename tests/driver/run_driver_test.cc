@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/fatal_stop.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
+#include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -185,6 +188,79 @@ TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
   EXPECT_NE(streams_.err()[0].find("another run holds the board"), std::string::npos);
   first.reset();
   EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+}
+
+// The board appends an entry to UTILS/DOS each time the run starts a new
+// plain list for it, on the first `changes` attempts.
+class AppendingFileSystem : public FaultyFileSystem {
+ public:
+  AppendingFileSystem(MemoryFileSystem& base, int changes)
+      : FaultyFileSystem(base), base_(base), changes_(changes) {}
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override {
+    if (path.starts_with("/board/UTILS/.DOS.") && !path.starts_with("/board/UTILS/.DOS.BAK") &&
+        changes_ > 0) {
+      --changes_;
+      std::unique_ptr<WritableFile> board;
+      EXPECT_FALSE(base_.OpenForAppending("/board/UTILS/DOS", &board));
+      EXPECT_FALSE(board->Write(Entry("UP" + std::to_string(++appended_) + ".ZIP", 5000)));
+      EXPECT_FALSE(board->Close());
+    }
+    return FaultyFileSystem::CreateLocked(path, file, lock);
+  }
+  int appended() const { return appended_; }
+
+ private:
+  MemoryFileSystem& base_;
+  int changes_;
+  int appended_ = 0;
+};
+
+TEST_F(RunDriverTest, AListTheBoardChangesIsRegeneratedAgainAndAtLastLeftAlone) {
+  struct Case {
+    int changes;
+    int status;
+    bool regenerated;
+  };
+  for (const Case c : {Case{1, kExitNormal, true}, Case{2, kExitNormal, true},
+                       Case{3, kExitListsUntouched, false}, Case{9, kExitListsUntouched, false}}) {
+    SCOPED_TRACE(c.changes);
+    MemoryFileSystem fs;
+    fs.AddDirectory("/board");
+    fs.SetCurrentDirectory("/board");
+    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
+    fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "", "UTILS\\DIR.IDX"}}));
+    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+    AppendingFileSystem board(fs, c.changes);
+    CapturedStreams streams;
+    zorvi::Run run(Host{board, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}},
+                   "ZORVI.CFG");
+    EXPECT_EQ(RunDriver(run), c.status) << streams.ErrText();
+    const std::string list = fs.Contents("/board/UTILS/DOS");
+    const int appended = std::min(c.changes, 3);
+    EXPECT_EQ(board.appended(), appended);
+    for (int i = 1; i <= appended; ++i) {
+      EXPECT_NE(list.find("UP" + std::to_string(i) + ".ZIP"), std::string::npos) << i;
+    }
+    if (c.regenerated) {
+      // The last attempt saw every entry: they are in the list and counted.
+      EXPECT_NE(list.find("Total Files:           " + std::to_string(1 + appended)),
+                std::string::npos)
+          << list;
+      EXPECT_TRUE(fs.Exists("/board/UTILS/DOSG"));
+    } else {
+      EXPECT_TRUE(list.starts_with(Entry("A.ZIP", 1000))) << "the list was replaced";
+      EXPECT_FALSE(fs.Exists("/board/UTILS/DOSG"));
+      ASSERT_EQ(streams.err().size(), 1u);
+      EXPECT_NE(streams.err()[0].find("changed while it was regenerated, 3 times"),
+                std::string::npos)
+          << streams.err()[0];
+    }
+    for (const std::string& file : fs.Files()) {
+      EXPECT_FALSE(file.ends_with(".zorvi-new")) << file;
+    }
+  }
 }
 
 }  // namespace

@@ -104,6 +104,35 @@ TEST_F(DryFileSystemTest, KeepsSmallFilesAndOnlyTheSizeOfLargeOnes) {
   EXPECT_EQ(Read("/board/DIR.TEM"), "pairs\r\n");
 }
 
+TEST_F(DryFileSystemTest, LargeFilesGoToTheScratchDirectoryAndLeaveWithTheirName) {
+  host_.AddDirectory("/scratch");
+  DryFileSystem dry(host_, "/scratch");
+  const std::string large = std::string(DryFileSystem::kKeptFileBytes, 'x') + "end\r\n";
+  std::unique_ptr<WritableFile> file;
+  ASSERT_FALSE(dry.CreateNew("/board/.LIST.new", &file));
+  ASSERT_FALSE(file->Write(large.substr(0, 1000)));
+  ASSERT_FALSE(file->Write(large.substr(1000)));
+  ASSERT_FALSE(file->Close());
+  ASSERT_FALSE(dry.Rename("/board/.LIST.new", "/board/LIST"));
+
+  std::unique_ptr<ReadableFile> read;
+  ASSERT_FALSE(dry.OpenForReading("/board/LIST", &read));
+  std::string back(large.size() + 10, '\0');
+  std::size_t got = 0;
+  ASSERT_FALSE(read->ReadAt(0, back.data(), back.size(), &got));
+  back.resize(got);
+  EXPECT_EQ(back, large);
+  FileInfo info;
+  ASSERT_FALSE(read->Info(&info));
+  EXPECT_EQ(info.size, large.size());
+  read.reset();
+  EXPECT_EQ(host_.Contents("/board/LIST"), "old list\r\n");
+  ASSERT_EQ(host_.Files().size(), 2u);  // the list and one scratch file
+
+  ASSERT_FALSE(dry.Remove("/board/LIST"));
+  EXPECT_EQ(host_.Files(), (std::vector<std::string>{"/board/LIST"}));
+}
+
 TEST_F(DryFileSystemTest, LockIsSharedAndNeverCreated) {
   std::unique_ptr<FileLock> lock;
   ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &lock));
@@ -115,9 +144,12 @@ TEST_F(DryFileSystemTest, LockIsSharedAndNeverCreated) {
   EXPECT_EQ(dry_.TryLock("/board/ZORVI.LCK", &check_lock),
             std::errc::resource_unavailable_try_again);
   run_lock.reset();
+
+  // A lock file that is there is shared by checks and keeps a run out.
+  host_.AddFile("/board/ZORVI.LCK", "");
   ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &check_lock));
   std::unique_ptr<FileLock> second_check;
-  EXPECT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &second_check));  // checks share it
+  EXPECT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &second_check));
   EXPECT_EQ(host_.TryLock("/board/ZORVI.LCK", &run_lock),
             std::errc::resource_unavailable_try_again);
 }

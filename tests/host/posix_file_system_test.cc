@@ -159,13 +159,17 @@ TEST_F(PosixFileSystemTest, SharedLockNeedsTheFileAndExcludesOnlyALockHeldAlone)
   ASSERT_FALSE(fs_.TryLock(path, &alone));
   EXPECT_EQ(fs_.TryLockShared(path, &shared), std::errc::resource_unavailable_try_again);
   alone.reset();
+
+  ASSERT_FALSE(fs_.CreateIfMissing(path));
   ASSERT_FALSE(fs_.TryLockShared(path, &shared));
   std::unique_ptr<FileLock> other_shared;
   EXPECT_FALSE(fs_.TryLockShared(path, &other_shared));
   EXPECT_EQ(fs_.TryLock(path, &alone), std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(fs_.TryLockExisting(path, &alone), std::errc::resource_unavailable_try_again);
   shared.reset();
   other_shared.reset();
-  EXPECT_FALSE(fs_.TryLock(path, &alone));
+  EXPECT_FALSE(fs_.TryLockExisting(path, &alone));
+  EXPECT_FALSE(fs_.Stat(path, &info));  // a shared lock never removes its file
 }
 
 TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 namespace zorvi {
 
@@ -46,6 +47,27 @@ ChildProcess::~ChildProcess() {
 
 void ChildProcess::Signal(int signal_number) {
   if (pid_ > 0 && !waited_) ::kill(pid_, signal_number);
+}
+
+bool ChildProcess::WaitFor(std::chrono::milliseconds timeout, ChildStatus* status) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int raw = 0;
+    const pid_t got = ::waitpid(pid_, &raw, WNOHANG);
+    if (got == pid_) {
+      waited_ = true;
+      *status = ChildStatus{};
+      if (WIFEXITED(raw)) {
+        status->exited = true;
+        status->code = WEXITSTATUS(raw);
+      } else if (WIFSIGNALED(raw)) {
+        status->code = WTERMSIG(raw);
+      }
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 ChildStatus ChildProcess::Wait() {

@@ -5,6 +5,7 @@
 #ifndef ZORVI_TESTING_CHILD_PROCESS_H_
 #define ZORVI_TESTING_CHILD_PROCESS_H_
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class ChildProcess {
 
   void Signal(int signal_number);
   ChildStatus Wait();
+  // Waits at most timeout; false (and *status left alone) when the child is
+  // still running then.
+  bool WaitFor(std::chrono::milliseconds timeout, ChildStatus* status);
 
  private:
   int pid_ = -1;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "dosfs/output_file.h"
+
 namespace zorvi {
 
 class FaultyFileSystem::Reader : public ReadableFile {
@@ -72,6 +74,10 @@ void FaultyFileSystem::FailPath(Op op, const std::string& path_part, std::error_
   rules_.push_back({op, 0, path_part, false, error});
 }
 
+void FaultyFileSystem::FailTemporaryOf(Op op, const std::string& target, std::error_code error) {
+  rules_.push_back({op, 0, target, true, error, true});
+}
+
 void FaultyFileSystem::FailFile(Op op, const std::string& path, std::error_code error) {
   rules_.push_back({op, 0, path, true, error});
 }
@@ -89,8 +95,14 @@ std::error_code FaultyFileSystem::Enter(Op op, const std::string& path, std::uin
   log_.push_back({op, number, path, size});
   for (const Rule& rule : rules_) {
     if (rule.op != op) continue;
-    const bool hit =
-        rule.nth > 0 ? rule.nth == number : path.find(rule.path_part) != std::string::npos;
+    bool hit = rule.nth > 0 ? rule.nth == number : path.find(rule.path_part) != std::string::npos;
+    if (rule.temporary_of) {
+      const std::size_t slash = rule.path_part.rfind('/') + 1;
+      hit = path.compare(0, slash, rule.path_part, 0, slash) == 0 &&
+            path.find('/', slash) == std::string::npos &&
+            OutputFile::IsTemporaryFor(std::string_view(path).substr(slash),
+                                       std::string_view(rule.path_part).substr(slash));
+    }
     if (hit) {
       ++fired_;
       return rule.error;
@@ -146,6 +158,12 @@ std::error_code FaultyFileSystem::OpenForWriting(const std::string& path, bool t
   return Wrap(path, base_.OpenForWriting(path, truncate, file), file);
 }
 
+std::error_code FaultyFileSystem::OpenForAppending(const std::string& path,
+                                                   std::unique_ptr<WritableFile>* file) {
+  if (std::error_code error = Enter(Op::kOpenForWriting, path)) return error;
+  return Wrap(path, base_.OpenForAppending(path, file), file);
+}
+
 std::error_code FaultyFileSystem::CreateNew(const std::string& path,
                                             std::unique_ptr<WritableFile>* file) {
   if (std::error_code error = Enter(Op::kCreateNew, path)) return error;
@@ -192,6 +210,34 @@ std::error_code FaultyFileSystem::TryLockShared(const std::string& path,
                                                 std::unique_ptr<FileLock>* lock) {
   if (std::error_code error = Enter(Op::kTryLock, path)) return error;
   return base_.TryLockShared(path, lock);
+}
+
+std::error_code FaultyFileSystem::CreateLocked(const std::string& path,
+                                               std::unique_ptr<WritableFile>* file,
+                                               std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kCreateNew, path)) return error;
+  return Wrap(path, base_.CreateLocked(path, file, lock), file);
+}
+
+std::error_code FaultyFileSystem::TryLockExisting(const std::string& path,
+                                                  std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
+  return base_.TryLockExisting(path, lock);
+}
+
+std::error_code FaultyFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.LinkStat(path, info);
+}
+
+std::error_code FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.ReadLink(path, target);
+}
+
+std::error_code FaultyFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  if (std::error_code error = Enter(Op::kCopyPermissions, path)) return error;
+  return base_.CopyModeAndGroup(path, like);
 }
 
 }  // namespace zorvi

@@ -60,6 +60,9 @@ class FaultyFileSystem : public FileSystem {
   void FailNth(Op op, int nth, std::error_code error);
   // Every call of op on a path that contains path_part fails with error.
   void FailPath(Op op, const std::string& path_part, std::error_code error);
+  // Every call of op on a temporary file that stands in for target (made to
+  // replace it whole) fails with error.
+  void FailTemporaryOf(Op op, const std::string& target, std::error_code error);
   // Every call of op on exactly this path fails with error.
   void FailFile(Op op, const std::string& path, std::error_code error);
   // Writes may add this many bytes in all; the write that goes beyond passes
@@ -82,6 +85,8 @@ class FaultyFileSystem : public FileSystem {
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
                                  std::unique_ptr<WritableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
@@ -91,6 +96,13 @@ class FaultyFileSystem : public FileSystem {
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 
  private:
   class Reader;
@@ -109,6 +121,7 @@ class FaultyFileSystem : public FileSystem {
     std::string path_part;
     bool whole_path;
     std::error_code error;
+    bool temporary_of = false;  // path_part is the target of a temporary file
   };
 
   FileSystem& base_;

@@ -15,6 +15,7 @@ struct MemoryFileSystem::Node {
   std::uint32_t mode = 0644;
   std::uint32_t owner = 1000;
   std::uint32_t group = 1000;
+  std::uint64_t inode = 0;
   std::map<std::string, std::shared_ptr<Node>> children;
 };
 
@@ -52,6 +53,8 @@ class MemoryFileSystem::Reader : public ReadableFile {
 
   std::error_code Info(FileInfo* info) override {
     info->is_directory = node_->is_directory;
+    info->type = node_->is_directory ? FileType::kDirectory : FileType::kRegular;
+    info->id = FileId{1, node_->inode};
     info->size = node_->data.size();
     info->modified = node_->modified;
     info->mode = node_->mode;
@@ -71,6 +74,7 @@ class MemoryFileSystem::Writer : public WritableFile {
   Writer(MemoryFileSystem* fs, std::shared_ptr<Node> node) : fs_(fs), node_(std::move(node)) {
     ++*fs_->open_handles_;
   }
+  void MoveToEnd() { position_ = node_->data.size(); }
   ~Writer() override {
     if (!closed_) --*fs_->open_handles_;
   }
@@ -96,26 +100,40 @@ class MemoryFileSystem::Writer : public WritableFile {
   bool closed_ = false;
 };
 
+// Locks are held on files, by inode; a board lock also removes its file
+// when it is released.
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  // Held alone, or shared with other shared locks.
-  Lock(std::shared_ptr<std::map<std::string, int>> locked, std::string path, bool shared)
-      : locked_(std::move(locked)), path_(std::move(path)), shared_(shared) {
-    (*locked_)[path_] += shared_ ? 1 : -1;
+  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path, bool shared = false)
+      : fs_(fs),
+        inode_(inode),
+        remove_path_(std::move(remove_path)),
+        key_((shared ? "s" : "") + std::to_string(inode)) {
+    fs_->locked_->insert(key_);
   }
   ~Lock() override {
-    if (((*locked_)[path_] -= shared_ ? 1 : -1) == 0) locked_->erase(path_);
+    if (!remove_path_.empty()) {
+      std::vector<std::string> parts = fs_->Split(remove_path_);
+      std::shared_ptr<Node> node;
+      std::shared_ptr<Node> parent;
+      if (!fs_->Find(parts, &node) && node->inode == inode_ &&
+          !fs_->FindParent(parts, false, &parent)) {
+        parent->children.erase(parts.back());
+      }
+    }
+    fs_->locked_->erase(fs_->locked_->find(key_));
   }
 
  private:
-  std::shared_ptr<std::map<std::string, int>> locked_;
-  std::string path_;
-  bool shared_;
+  MemoryFileSystem* fs_;
+  std::uint64_t inode_;
+  std::string remove_path_;
+  std::string key_;
 };
 
 MemoryFileSystem::MemoryFileSystem()
     : root_(std::make_shared<Node>()),
-      locked_(std::make_shared<std::map<std::string, int>>()),
+      locked_(std::make_shared<std::multiset<std::string>>()),
       open_handles_(std::make_shared<int>(0)),
       read_calls_(std::make_shared<int>(0)) {
   root_->is_directory = true;
@@ -175,6 +193,7 @@ std::error_code MemoryFileSystem::FindParent(const std::vector<std::string>& par
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
   auto node = std::make_shared<Node>();
   node->modified = now_;
+  node->inode = ++last_inode_;
   return node;
 }
 
@@ -196,6 +215,7 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
   auto node = std::make_shared<Node>();
   node->data = bytes;
   node->modified = modified;
+  node->inode = ++last_inode_;
   parent->children[parts.back()] = node;
 }
 
@@ -207,6 +227,7 @@ void MemoryFileSystem::AddDirectory(const std::string& path) {
       child = std::make_shared<Node>();
       child->is_directory = true;
       child->mode = 0755;
+      child->inode = ++last_inode_;
     }
     if (!child->is_directory) throw std::runtime_error("AddDirectory: a file is in " + path);
     at = child;
@@ -231,6 +252,8 @@ FileInfo MemoryFileSystem::Info(const std::string& path) const {
   if (Find(Split(path), &node)) throw std::runtime_error("Info: nothing at " + path);
   FileInfo info;
   info.is_directory = node->is_directory;
+  info.type = node->is_directory ? FileType::kDirectory : FileType::kRegular;
+  info.id = FileId{1, node->inode};
   info.size = node->data.size();
   info.modified = node->modified;
   info.mode = node->mode;
@@ -336,6 +359,18 @@ std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool t
   return {};
 }
 
+std::error_code MemoryFileSystem::OpenForAppending(const std::string& path,
+                                                   std::unique_ptr<WritableFile>* file) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  if (!Writable(*node)) return Error(std::errc::permission_denied);
+  auto writer = std::make_unique<Writer>(this, node);
+  writer->MoveToEnd();
+  *file = std::move(writer);
+  return {};
+}
+
 std::error_code MemoryFileSystem::CreateNew(const std::string& path,
                                             std::unique_ptr<WritableFile>* file) {
   std::vector<std::string> parts = Split(path);
@@ -427,21 +462,65 @@ std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const
 std::error_code MemoryFileSystem::TryLock(const std::string& path,
                                           std::unique_ptr<FileLock>* lock) {
   std::string full = Join(Split(path));
-  if (locked_->count(full)) return Error(std::errc::resource_unavailable_try_again);
   if (std::error_code error = CreateIfMissing(full)) return error;
-  *lock = std::make_unique<Lock>(locked_, full, false);
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(full), &node)) return error;
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
+  *lock = std::make_unique<Lock>(this, node->inode, full);
   return {};
+}
+
+bool MemoryFileSystem::MayLock(std::uint64_t inode, bool shared) const {
+  const std::string key = std::to_string(inode);
+  return locked_->count(key) == 0 && (shared || locked_->count("s" + key) == 0);
 }
 
 std::error_code MemoryFileSystem::TryLockShared(const std::string& path,
                                                 std::unique_ptr<FileLock>* lock) {
-  std::string full = Join(Split(path));
   std::shared_ptr<Node> node;
-  if (std::error_code error = Find(Split(full), &node)) return error;
-  if (auto held = locked_->find(full); held != locked_->end() && held->second < 0) {
-    return Error(std::errc::resource_unavailable_try_again);
-  }
-  *lock = std::make_unique<Lock>(locked_, full, true);
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (!MayLock(node->inode, true)) return Error(std::errc::resource_unavailable_try_again);
+  *lock = std::make_unique<Lock>(this, node->inode, std::string(), true);
+  return {};
+}
+
+std::error_code MemoryFileSystem::CreateLocked(const std::string& path,
+                                               std::unique_ptr<WritableFile>* file,
+                                               std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = CreateNew(path, file)) return error;
+  std::shared_ptr<Node> node;
+  Find(Split(path), &node);
+  *lock = std::make_unique<Lock>(this, node->inode, std::string());
+  return {};
+}
+
+std::error_code MemoryFileSystem::TryLockExisting(const std::string& path,
+                                                  std::unique_ptr<FileLock>* lock) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
+  *lock = std::make_unique<Lock>(this, node->inode, std::string());
+  return {};
+}
+
+// There are no symbolic links.
+std::error_code MemoryFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  return Stat(path, info);
+}
+
+std::error_code MemoryFileSystem::ReadLink(const std::string& path, std::string*) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  return Error(std::errc::invalid_argument);
+}
+
+std::error_code MemoryFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
+  std::vector<std::string> parts = Split(path);
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(parts, &node)) return error;
+  node->mode = like.mode & 0777;
+  node->group = like.group;
   return {};
 }
 

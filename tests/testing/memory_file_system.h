@@ -55,6 +55,8 @@ class MemoryFileSystem : public FileSystem {
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
                                  std::unique_ptr<WritableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
@@ -64,6 +66,13 @@ class MemoryFileSystem : public FileSystem {
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
 
   struct Node;
 
@@ -86,8 +95,12 @@ class MemoryFileSystem : public FileSystem {
   std::shared_ptr<Node> root_;
   std::vector<std::string> current_;
   FileTime now_{700000000, 0};
-  // Per path: -1 held alone, or the number of shared holders.
-  std::shared_ptr<std::map<std::string, int>> locked_;
+  std::uint64_t last_inode_ = 0;
+  // The inodes of locked files, as text; those of shared locks with an "s"
+  // in front, once per holder.
+  std::shared_ptr<std::multiset<std::string>> locked_;
+  // Whether a lock of that kind may be taken on the inode now.
+  bool MayLock(std::uint64_t inode, bool shared) const;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
   std::shared_ptr<int> read_calls_;
