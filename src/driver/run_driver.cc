@@ -28,9 +28,10 @@ void CloseListChannels(Channels& channels) {
   }
 }
 
-void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
+void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
+                    ListOutcome outcome = ListOutcome::kUntouched) {
   ++run.untouched_lists;
-  RecordListEnd(run, ListOutcome::kUntouched, reason);
+  RecordListEnd(run, outcome, reason);
   // A check names it in its report instead.
   if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
@@ -285,7 +286,14 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
     if (!list.unreadable.empty()) {
-      LeaveUntouched(run, job, list.unreadable);
+      // A path that leads nowhere on the host (a drive not mapped, a link
+      // out of its drive) cannot be reached; a file that is there but cannot
+      // be read is left untouched.
+      const std::string_view name =
+          std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
+      const bool reached = run.paths.Resolve(name).error == ErrorCode::kNone;
+      LeaveUntouched(run, job, list.unreadable,
+                     reached ? ListOutcome::kUntouched : ListOutcome::kUnreachable);
     } else {
       RecordListEnd(run, ListOutcome::kMissing);
     }

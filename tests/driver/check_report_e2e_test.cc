@@ -260,6 +260,22 @@ TEST_F(CheckReportTest, UntouchedListIsStatusThreeWithTheRunsReasonInBoth) {
   EXPECT_NE(text.out.find("exit status  3\n"), std::string::npos) << text.out;
 }
 
+TEST_F(CheckReportTest, ListOnADriveThatIsNotMappedIsUnreachable) {
+  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board_.Write("utils/DIR.IDX", IndexRecord("D:\\CDROM\\LIST", "On the CD"));
+  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
+  const ProcessResult ran = board_.Run({"--report", "run.json", "ZORVI.CFG"});
+  EXPECT_EQ(checked.status, 3);
+  EXPECT_EQ(ran.status, 3);
+  for (const json& report : {json::parse(checked.out), json::parse(board_.Read("run.json"))}) {
+    const json& list = report["areas"][0]["lists"][0];
+    EXPECT_EQ(list["outcome"], "unreachable");
+    EXPECT_NE(list["reason"].get<std::string>().find("D:"), std::string::npos) << list["reason"];
+    EXPECT_TRUE(list["host_path"].is_null());
+  }
+}
+
 TEST_F(CheckReportTest, CheckNamesListsThatMeetEachOther) {
   board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:XX\r\n");
   // Two areas share one uploads list; DOS's colour list is the list DOSG.
