@@ -209,6 +209,8 @@ std::error_code DryFileSystem::NewFile(const std::string& path,
   FileInfo parent;
   if (std::error_code error = host_.Stat(ParentOf(path), &parent)) return error;
   if (!parent.is_directory) return Error(std::errc::not_a_directory);
+  // A read-only directory or file system takes no new file.
+  if (std::error_code error = host_.CheckWritable(ParentOf(path))) return error;
   if (Shadow* old = Find(path)) {
     Forget(*old);
     old->removed = true;  // a handle still open on it writes nowhere

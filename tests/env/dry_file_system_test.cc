@@ -89,6 +89,8 @@ TEST_F(DryFileSystemTest, RefusesWhatTheHostWouldRefuse) {
   ASSERT_FALSE(dry_.CreateIfMissing("/board/DIR.IDX"));
   EXPECT_EQ(Read("/board/DIR.IDX"), "");
   EXPECT_FALSE(host_.Exists("/board/DIR.IDX"));
+  host_.SetReadOnly("/board");
+  EXPECT_EQ(dry_.CreateNew("/board/NEW", &file), std::errc::permission_denied);
 }
 
 TEST_F(DryFileSystemTest, KeepsSmallFilesAndOnlyTheSizeOfLargeOnes) {
