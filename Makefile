@@ -1,11 +1,12 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
-# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz).
+# `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
+# `make test-browser` checks the sample board's web pages in headless Chromium.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test demo format clean deps bench asan fuzz
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +19,10 @@ configure: deps
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-browser: all
+	@tools/install-deps browser
+	tools/browser-test $(BUILD)
 
 demo: all
 	@tools/demo $(BUILD)

@@ -5,8 +5,6 @@
 // entries, which must not grow with the list's length.
 //
 // Usage: regenerate_bench [entries]   (default 200000)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "dosfs/channels.h"
 #include "dosfs/dos_paths.h"
 #include "env/clock.h"
@@ -28,13 +27,6 @@
 
 namespace zorvi {
 namespace {
-
-void Check(std::error_code error, const char* what) {
-  if (error) {
-    std::fprintf(stderr, "%s: %s\n", what, error.message().c_str());
-    std::exit(1);
-  }
-}
 
 // A list in the board's layout: an entry line and a continuation line per
 // file, with some short lines, written in blocks.
@@ -59,10 +51,6 @@ std::uint64_t WriteList(FileSystem& fs, const std::string& path, int entries) {
   bytes += block.size();
   Check(out->Close(), "close list");
   return bytes;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 double TimeRegenerate(FileSystem& fs, const std::string& dir) {
@@ -93,27 +81,6 @@ double TimeRegenerate(FileSystem& fs, const std::string& dir) {
   return Seconds(end - start);
 }
 
-// Reads a file whole in 64 KiB blocks, writing each block to the outputs.
-void Pass(FileSystem& fs, const std::string& from, const std::string* to_a,
-          const std::string* to_b) {
-  std::unique_ptr<ReadableFile> in;
-  Check(fs.OpenForReading(from, &in), "open");
-  std::unique_ptr<WritableFile> a;
-  std::unique_ptr<WritableFile> b;
-  if (to_a) Check(fs.OpenForWriting(*to_a, true, &a), "create");
-  if (to_b) Check(fs.OpenForWriting(*to_b, true, &b), "create");
-  std::string buffer(1 << 16, '\0');
-  for (;;) {
-    std::size_t read = 0;
-    Check(in->Read(buffer.data(), buffer.size(), &read), "read");
-    if (read == 0) break;
-    if (a) Check(a->Write(std::string_view(buffer.data(), read)), "write");
-    if (b) Check(b->Write(std::string_view(buffer.data(), read)), "write");
-  }
-  if (a) Check(a->Close(), "close");
-  if (b) Check(b->Close(), "close");
-}
-
 double TimeCopyOnly(FileSystem& fs, const std::string& dir) {
   const std::string list = dir + "/LIST";
   const std::string backup = dir + "/COPY.BAK";
@@ -124,12 +91,6 @@ double TimeCopyOnly(FileSystem& fs, const std::string& dir) {
   Pass(fs, backup, nullptr, nullptr);  // the counting read
   Pass(fs, backup, &plain, &colour);   // the body read and the two list writes
   return Seconds(std::chrono::steady_clock::now() - start);
-}
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 void Measure(int entries, bool timing) {

@@ -18,6 +18,23 @@
 #include "host/signals.h"
 #include "host/system_clock.h"
 #include "host/terminal_display.h"
+#include "web/list_file_page.h"
+
+namespace {
+
+// The web page of one colour list on standard output.
+int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Streams& streams) {
+  const zorvi::PageOutcome outcome =
+      zorvi::ConvertStandaloneListFile(fs, list_path, zorvi::WriteStandardOutput);
+  if (!outcome.error) return zorvi::kExitNormal;
+  streams.Err("zorvi: " +
+              (outcome.reading ? "cannot read '" + list_path + "'"
+                               : std::string("cannot write the page to standard output")) +
+              ": " + zorvi::HostReason(outcome.error));
+  return zorvi::kExitFatal;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   zorvi::OpenClosedStandardDescriptors();
@@ -26,6 +43,7 @@ int main(int argc, char** argv) {
   zorvi::PosixFileSystem fs;
   const zorvi::Startup startup =
       zorvi::PrepareRun(fs, std::vector<std::string>(argv + 1, argv + argc));
+  if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
     for (const std::string& line : startup.err) streams.Err(line);
@@ -57,6 +75,11 @@ int main(int argc, char** argv) {
                  line.drives, line.config_path);
   run.check = line.check;
   if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
+  std::unique_ptr<zorvi::SitePages> pages;
+  if (!line.html_directory.empty()) {
+    pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
+    run.pages = pages.get();
+  }
   int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   held.Release();

@@ -64,6 +64,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && (argument == "--html" || argument.starts_with("--html="))) {
+      if (argument == "--html" && i + 1 == arguments.size()) {
+        line.error =
+            "--html needs a directory for the web pages, for example --html /srv/www/files";
+        return line;
+      }
+      line.html_directory = argument == "--html" ? arguments[++i] : std::string(argument.substr(7));
+      if (line.html_directory.empty()) {
+        line.error =
+            "--html needs a directory for the web pages, for example --html /srv/www/files";
+        return line;
+      }
+    } else if (!options_done && (argument == "--html-of" || argument.starts_with("--html-of="))) {
+      if (argument == "--html-of" && i + 1 == arguments.size()) {
+        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+        return line;
+      }
+      line.html_of = argument == "--html-of" ? arguments[++i] : std::string(argument.substr(10));
+      if (line.html_of.empty()) {
+        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+        return line;
+      }
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -75,7 +97,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.has_config = true;
     }
   }
-  if (!line.has_config && !line.help && !line.version) {
+  if (!line.html_of.empty() && (line.has_config || !line.html_directory.empty())) {
+    line.error = "--html-of converts one list without a run; give no configuration file with it";
+  } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
   }
   // A run writes its console text to standard output; only a check leaves
@@ -105,6 +129,19 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
   return paths.CheckCurrentDirectory();
 }
 
+std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
+  if (directory.front() != '/') {
+    std::string current;
+    fs.CurrentDirectory(&current);
+    directory = current + (current.ends_with('/') ? "" : "/") + directory;
+  }
+  FileInfo info;
+  std::error_code error = fs.Stat(directory, &info);
+  if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) return "--html cannot use '" + directory + "': " + HostReason(error);
+  return "";
+}
+
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
   startup.line = ParseCommandLine(arguments);
@@ -115,9 +152,17 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
     startup.out = HelpText();
   } else if (startup.line.version) {
     startup.out = VersionText();
+  } else if (!startup.line.html_of.empty()) {
+    startup.page_of = true;
   } else if (std::string problem = CheckDrives(fs, startup.line.drives); !problem.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + problem};
+  } else if (std::string pages = startup.line.html_directory.empty()
+                                     ? ""
+                                     : CheckPagesDirectory(fs, startup.line.html_directory);
+             !pages.empty()) {
+    startup.status = kExitUsage;
+    startup.err = {"zorvi: " + pages};
   } else {
     startup.run = true;
   }
@@ -125,7 +170,7 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... CONFIG";
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] CONFIG";
 }
 
 std::string HelpText() {
@@ -144,6 +189,10 @@ std::string HelpText() {
          "                  changes nothing; its exit status is the one the run would give\n"
          "  --report FILE   writes a JSON report of the run (or the check) to FILE;\n"
          "                  with --check, - is standard output\n"
+         "  --html DIR      after each list is regenerated, write its web page to the\n"
+         "                  existing host directory DIR, and at the end DIR/index.html\n"
+         "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
+         "                  standard output, without a run\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"

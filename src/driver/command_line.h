@@ -1,7 +1,8 @@
-// The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]... CONFIG,
-// --help, --version, and the checks of the drives and the current directory
-// that come before the run opens its screen. A mistake in any of them ends
-// the process with status 2 before anything is drawn.
+// The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
+// [--html DIR] CONFIG, --html-of LISTG, --help, --version, and the checks of
+// the drives, the current directory and the pages' directory that come
+// before the run opens its screen. A mistake in any of them ends the process
+// with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
@@ -26,12 +27,17 @@ struct CommandLine {
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;
+  // The colour list to convert into a web page on standard output, without a
+  // run; a host path, used as given.
+  std::string html_of;
+  // The host directory that keeps the lists' web pages; empty for none.
+  std::string html_directory;
   // Why the command line cannot be used; empty when it can.
   std::string error;
 };
 
 // Reads the arguments after the program name. A CONFIG is needed unless
-// --help or --version is given; a drive letter may be mapped once.
+// --help, --version or --html-of is given; a drive letter may be mapped once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
@@ -42,10 +48,17 @@ inline constexpr std::string_view kProgramVersion = "2.1";
 // standard error, without "zorvi: ".
 std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 
+// Makes the pages' directory absolute (against the current directory) and
+// checks that it is an existing directory: a mistyped one is not made. Empty
+// when it can be used; else the line for standard error, without "zorvi: ".
+std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
+
 // What comes before the run: the exit status and texts of a process that ends
 // here (help, version, a mistake), or the command line to run with.
 struct Startup {
   bool run = false;
+  // Instead of a run: the web page of line.html_of on standard output.
+  bool page_of = false;
   int status = 0;
   std::string out;               // for standard output
   std::vector<std::string> err;  // lines for standard error

@@ -29,6 +29,7 @@
 #include "lists/totals.h"
 #include "report/run_report.h"
 #include "screen/console.h"
+#include "web/site_pages.h"
 
 namespace zorvi {
 
@@ -86,6 +87,8 @@ struct Run final : Checkpoint {
   // the terminal once it is given back.
   std::string stop_text;
   RunLists lists;
+  // The web pages of the lists, when the run keeps them; may be null.
+  SitePages* pages = nullptr;
   // Held from the start of the run to its end, however it ends: the board's
   // lock beside the area file, and the current directory's, which holds the
   // work file, when that is another directory.

@@ -32,6 +32,8 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
                     ListOutcome outcome = ListOutcome::kUntouched) {
   ++run.untouched_lists;
   RecordListEnd(run, outcome, reason);
+  if (run.pages != nullptr)
+    run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true);
   // A check names it in its report instead.
   if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
@@ -167,7 +169,24 @@ bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
   return now.id == copied.id && now.size == copied.size && now.modified == copied.modified;
 }
 
+// The page of a list just regenerated, from its colour list. A page that
+// cannot be written is output left untouched: the operator hears of it, and
+// the earlier page stays.
+void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
+                 const ListTotals& totals) {
+  if (run.pages == nullptr) return;
+  const ResolvedPath colour = run.paths.Resolve(colour_name);
+  std::string why;
+  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, &why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
+}
+
 void ProcessArea(Run& run) {
+  if (run.pages != nullptr) {
+    run.pages->StartArea(run.area_number, run.area.area_name);
+  }
   BuildWorkFile(run.channels, run.area.index_path);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
@@ -256,6 +275,7 @@ int RunSteps(Run& run) {
     ClearForEnd(run);
     return status;
   }
+  if (run.pages != nullptr) run.pages->Begin(run.site.site_name, run.host.clock.Now());
   run.Check();
   CollectRunLists(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
@@ -268,6 +288,10 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  if (std::string why; run.pages != nullptr && !run.pages->WriteIndex(&why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
   ClearForEnd(run);
   return kExitNormal;
 }
@@ -296,6 +320,9 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
                      reached ? ListOutcome::kUntouched : ListOutcome::kUnreachable);
     } else {
       RecordListEnd(run, ListOutcome::kMissing);
+      if (run.pages != nullptr) {
+        run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
+      }
     }
     return;
   }
@@ -351,6 +378,8 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
         WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
                          list.dos, run.totals, run.caption_colour, run.rule_colour);
     RewriteBody(run.channels, run.console, outputs, source);
+    const ListTotals totals = run.totals;
+    run.totals = ListTotals{};
     if (Unchanged(run, list, backup.copied)) {
       run.channels.ReplaceHeld();
       run.paths.NoteCreated(list.host);
@@ -358,11 +387,11 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
       if (old && !old->Info(&held) && held.id == backup.copied.id) {
         CarryLateAppends(run, list, *old, backup.copied.size);
       }
-      RecordListEnd(run, ListOutcome::kRegenerated);
-      run.totals = ListTotals{};
+      RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
+      // The page shows the colour list now in place.
+      PublishPage(run, job, colour_name, totals);
       break;
     }
-    run.totals = ListTotals{};
     run.channels.DiscardHeld();
     if (attempt == kAttempts) {
       LeaveUntouched(run, job,

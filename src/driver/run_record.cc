@@ -125,13 +125,14 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
   run.list_started_milliseconds = run.host.clock.MonotonicMilliseconds();
 }
 
-void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason) {
+void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
+                   const ListTotals& totals) {
   ListReport* list = CurrentList(run);
   if (list == nullptr || !run.anomalies) return;
   list->outcome = outcome;
   list->reason = std::string(reason);
   if (outcome == ListOutcome::kRegenerated) {
-    list->totals = run.totals;
+    list->totals = totals;
     list->bytes_after = SizeOf(run, list->dos_path);
     list->colour_bytes_after = SizeOf(run, list->dos_path + "G");
   }

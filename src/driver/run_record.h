@@ -19,9 +19,10 @@ void RecordSite(Run& run);
 void RecordArea(Run& run);
 // Before a list is looked at: its paths and its size; starts its clock.
 void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
-// After the list, with what became of it. For a regenerated list the totals
-// and the sizes of the new lists are taken.
-void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {});
+// After the list, with what became of it. A regenerated list has the totals
+// its header shows; the sizes of the new lists are taken.
+void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {},
+                   const ListTotals& totals = {});
 // At the end, however the run ended.
 void RecordEnd(Run& run, int exit_status);
 

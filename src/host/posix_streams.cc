@@ -42,6 +42,17 @@ void PosixStreams::Err(std::string_view line) {
   WriteAllIgnoringErrors(STDERR_FILENO, whole);
 }
 
+std::error_code WriteStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return {errno, std::generic_category()};
+    if (written == 0) return make_error_code(std::errc::no_space_on_device);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
 bool PosixStreams::InputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool PosixStreams::OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

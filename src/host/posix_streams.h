@@ -4,6 +4,7 @@
 #define ZORVI_HOST_POSIX_STREAMS_H_
 
 #include <string_view>
+#include <system_error>
 
 #include "env/streams.h"
 
@@ -27,6 +28,10 @@ class PosixStreams : public Streams {
   // error or at an interrupt.
   void WaitForKey() override;
 };
+
+// Writes all of bytes to standard output, for output that is the command's
+// result (a page redirected into a file) and must not be lost unnoticed.
+std::error_code WriteStandardOutput(std::string_view bytes);
 
 }  // namespace zorvi
 

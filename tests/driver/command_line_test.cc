@@ -76,6 +76,15 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
       {{"--report=", "--check", "ZORVI.CFG"},
        "zorvi: --report needs a file, for example --report=run.json"},
       {{"--check"}, "zorvi: no configuration file given"},
+      {{"ZORVI.CFG", "--html"},
+       "zorvi: --html needs a directory for the web pages, for example --html /srv/www/files"},
+      {{"--html=", "ZORVI.CFG"},
+       "zorvi: --html needs a directory for the web pages, for example --html /srv/www/files"},
+      {{"--html-of"}, "zorvi: --html-of needs a colour list, for example --html-of UTILSG"},
+      {{"--html-of", "UTILSG", "ZORVI.CFG"},
+       "zorvi: --html-of converts one list without a run; give no configuration file with it"},
+      {{"--html", "files", "--html-of", "UTILSG"},
+       "zorvi: --html-of converts one list without a run; give no configuration file with it"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -124,12 +133,36 @@ TEST_F(PrepareRunTest, ADriveThatCannotBeUsedEndsWithStatusTwo) {
       {{"--drive", "C:=/srv/cdrom", "ZORVI.CFG"},
        "zorvi: the current directory /srv/bbs lies on no drive, and drive C: is mapped "
        "elsewhere; run from inside a drive's directory or map one with --drive X:=DIR"},
+      // The pages' directory must be there: a mistyped one is not made.
+      {{"--html", "/srv/www", "ZORVI.CFG"}, "zorvi: --html cannot use '/srv/www': no such file"},
+      {{"--html", "ZORVI.CFG", "ZORVI.CFG"},
+       "zorvi: --html cannot use '/srv/bbs/ZORVI.CFG': a part of the path is not a directory"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
     EXPECT_FALSE(startup.run);
     EXPECT_EQ(startup.status, 2);
     EXPECT_EQ(startup.err, std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(PrepareRunTest, WebPagesWithARunOrOnePageWithout) {
+  Startup startup = PrepareRun(fs_, {"--html", "files", "ZORVI.CFG"});
+  EXPECT_TRUE(startup.run);
+  EXPECT_EQ(startup.line.html_directory, "/srv/bbs/files");
+  startup = PrepareRun(fs_, {"--html=/srv/cdrom", "ZORVI.CFG"});
+  EXPECT_TRUE(startup.run);
+  EXPECT_EQ(startup.line.html_directory, "/srv/cdrom");
+  // One page needs no configuration and no drive; the list is opened later.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--html-of", "NONE/UTILSG"},
+        {"--html-of=NONE/UTILSG"},
+        {"--drive", "D:=/srv/none", "--html-of", "NONE/UTILSG"}}) {
+    startup = PrepareRun(fs_, arguments);
+    EXPECT_FALSE(startup.run);
+    EXPECT_TRUE(startup.page_of);
+    EXPECT_EQ(startup.line.html_of, "NONE/UTILSG");
+    EXPECT_TRUE(startup.err.empty());
   }
 }
 

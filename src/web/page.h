@@ -1,0 +1,82 @@
+// The web pages of the file lists: a page per colour list, which shows the
+// list as an ANSI terminal shows it, and an index of every list of a run.
+//
+// Each page is one HTML5 document in UTF-8 with one small style block and a
+// few lines of script inside it (nothing is fetched from elsewhere). The
+// script adds a search box that hides the entries that do not match as one
+// types; without script the page shows everything and no search box.
+#ifndef ZORVI_WEB_PAGE_H_
+#define ZORVI_WEB_PAGE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/totals.h"
+#include "web/ansi_html.h"
+
+namespace zorvi {
+
+// What a list page says about its list. Texts are code page 437 bytes.
+struct ListPageInfo {
+  std::string site_name;
+  std::string description;
+  // The index page's address relative to the list page; empty for a page
+  // that stands alone.
+  std::string index_href;
+};
+
+// The site name and description that a list's own header shows (line 2 and
+// line 4 of the box), read from the first bytes of a plain or colour list;
+// both empty when the list does not begin with a header box.
+ListPageInfo InfoFromHeader(std::string_view first_bytes);
+// The number of first bytes that InfoFromHeader needs at most.
+inline constexpr std::size_t kHeaderBytes = 4096;
+
+// The page's title: site name and description, or whichever is there.
+std::string PageTitle(std::string_view site_name, std::string_view description);
+
+// Writes one list page as the colour list's bytes come in: the head when
+// made, the list through the converter, the rest in Finish. Everything is
+// appended to *out, which the caller may empty between calls.
+class ListPage {
+ public:
+  ListPage(const ListPageInfo& info, std::string* out);
+  void Feed(std::string_view colour_list_bytes) { converter_.Feed(colour_list_bytes); }
+  void Finish();
+
+ private:
+  std::string* out_;
+  ColourListHtml converter_;
+};
+
+// One list as the index shows it.
+struct IndexEntry {
+  std::string description;  // code page 437
+  std::string list_path;    // the list's DOS path, code page 437
+  // The list page's file name beside the index; empty when it has none.
+  std::string page;
+  bool regenerated = false;
+  // Why a list was not regenerated, in plain words (ASCII).
+  std::string note;
+  ListTotals totals;  // of a regenerated list
+};
+
+struct IndexArea {
+  int number = 0;
+  std::string name;  // code page 437
+  std::vector<IndexEntry> lists;
+};
+
+struct IndexInfo {
+  std::string site_name;  // code page 437
+  std::string date_text;  // "MM-DD-YYYY"
+  std::string time_text;  // "HH:MM:SS"
+  std::vector<IndexArea> areas;
+};
+
+std::string IndexPage(const IndexInfo& info);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_WEB_PAGE_H_

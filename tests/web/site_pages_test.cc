@@ -1,0 +1,122 @@
+// A run that keeps web pages: a page per regenerated list, the index with
+// every list and why some were not regenerated, earlier pages kept, and a
+// page that cannot be written reported without losing the list.
+#include "web/site_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/fatal_stop.h"
+#include "driver/run_driver.h"
+#include "testing/board_bytes.h"
+#include "testing/captured_streams.h"
+#include "testing/faulty_file_system.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+namespace {
+
+class SitePagesTest : public ::testing::Test {
+ protected:
+  SitePagesTest() {
+    fs_.AddDirectory("/board");
+    fs_.AddDirectory("/web");
+    fs_.SetCurrentDirectory("/board");
+    fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:.X\r\n");
+    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"},
+                                              {"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+    fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS <Tools>") +
+                                            IndexRecord("UTILS\\GONE", "Gone") +
+                                            IndexRecord("UTILS\\KEPT", "Kept"));
+    fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000) + Entry("B.ZIP", 24, "DELETED"));
+    // No entry line: the list is left untouched.
+    fs_.AddFile("/board/UTILS/KEPT", "Only free text\r\n");
+    fs_.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
+  }
+
+  int RunZorvi(FileSystem& fs) {
+    zorvi::Run run(Host{fs, clock_, streams_, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    SitePages pages(run.paths, "/web");
+    run.pages = &pages;
+    return RunDriver(run);
+  }
+
+  MemoryFileSystem fs_;
+  FixedClock clock_;
+  CapturedStreams streams_;
+  volatile std::sig_atomic_t interrupt_ = 0;
+};
+
+TEST_F(SitePagesTest, APagePerRegeneratedListAndAnIndexOfAll) {
+  fs_.AddFile("/web/2-KEPT.html", "the page of an earlier run");
+  fs_.AddFile("/web/2-GONE.html", "the page of a list since removed");
+  EXPECT_EQ(RunZorvi(fs_), kExitListsUntouched) << streams_.ErrText();
+
+  const std::string dos = fs_.Contents("/web/2-DOS.html");
+  EXPECT_NE(dos.find("<title>Owl BBS - DOS &lt;Tools&gt;</title>"), std::string::npos) << dos;
+  EXPECT_NE(dos.find("A.ZIP"), std::string::npos);
+  EXPECT_NE(dos.find("<a href=\"index.html\">"), std::string::npos);
+  EXPECT_NE(fs_.Contents("/web/2-UPLOADS.html").find("Utilities Recent Uploads"),
+            std::string::npos);
+  EXPECT_EQ(fs_.Contents("/web/2-KEPT.html"), "the page of an earlier run");
+
+  const std::string index = fs_.Contents("/web/index.html");
+  EXPECT_NE(index.find("<h1>Owl BBS</h1>"), std::string::npos) << index;
+  EXPECT_NE(index.find("2 Utilities"), std::string::npos);
+  EXPECT_EQ(index.find("Games"), std::string::npos);  // not selected
+  EXPECT_NE(index.find("<a href=\"2-DOS.html\">DOS &lt;Tools&gt;</a> (UTILS\\DOS)</td><td>1</td>"
+                       "<td>1000</td><td>0</td><td>0</td><td>1</td><td>24</td>"),
+            std::string::npos)
+      << index;
+  // A missing list's old page is not linked; an untouched list keeps its own.
+  EXPECT_NE(index.find("<td>Gone (UTILS\\GONE)</td><td colspan=\"6\" class=\"n\">"
+                       "not regenerated: missing</td>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<a href=\"2-KEPT.html\">Kept</a> (UTILS\\KEPT)</td><td colspan=\"6\" "
+                       "class=\"n\">not regenerated: left untouched</td>"),
+            std::string::npos);
+  EXPECT_NE(index.find("Utilities Recent Uploads"), std::string::npos);
+  // Nothing of the host's paths is published.
+  EXPECT_EQ(index.find("/board"), std::string::npos);
+  std::vector<std::string> names;
+  fs_.ListDirectory("/web", &names);
+  EXPECT_EQ(names.size(), 5u);  // no temporary file stays
+}
+
+TEST_F(SitePagesTest, APageThatCannotBeWrittenIsReportedAndTheListIsStillRegenerated) {
+  fs_.AddFile("/web/2-DOS.html", "the page of an earlier run");
+  FaultyFileSystem faulty(fs_);
+  faulty.FailPath(FaultyFileSystem::Op::kWrite, "2-DOS.html",
+                  std::make_error_code(std::errc::no_space_on_device));
+  EXPECT_EQ(RunZorvi(faulty), kExitListsUntouched);
+  EXPECT_NE(streams_.ErrText().find("cannot write the page /web/2-DOS.html of list 'UTILS\\DOS': "
+                                    "no space left on the disk"),
+            std::string::npos)
+      << streams_.ErrText();
+  EXPECT_EQ(fs_.Contents("/web/2-DOS.html"), "the page of an earlier run");
+  EXPECT_TRUE(fs_.Exists("/board/UTILS/DOS.BAK"));
+  EXPECT_TRUE(fs_.Exists("/web/2-UPLOADS.html"));
+  EXPECT_TRUE(fs_.Exists("/web/index.html"));
+}
+
+TEST(SitePageNameTest, StableNamesFromAreaAndList) {
+  struct Case {
+    int area;
+    const char* list_path;
+    const char* page;
+  } cases[] = {
+      {2, "FILES\\UTILS\\UTILS", "2-UTILS.html"},
+      {2, "Files\\Utils\\Disktool", "2-DISKTOOL.html"},
+      {12, "C:UPLOADS", "12-UPLOADS.html"},
+      {1, "LISTS/NEW.TXT", "1-NEW.TXT.html"},
+      {1, "FILES\\A$B!<x>", "1-A_B__X_.html"},
+      {1, "FILES\\..", "1-..LIST.html"},
+      {1, "", "1-LIST.html"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SitePages::PageName(c.area, c.list_path), c.page) << c.list_path;
+  }
+}
+
+}  // namespace
+}  // namespace zorvi
