@@ -1,6 +1,8 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
 # `make demo` regenerates a copy of the sample board under build/demo,
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
+# `make bench` builds the benchmarks and times whole runs against the floor of
+# moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
 # `make test-browser` checks the sample board's web pages in headless Chromium.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -30,6 +32,7 @@ demo: all
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORVI_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
+	bench/floor_bench $(BUILD)-bench
 
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DZORVI_SANITIZE=ON

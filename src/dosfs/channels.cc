@@ -346,16 +346,23 @@ void Channels::ReadLine(int channel, std::string& line) {
     Raise(ErrorCode::kBadFileMode, site, Detail("read lines of", described(), "it holds records"));
   }
   TextRead result = TextRead::kDone;
-  if (std::error_code error = open.input->ReadLine(line, &result)) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  std::error_code error = open.input->ReadLine(line, &result);
+  if (error || result != TextRead::kDone) {
+    FailLineRead(channel, Operation::kReadLine, error, result);
   }
+}
+
+void Channels::FailLineRead(int channel, Operation operation, std::error_code error,
+                            TextRead result) {
+  ErrorSite site = Site(operation, channel);
+  if (error) FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  const Channel& open = *channels_[channel];
+  const std::string described = Describe(open.what, open.dos, open.host);
   if (result == TextRead::kEnd) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no line is left"));
+    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "no line is left"));
   }
-  if (result == TextRead::kTooLong) {
-    Raise(ErrorCode::kOutOfStringSpace, site,
-          Detail("read", described(), "a line is longer than 32767 bytes"));
-  }
+  Raise(ErrorCode::kOutOfStringSpace, site,
+        Detail("read", described, "a line is longer than 32767 bytes"));
 }
 
 std::string Channels::ReadItem(int channel) {
@@ -385,22 +392,27 @@ std::string Channels::ReadItem(int channel) {
   return item;
 }
 
-bool Channels::AtEnd(int channel) {
-  ErrorSite site = Site(Operation::kAtEnd, channel);
+TextInput* Channels::LinesIn(int channel) {
   Channel& open = Get(channel, Operation::kAtEnd);
   switch (open.mode) {
     case Channel::Mode::kRecords:
-      return !open.more_data;
+      return nullptr;
     case Channel::Mode::kOutput:
-      Raise(ErrorCode::kBadFileMode, site,
+      Raise(ErrorCode::kBadFileMode, Site(Operation::kAtEnd, channel),
             Detail("test the end of", Describe(open.what, open.dos, open.host),
                    "it is open for writing"));
     case Channel::Mode::kInput:
       break;
   }
+  return open.input.get();
+}
+
+bool Channels::AtEnd(int channel) {
+  TextInput* input = LinesIn(channel);
+  if (input == nullptr) return !channels_[channel]->more_data;
   bool at_end = false;
-  if (std::error_code error = open.input->AtEnd(&at_end)) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+  if (std::error_code error = input->AtEnd(&at_end)) {
+    FailLineRead(channel, Operation::kAtEnd, error, TextRead::kDone);
   }
   return at_end;
 }
@@ -434,15 +446,24 @@ void Channels::WriteText(int channel, std::string_view text) {
 
 void Channels::WriteLine(int channel, std::string_view text) {
   if (checkpoint_) checkpoint_->Check();
-  ErrorSite site = Site(Operation::kWriteLine, channel);
+  OutputFile& output = LinesOut(channel);
+  std::error_code error = output.Write(text);
+  if (!error) error = output.Write("\r\n");
+  if (error) FailWrite(channel, error);
+}
+
+OutputFile& Channels::LinesOut(int channel) {
   Channel& open = Get(channel, Operation::kWriteLine);
   if (open.mode != Channel::Mode::kOutput) {
-    Raise(ErrorCode::kBadFileMode, site,
+    Raise(ErrorCode::kBadFileMode, Site(Operation::kWriteLine, channel),
           Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
   }
-  std::error_code error = open.output->Write(text);
-  if (!error) error = open.output->Write("\r\n");
-  if (error) FailTransfer(channel, site, ErrorForHost(error), "write", HostReason(error));
+  return *open.output;
+}
+
+void Channels::FailWrite(int channel, std::error_code error) {
+  FailTransfer(channel, Site(Operation::kWriteLine, channel), ErrorForHost(error), "write",
+               HostReason(error));
 }
 
 void Channels::CloseChannel(int channel) {

@@ -12,6 +12,7 @@
 #define ZORVI_DOSFS_CHANNELS_H_
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
+#include "dosfs/output_file.h"
+#include "dosfs/text_input.h"
 
 namespace zorvi {
 
@@ -67,6 +70,21 @@ class Channels {
   void WriteText(int channel, std::string_view text);
   void WriteLine(int channel, std::string_view text);
 
+  // For a phase that reads a whole input channel by lines: the same as
+  // `while (!AtEnd(channel)) sink(ReadLine(channel));`, with the same lines
+  // and the same errors, but each line handed to sink as a view that lasts
+  // until the next one, the channel looked up once and the checkpoint called
+  // once per block read rather than once per line. sink must leave this
+  // channel open.
+  template <typename Sink>
+  void ReadEachLine(int channel, Sink&& sink);
+  // For a phase that writes many lines: the output file of an open output
+  // channel, checked as WriteLine checks it, to form lines straight in its
+  // buffer. A failure of its Reserve goes to FailWrite, which raises it as
+  // WriteLine would.
+  OutputFile& LinesOut(int channel);
+  [[noreturn]] void FailWrite(int channel, std::error_code error);
+
   // Closes a channel; an output channel's file replaces its target.
   void CloseChannel(int channel);
   void CloseAll();
@@ -96,6 +114,13 @@ class Channels {
   Channel& Get(int channel, Operation operation) const;
   // Raises unless the channel lies in 1 to 255 and is closed.
   void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
+  // The text input of channel, checked as AtEnd checks it; null for a records
+  // channel, which ReadEachLine reads by AtEnd and ReadLine.
+  TextInput* LinesIn(int channel);
+  // Raises what a line read of channel met: a host error, the end, a line
+  // that is too long.
+  [[noreturn]] void FailLineRead(int channel, Operation operation, std::error_code error,
+                                 TextRead result);
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
                               std::string_view what);
   // Closes the channel and raises the error that a read or write met.
@@ -112,6 +137,43 @@ class Channels {
   std::optional<FileInfo> new_like_;
   std::vector<std::unique_ptr<Channel>> held_;
 };
+
+template <typename Sink>
+void Channels::ReadEachLine(int channel, Sink&& sink) {
+  TextInput* input = LinesIn(channel);
+  if (input == nullptr) {
+    std::string line;
+    while (!AtEnd(channel)) {
+      ReadLine(channel, line);
+      sink(std::string_view(line));
+    }
+    return;
+  }
+  std::string scratch;
+  std::uint64_t checked_blocks = 0;
+  bool checked = false;
+  for (;;) {
+    bool at_end = false;
+    if (std::error_code error = input->AtEnd(&at_end)) {
+      FailLineRead(channel, Operation::kAtEnd, error, TextRead::kDone);
+    }
+    if (at_end) return;
+    if (!checked || input->blocks() != checked_blocks) {
+      checked = true;
+      checked_blocks = input->blocks();
+      if (checkpoint_) checkpoint_->Check();
+    }
+    // The lines that lie whole in the block, then one that ReadLine reads.
+    if (input->EachWholeLine(sink) > 0) continue;
+    std::string_view line;
+    TextRead result = TextRead::kDone;
+    std::error_code error = input->ReadLineView(scratch, &line, &result);
+    if (error || result != TextRead::kDone) {
+      FailLineRead(channel, Operation::kReadLine, error, result);
+    }
+    sink(line);
+  }
+}
 
 }  // namespace zorvi
 

@@ -1,6 +1,7 @@
 // The file probe, the copy that keeps the modification time, and the quiet delete.
 #include "dosfs/file_utils.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,10 @@ namespace zorvi {
 
 namespace {
 
-// The copy moves this many bytes per read and per write.
+// The kernel copy moves this many bytes per step; an interrupt is looked for
+// between steps.
+constexpr std::size_t kKernelCopyStep = 16 * 1024 * 1024;
+// The copy through a buffer moves this many bytes per read and per write.
 constexpr std::size_t kCopyBlockSize = 256 * 1024;
 // The longest name DeleteQuietly accepts, as DOS's name buffer holds it.
 constexpr std::size_t kMaxDeleteName = 64;
@@ -142,8 +146,25 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
                   "cannot create " + Named(to, destination) + ": " + HostReason(error));
   }
 
-  std::string buffer(kCopyBlockSize, '\0');
+  // The kernel copies where it can, in steps, so that an interrupt is seen
+  // meanwhile. Where it cannot, or moved nothing (an empty file, or a file
+  // system that hands nothing out this way), the bytes go through a buffer.
+  std::uint64_t moved_in_all = 0;
   for (;;) {
+    if (checkpoint) checkpoint->Check();
+    std::size_t moved = 0;
+    const std::error_code error = out.CopyFrom(*in, kKernelCopyStep, &moved);
+    if (error == std::errc::operation_not_supported && moved_in_all == 0) break;
+    if (error) {
+      return Failed(CopyResult::kFailedAfterOpen, reason,
+                    "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
+                        HostReason(error));
+    }
+    if (moved == 0) break;
+    moved_in_all += moved;
+  }
+  std::string buffer(moved_in_all != 0 ? 0 : kCopyBlockSize, '\0');
+  while (moved_in_all == 0) {
     if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {

@@ -2,6 +2,7 @@
 // and the move over the target.
 #include "dosfs/output_file.h"
 
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -106,27 +107,57 @@ std::error_code OutputFile::Open() {
   }
   created_ = true;
   paths_.NoteCreated(temporary_);
-  buffer_.reserve(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  capacity_ = kBufferSize;
+  used_ = 0;
+  written_ = 0;
   return {};
 }
 
 std::error_code OutputFile::Flush() {
-  if (buffer_.empty()) return {};
-  std::error_code error = file_->Write(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return {};
+  std::error_code error = file_->Write(std::string_view(buffer_.get(), used_));
+  written_ += used_;
+  used_ = 0;
+  if (!error && capacity_ < kLongBufferSize && written_ >= kLongBufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kLongBufferSize);
+    capacity_ = kLongBufferSize;
+  }
   return error;
 }
 
 std::error_code OutputFile::Write(std::string_view bytes) {
   if (!file_) return make_error_code(std::errc::bad_file_descriptor);
-  if (buffer_.size() + bytes.size() > kBufferSize) {
+  if (used_ + bytes.size() > capacity_) {
     if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
-    if (bytes.size() >= kBufferSize) {
+    if (bytes.size() >= capacity_) {
       if (std::error_code error = file_->Write(bytes)) return Fail(Step::kWrite, error);
+      written_ += bytes.size();
       return {};
     }
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return {};
+}
+
+std::error_code OutputFile::CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved) {
+  *moved = 0;
+  if (!file_) return make_error_code(std::errc::bad_file_descriptor);
+  if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
+  std::error_code error = file_->CopyFrom(source, most, moved);
+  if (error == std::errc::operation_not_supported) return error;
+  if (error) return Fail(Step::kWrite, error);
+  written_ += *moved;
+  return {};
+}
+
+std::error_code OutputFile::ReserveAfterFlush(std::size_t size, char** room) {
+  *room = nullptr;
+  if (!file_) return make_error_code(std::errc::bad_file_descriptor);
+  if (size > kBufferSize) return make_error_code(std::errc::invalid_argument);
+  if (std::error_code error = Flush()) return Fail(Step::kWrite, error);
+  *room = buffer_.get();
   return {};
 }
 

@@ -1,6 +1,6 @@
 // An output file that replaces its target whole or not at all.
 //
-// The bytes go through a large buffer into a temporary file beside the target,
+// The bytes go through a buffer into a temporary file beside the target,
 // named "." + the target's name + "." + a token of this run + ".zorvi-new",
 // created new (never through a link) and held under an advisory lock until it
 // has replaced its target or is gone. A leftover of a killed run has the same
@@ -14,6 +14,7 @@
 #define ZORVI_DOSFS_OUTPUT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,12 @@ namespace zorvi {
 
 class OutputFile {
  public:
+  // The bytes go out in blocks of kBufferSize until the file holds
+  // kLongBufferSize bytes, then in blocks of kLongBufferSize: a short file
+  // meets a full disk early, while it is written, and a long list costs few
+  // system calls.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kLongBufferSize = 1024 * 1024;
 
   // The step that failed, so that the caller can say what went wrong.
   enum class Step { kNone, kCheckTarget, kCreate, kWrite, kClose, kPermissions, kRename };
@@ -49,6 +55,19 @@ class OutputFile {
   // Nothing is touched when the check fails.
   std::error_code Open();
   std::error_code Write(std::string_view bytes);
+  // For bytes formed straight in the buffer: *room gets space for at least
+  // size bytes (at most kBufferSize), the buffer written out first when it
+  // has less; Advance(n) then keeps the n bytes formed there.
+  std::error_code Reserve(std::size_t size, char** room) {
+    if (capacity_ - used_ < size) return ReserveAfterFlush(size, room);
+    *room = buffer_.get() + used_;
+    return {};
+  }
+  void Advance(std::size_t size) { used_ += size; }
+  // Appends up to most bytes of source inside the kernel, as
+  // WritableFile::CopyFrom does; errc::operation_not_supported leaves the
+  // file as it was and open, any other failure discards it.
+  std::error_code CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved);
   // Writes the rest and closes the temporary file; discards on failure.
   std::error_code Complete();
   // Moves the completed file over the target; discards on failure.
@@ -64,6 +83,7 @@ class OutputFile {
 
  private:
   std::error_code Flush();
+  std::error_code ReserveAfterFlush(std::size_t size, char** room);
   std::error_code Fail(Step step, std::error_code error);
   void RemoveLeftovers();
 
@@ -78,7 +98,10 @@ class OutputFile {
   bool completed_ = false;
   std::unique_ptr<WritableFile> file_;
   std::unique_ptr<FileLock> lock_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
   Step failed_step_ = Step::kNone;
 };
 

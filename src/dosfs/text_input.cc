@@ -49,18 +49,19 @@ const char* FindLineStop(const char* p, const char* end) {
 }  // namespace
 
 TextInput::TextInput(std::unique_ptr<ReadableFile> file)
-    : file_(std::move(file)), buffer_(kBlockSize, '\0') {}
+    : file_(std::move(file)), buffer_(kBlockSize + kViewSlack, '\0') {}
 
 std::error_code TextInput::Fill() {
   position_ = 0;
   fill_ = 0;
   std::size_t read = 0;
-  if (std::error_code error = file_->Read(buffer_.data(), buffer_.size(), &read)) {
+  if (std::error_code error = file_->Read(buffer_.data(), kBlockSize, &read)) {
     ended_ = true;
     return error;
   }
   fill_ = read;
   if (read == 0) ended_ = true;
+  ++blocks_;
   return {};
 }
 
@@ -209,7 +210,7 @@ std::error_code TextInput::ReadUnquoted(std::string& item, TextRead* result) {
   }
 }
 
-std::error_code TextInput::AtEnd(bool* at_end) {
+std::error_code TextInput::AtEndOfBlock(bool* at_end) {
   int byte;
   std::error_code error = Peek(&byte);
   *at_end = byte < 0;
@@ -229,7 +230,7 @@ std::error_code TextInput::DataAfterEndMark(bool* found) {
       }
       if (any) break;
       std::size_t read = 0;
-      if (std::error_code error = file_->Read(buffer_.data(), buffer_.size(), &read)) {
+      if (std::error_code error = file_->Read(buffer_.data(), kBlockSize, &read)) {
         return error;
       }
       if (read == 0) break;

@@ -61,7 +61,8 @@ struct RunLists {
 struct Run final : Checkpoint {
   Run(Host host, DriveMap drives, std::string config_path);
 
-  // Made before each step and for every line read or written.
+  // Made before each step, for every line read or written one at a time and
+  // once per read block of a list.
   void Check() override;
   // One line for standard error, "zorvi: " in front.
   void Warn(std::string_view line);

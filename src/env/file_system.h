@@ -72,6 +72,16 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of data or fails; a partial write is an error (no space).
   virtual std::error_code Write(std::string_view data) = 0;
+  // Appends up to most bytes of source, from its position, inside the kernel
+  // where the host can; *moved is how many (0 at the end of source).
+  // errc::operation_not_supported, with nothing moved, when the host cannot:
+  // the caller then copies through a buffer.
+  virtual std::error_code CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved) {
+    (void)source;
+    (void)most;
+    *moved = 0;
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
   virtual std::error_code Close() = 0;
 };
 

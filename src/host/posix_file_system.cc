@@ -99,6 +99,8 @@ class PosixReadableFile : public ReadableFile {
     return {};
   }
 
+  int fd() const { return fd_; }
+
  private:
   int fd_;
 };
@@ -115,6 +117,29 @@ class PosixWritableFile : public WritableFile {
   std::error_code Write(std::string_view data) override {
     if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     return WriteAll(fd_, data);
+  }
+
+  std::error_code CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved) override {
+    *moved = 0;
+    const auto* from = dynamic_cast<const PosixReadableFile*>(&source);
+    if (from == nullptr || fd_ < 0) return std::make_error_code(std::errc::operation_not_supported);
+    while (*moved < most) {
+      const ssize_t got = ::copy_file_range(from->fd(), nullptr, fd_, nullptr, most - *moved, 0);
+      if (got > 0) {
+        *moved += static_cast<std::size_t>(got);
+        continue;
+      }
+      if (got == 0) break;
+      if (errno == EINTR) continue;
+      // Refused before a byte moved (another file system, an old kernel, a
+      // file system without it): the caller copies through a buffer.
+      if (*moved == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF || errno == EPERM)) {
+        return std::make_error_code(std::errc::operation_not_supported);
+      }
+      return LastError();
+    }
+    return {};
   }
 
   std::error_code Close() override {

@@ -29,8 +29,8 @@ void ColourBodyLine(std::string_view line, BodyForm form, std::string& out);
 // that WriteHeaderBlock opened, then closes the plain list, the backup list
 // and the colour list in that order.
 // Lines of an earlier header and every line before the first entry line are
-// dropped. The reading mark is set before every read while the first entry
-// line is searched for, the writing mark after every line written.
+// dropped. The marks are set to reading before the first read and to writing
+// once the first line is written; they stand so to the end.
 void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
                  std::string_view backup_path);
 

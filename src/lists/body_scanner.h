@@ -12,8 +12,10 @@
 #define ZORVI_LISTS_BODY_SCANNER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dosfs/text_input.h"
 #include "lists/header.h"
 #include "lists/list_format.h"
 
@@ -24,9 +26,9 @@ enum class LineRole { kEarlierHeader, kDropped, kFirstEntry, kBody };
 class BodyScanner {
  public:
   // Gives sink(line, role) every line that is now decided, in the order of
-  // the list.
+  // the list; line is a view that lasts until the next call.
   template <typename Sink>
-  void Add(const std::string& line, Sink&& sink);
+  void Add(std::string_view line, Sink&& sink);
   // At the end of the list: gives out the lines still held.
   template <typename Sink>
   void Finish(Sink&& sink);
@@ -39,32 +41,50 @@ class BodyScanner {
   static constexpr int kEndOfHeaderLine = 14;
 
   template <typename Sink>
-  void Decide(const std::string& line, Sink& sink);
+  void Decide(std::string_view line, Sink& sink);
   template <typename Sink>
   void Release(Sink& sink);
 
   int line_number_ = 0;
+  bool past_header_ = false;
   bool holding_ = false;
   bool after_header_ = false;
   bool in_body_ = false;
+  // A held line keeps the readable bytes after it that a line view has
+  // (TextInput::kViewSlack), so it is given out as the view was.
+  void Hold(std::string_view line) {
+    held_.emplace_back(line);
+    held_.back().append(TextInput::kViewSlack, '\0');
+  }
+  static std::string_view Unpadded(const std::string& held) {
+    return std::string_view(held).substr(0, held.size() - TextInput::kViewSlack);
+  }
+
   std::vector<std::string> held_;
 };
 
 template <typename Sink>
-void BodyScanner::Add(const std::string& line, Sink&& sink) {
+void BodyScanner::Add(std::string_view line, Sink&& sink) {
+  // Past line 14 nothing is held and no line can be part of a header; the
+  // count stops there, so no list is too long for it.
+  if (past_header_) {
+    Decide(line, sink);
+    return;
+  }
   ++line_number_;
+  past_header_ = line_number_ >= kEndOfHeaderLine;
   if (line_number_ == 1 && line == HeaderTopBorder()) {
     holding_ = true;
-    held_.push_back(line);
+    Hold(line);
     return;
   }
   if (holding_) {
-    held_.push_back(line);
+    Hold(line);
     if (line_number_ < kBottomBorderLine) return;
     holding_ = false;
     if (line == HeaderBottomBorder()) {
       after_header_ = true;
-      for (const std::string& held : held_) sink(held, LineRole::kEarlierHeader);
+      for (const std::string& held : held_) sink(Unpadded(held), LineRole::kEarlierHeader);
       held_.clear();
     } else {
       Release(sink);
@@ -87,7 +107,7 @@ void BodyScanner::Finish(Sink&& sink) {
 }
 
 template <typename Sink>
-void BodyScanner::Decide(const std::string& line, Sink& sink) {
+void BodyScanner::Decide(std::string_view line, Sink& sink) {
   if (in_body_) {
     sink(line, LineRole::kBody);
   } else if (IsFirstEntryLine(line)) {
@@ -100,7 +120,7 @@ void BodyScanner::Decide(const std::string& line, Sink& sink) {
 
 template <typename Sink>
 void BodyScanner::Release(Sink& sink) {
-  for (const std::string& held : held_) Decide(held, sink);
+  for (const std::string& held : held_) Decide(Unpadded(held), sink);
   held_.clear();
 }
 

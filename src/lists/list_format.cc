@@ -6,47 +6,12 @@
 #include "support/values.h"
 
 namespace zorvi {
-namespace {
 
-// The LENGTH column, columns 14 to 21.
-constexpr std::size_t kSizeStart = 13;
-constexpr std::size_t kSizeWidth = 8;
-constexpr std::size_t kEntryMinLength = kSizeStart + kSizeWidth;
-// The date or status field, columns 24 to 31.
-constexpr std::size_t kStatusStart = 23;
-constexpr std::size_t kStatusWidth = 8;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-bool IsEntryLine(std::string_view line) {
-  if (line.size() < kEntryMinLength) return false;
-  const std::string_view size = line.substr(kSizeStart, kSizeWidth);
-  std::size_t i = 0;
-  while (i < size.size() && size[i] == ' ') ++i;
-  if (i == size.size()) return false;
-  for (; i < size.size(); ++i) {
-    if (!IsDigit(size[i])) return false;
-  }
-  // A digit in column 22 would make the number end past column 21, and reading
-  // the columns up to 21 alone would cut it.
-  return line.size() == kEntryMinLength || !IsDigit(line[kEntryMinLength]);
-}
-
-std::int64_t EntrySize(std::string_view line) {
-  if (line.size() < kEntryMinLength) return 0;
-  // At most eight digits, which a double holds exactly.
-  return static_cast<std::int64_t>(std::llround(ParseNumber(line.substr(kSizeStart, kSizeWidth))));
-}
-
-EntryStatus ClassifyEntry(std::string_view line) {
-  const std::string_view status =
-      line.size() > kStatusStart ? line.substr(kStatusStart, kStatusWidth) : std::string_view();
-  if (status.substr(0, 7) == "DELETED") return EntryStatus::kDeleted;
-  if (status == "OFF-LINE") return EntryStatus::kOffLine;
-  if (status.find_first_not_of(' ') == std::string_view::npos) return EntryStatus::kUncounted;
-  return EntryStatus::kOnline;
+std::int64_t SizeByNumber(std::string_view line) {
+  // At most eight digits, which a double holds exactly, so the value is the
+  // one PlainSize gives where both read the column.
+  const std::string_view size = line.substr(list_columns::kSizeStart, list_columns::kSizeWidth);
+  return static_cast<std::int64_t>(std::llround(ParseNumber(size)));
 }
 
 bool IsFirstEntryLine(std::string_view line) {

@@ -8,23 +8,32 @@
 #include "screen/screens.h"
 
 namespace zorvi {
-void AddEntry(ListTotals& totals, std::string_view entry_line) {
+namespace {
+
+// AddEntry for an entry line whose size is known already.
+void AddSizedEntry(ListTotals& totals, std::string_view entry_line, std::int64_t size) {
   switch (ClassifyEntry(entry_line)) {
     case EntryStatus::kOnline:
       totals.online_files += 1.0f;
-      totals.online_bytes += EntrySize(entry_line);
+      totals.online_bytes += size;
       break;
     case EntryStatus::kOffLine:
       totals.offline_files += 1.0f;
-      totals.offline_bytes += EntrySize(entry_line);
+      totals.offline_bytes += size;
       break;
     case EntryStatus::kDeleted:
       totals.deleted_files += 1.0f;
-      totals.deleted_bytes += EntrySize(entry_line);
+      totals.deleted_bytes += size;
       break;
     case EntryStatus::kUncounted:
       break;
   }
+}
+
+}  // namespace
+
+void AddEntry(ListTotals& totals, std::string_view entry_line) {
+  AddSizedEntry(totals, entry_line, EntrySize(entry_line));
 }
 
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
@@ -35,7 +44,7 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
   ListTotals counted;
   bool other_text = false;  // a line before the body that is neither blank nor old header
   BodyScanner scanner;
-  auto count = [&](const std::string& line, LineRole role) {
+  auto count = [&](std::string_view line, LineRole role) {
     if (anomalies != nullptr) anomalies->Add(line, role);
     switch (role) {
       case LineRole::kEarlierHeader:
@@ -47,16 +56,14 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
         AddEntry(counted, line);
         break;
       case LineRole::kBody:
-        if (IsEntryLine(line)) AddEntry(counted, line);
+        if (const std::int64_t size = EntryLineSize(line); size >= 0) {
+          AddSizedEntry(counted, line, size);
+        }
         break;
     }
   };
-  std::string line;
   // An empty list has no line at all; it becomes a header alone.
-  while (!channels.AtEnd(kBackupChannel)) {
-    channels.ReadLine(kBackupChannel, line);
-    scanner.Add(line, count);
-  }
+  channels.ReadEachLine(kBackupChannel, [&](std::string_view line) { scanner.Add(line, count); });
   scanner.Finish(count);
   const bool data_after_end_mark = channels.DataAfterEndMark(kBackupChannel);
   const std::string dos_path = channels.DosPath(kBackupChannel);

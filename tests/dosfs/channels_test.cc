@@ -331,6 +331,133 @@ TEST_F(ChannelsTest, ReadErrorsCloseTheChannel) {
   EXPECT_FALSE(channels_.IsOpen(1));
 }
 
+// Reading a whole file with ReadEachLine.
+
+// What reading a whole file gave: its lines and the error that stopped it.
+struct LinesRead {
+  Lines lines;
+  int number = 0;
+  std::string detail;
+  Operation operation = Operation::kNone;
+  bool operator==(const LinesRead&) const = default;
+};
+
+// Reads C:\BBS\IN by ReadEachLine or by the AtEnd and ReadLine loop; the
+// nth read of the host file fails with an I/O error when fail_read is set.
+LinesRead ReadWhole(MemoryFileSystem& memory, bool each, int fail_read) {
+  FaultyFileSystem faulty(memory);
+  if (fail_read > 0) {
+    faulty.FailNth(FaultyFileSystem::Op::kRead, fail_read, make_error_code(std::errc::io_error));
+  }
+  DosPaths paths(faulty, {{'C', "/board"}});
+  Channels channels(paths, nullptr);
+  LinesRead read;
+  try {
+    channels.OpenInput(3, "C:\\BBS\\IN", "backup list");
+    if (each) {
+      channels.ReadEachLine(3, [&](std::string_view line) { read.lines.emplace_back(line); });
+    } else {
+      while (!channels.AtEnd(3)) read.lines.push_back(channels.ReadLine(3));
+    }
+  } catch (const RunError& error) {
+    read.number = error.number();
+    read.detail = error.detail();
+    read.operation = error.site().operation;
+  }
+  return read;
+}
+
+TEST_F(ChannelsTest, ReadEachLineGivesTheLinesAndErrorsOfTheReadLineLoop) {
+  const std::size_t block = TextInput::kBlockSize;
+  // Short lines that fill the first block up to `before` bytes before its
+  // end, the last of them ending there.
+  auto up_to_edge = [&](std::size_t before) {
+    const std::size_t size = block - before;
+    std::string bytes;
+    while (size - bytes.size() >= 84) bytes += std::string(40, 'a') + "\r\n";
+    return bytes + std::string(size - bytes.size() - 2, 'a') + "\r\n";
+  };
+  const std::string longest(kMaxTextLength, 'x');
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int fail_read = 0;
+  };
+  const Case cases[] = {
+      {"every line end", "abc\r\nd\rab\n\rcd\r\n\r\r\nno line end"},
+      {"NULs", std::string("a\0b\r\n\0\r\n\0", 9)},
+      {"Ctrl-Z after a line", "last\r\n\x1a rest\r\n"},
+      {"Ctrl-Z inside a line",
+       "ab\x1a"
+       "cd\r\n"},
+      {"Ctrl-Z after a lone CR",
+       "a\r\x1a"
+       "b\r\n"},
+      {"Ctrl-Z first",
+       "\x1a"
+       "abc"},
+      {"empty", ""},
+      {"CR LF across the block edge", up_to_edge(1) + "\r\nnext\r\n"},
+      {"lone CR at the block's end", up_to_edge(1) + "\rnext\r\n"},
+      {"NUL at the block's end", up_to_edge(1) + std::string("\0b\r\n", 4)},
+      {"Ctrl-Z first in the next block", up_to_edge(0) + "\x1a"
+                                                         "after"},
+      {"line across the block edge", up_to_edge(30) + std::string(100, 'b') + "\r\ntail"},
+      {"longest line in the block", longest + "\r\n" + longest + "\r"},
+      {"too long in the block", longest + "x\r\nnext\r\n"},
+      {"longest line across the edge", up_to_edge(2000) + longest + "\r\ntail\r\n"},
+      {"too long across the edge", up_to_edge(2000) + longest + "x\r\n"},
+      // The second host read fails: inside a line, or where AtEnd looks on.
+      {"read fails inside a line", up_to_edge(30) + std::string(100, 'b') + "\r\n", 2},
+      {"read fails at a line's start", up_to_edge(0) + "next\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    fs_.AddFile("/board/BBS/IN", c.bytes);
+    const LinesRead each = ReadWhole(fs_, true, c.fail_read);
+    const LinesRead loop = ReadWhole(fs_, false, c.fail_read);
+    EXPECT_TRUE(each == loop) << c.name << ": " << each.lines.size() << " lines against "
+                              << loop.lines.size() << ", error " << each.number << " "
+                              << each.detail << " against " << loop.number << " " << loop.detail;
+  }
+  // The loop's own outcomes for the edge cases, so that both cannot be wrong alike.
+  fs_.AddFile("/board/BBS/IN", up_to_edge(1) + "\r\nnext\r\n");
+  EXPECT_EQ(ReadWhole(fs_, true, 0).lines.back(), "next");
+  fs_.AddFile("/board/BBS/IN", longest + "x\r\n");
+  EXPECT_EQ(ReadWhole(fs_, true, 0).number, 14);
+  fs_.AddFile("/board/BBS/IN", up_to_edge(0) + "next\r\n");
+  EXPECT_EQ(ReadWhole(fs_, true, 2).operation, Operation::kAtEnd);
+  fs_.AddFile("/board/BBS/IN", up_to_edge(30) + std::string(100, 'b') + "\r\n");
+  EXPECT_EQ(ReadWhole(fs_, true, 2).operation, Operation::kReadLine);
+}
+
+TEST_F(ChannelsTest, ReadEachLineRunsTheCheckpointOncePerBlock) {
+  struct Counter : Checkpoint {
+    void Check() override { ++count; }
+    int count = 0;
+  } counter;
+  const std::string line = "FILE.ZIP   12345  01-02-93  A file\r\n";
+  std::string bytes;
+  while (bytes.size() < 3 * TextInput::kBlockSize) bytes += line;
+  fs_.AddFile("/board/BBS/IN", bytes);
+  Channels channels(paths_, &counter);
+  channels.OpenInput(1, "IN", "file list");
+  std::size_t lines = 0;
+  channels.ReadEachLine(1, [&](std::string_view) { ++lines; });
+  EXPECT_EQ(lines, bytes.size() / line.size());
+  // Once for the first block and once for each block read after it.
+  EXPECT_GE(counter.count, 3);
+  EXPECT_LE(counter.count, 5);
+
+  struct Breaking : Checkpoint {
+    void Check() override { throw BreakRequest(); }
+  } breaking;
+  Channels stopped(paths_, &breaking);
+  stopped.OpenInput(1, "IN", "file list");
+  lines = 0;
+  EXPECT_THROW(stopped.ReadEachLine(1, [&](std::string_view) { ++lines; }), BreakRequest);
+  EXPECT_EQ(lines, 0u);
+}
+
 // Records.
 
 TEST_F(ChannelsTest, MissingRecordsFileIsCreatedEmpty) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "dosfs/error.h"
+#include "host/posix_file_system.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
+#include "testing/temp_dir.h"
 
 namespace zorvi {
 namespace {
@@ -106,6 +108,26 @@ TEST_F(FileUtilsTest, CopyKeepsTheBytesAndTheTime) {
     EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").modified, time) << c.name;
     EXPECT_EQ(fs_.OpenHandles(), 0) << c.name;
   }
+}
+
+// On the host the kernel copies the bytes; the time is set all the same.
+TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
+  TempDir dir;
+  std::string big;
+  for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
+  dir.Write("LIST", big);
+  dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
+  PosixFileSystem fs;
+  const FileTime time{741398400, 120000000};
+  ASSERT_FALSE(fs.SetModified(dir.Path("LIST"), time));
+  DosPaths paths(fs, {{'C', dir.path()}});
+  std::string reason;
+  EXPECT_EQ(CopyKeepingTime(paths, "C:\\LIST", "C:\\LIST.BAK", &reason), CopyResult::kCopied)
+      << reason;
+  EXPECT_TRUE(dir.Read("LIST.BAK") == big);
+  FileInfo info;
+  ASSERT_FALSE(fs.Stat(dir.Path("LIST.BAK"), &info));
+  EXPECT_EQ(info.modified, time);
 }
 
 TEST_F(FileUtilsTest, CopyCutsAnExistingDestination) {

@@ -50,6 +50,53 @@ TEST_F(PosixFileSystemTest, WritesAndReadsBytesWhole) {
   EXPECT_FALSE(info.is_directory);
 }
 
+TEST_F(PosixFileSystemTest, CopyFromMovesTheRestOfAFileInsideTheKernel) {
+  std::string contents(3 * (1 << 20) + 17, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 13);
+  ASSERT_FALSE(WriteFile("source", contents));
+  std::unique_ptr<ReadableFile> source;
+  ASSERT_FALSE(fs_.OpenForReading(dir_.Path("source"), &source));
+  // What was read already stays behind; what was written already stays in front.
+  char skipped[5];
+  std::size_t read = 0;
+  ASSERT_FALSE(source->Read(skipped, sizeof skipped, &read));
+  std::unique_ptr<WritableFile> copy;
+  ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("copy"), true, &copy));
+  ASSERT_FALSE(copy->Write("head"));
+  // In steps of at most a megabyte, to the end of the source.
+  std::size_t moved = 0;
+  std::error_code error;
+  std::size_t steps = 0;
+  do {
+    error = copy->CopyFrom(*source, 1 << 20, &moved);
+    ++steps;
+    EXPECT_LE(moved, 1u << 20);
+  } while (!error && moved != 0);
+  ASSERT_FALSE(copy->Close());
+  if (error == std::errc::operation_not_supported) GTEST_SKIP() << "no copy_file_range here";
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(steps, 5u);
+  EXPECT_TRUE(dir_.Read("copy") == "head" + contents.substr(5));
+
+  // A source that is not a host file is left to the caller.
+  struct Elsewhere : ReadableFile {
+    std::error_code Read(char*, std::size_t, std::size_t* got) override {
+      *got = 0;
+      return {};
+    }
+    std::error_code ReadAt(std::uint64_t, char*, std::size_t, std::size_t* got) override {
+      *got = 0;
+      return {};
+    }
+    std::error_code Info(FileInfo*) override { return {}; }
+  } elsewhere;
+  ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("other"), true, &copy));
+  EXPECT_EQ(copy->CopyFrom(elsewhere, 1 << 20, &moved), std::errc::operation_not_supported);
+  EXPECT_EQ(moved, 0u);
+  ASSERT_FALSE(copy->Close());
+  EXPECT_EQ(dir_.Read("other"), "");
+}
+
 TEST_F(PosixFileSystemTest, OpenForWritingCutsOnlyWhenAsked) {
   ASSERT_FALSE(WriteFile("f", "abcdef"));
   ASSERT_FALSE(WriteFile("f", "XY", false));

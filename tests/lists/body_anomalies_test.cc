@@ -17,7 +17,7 @@ namespace {
 BodyAnomalies Scan(const std::vector<std::string>& lines, const ListTotals& totals = {}) {
   BodyScanner scanner;
   BodyAnomalyScanner anomalies;
-  auto sink = [&](const std::string& line, LineRole role) { anomalies.Add(line, role); };
+  auto sink = [&](std::string_view line, LineRole role) { anomalies.Add(line, role); };
   for (const std::string& line : lines) scanner.Add(line, sink);
   scanner.Finish(sink);
   return anomalies.Finish(totals);
