@@ -30,6 +30,24 @@ std::string Named(const ResolvedPath& path, std::string_view given) {
   return text;
 }
 
+// A name from a board file as a line for the operator: a control byte is
+// shown as \xNN, so a damaged index cannot write escape sequences to the
+// terminal.
+std::string Visible(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : name) {
+    if (c >= 32 && c != 127) {
+      text += static_cast<char>(c);
+    } else {
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  return text;
+}
+
 CopyResult ResultForResolve(const ResolvedPath& path) {
   switch (path.error) {
     case ErrorCode::kFileNotFound:
@@ -67,13 +85,19 @@ CopyResult Failed(CopyResult result, std::string* reason, std::string words) {
 FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   FileProbe probe;
   name = UpToNul(name);
-  if (name.empty()) return probe;
+  // No name (an area without an uploads list holds blanks) asks for no list.
+  if (name.find_first_not_of(' ') == std::string_view::npos) return probe;
   const ResolvedPath path = paths.Resolve(name);
   probe.dos = path.dos;
   probe.host = path.host;
-  // A bad name names no file; a missing file or directory is simply missing.
-  if (path.error == ErrorCode::kBadFileName || path.error == ErrorCode::kBadFileNameOrNumber ||
-      path.absent || (path.error == ErrorCode::kNone && !path.exists)) {
+  // A missing file or directory is simply missing. A name that DOS refuses
+  // names no file, yet the board asks for a list by it (a host file may even
+  // be there): the operator hears of it, as of any list that cannot be
+  // looked at.
+  if (path.absent || (path.error == ErrorCode::kNone && !path.exists)) return probe;
+  if (path.error == ErrorCode::kBadFileName || path.error == ErrorCode::kBadFileNameOrNumber) {
+    probe.unreadable =
+        "cannot look at '" + Visible(name) + "': it is no DOS name: " + Visible(path.reason);
     return probe;
   }
   if (path.error != ErrorCode::kNone) {

@@ -86,7 +86,9 @@ std::error_code OutputFile::Open() {
     if (info.is_directory)
       return Fail(Step::kCheckTarget, make_error_code(std::errc::is_a_directory));
     if (std::error_code error = fs_.CheckWritable(target_)) return Fail(Step::kCheckTarget, error);
-    target_exists_ = true;
+    // An existing file keeps its permissions; a FIFO, device or socket in
+    // its place gives the new file none of its bits (often all of them).
+    target_exists_ = info.type == FileType::kRegular;
     target_info_ = info;
   } else if (missing != std::errc::no_such_file_or_directory) {
     return Fail(Step::kCheckTarget, missing);

@@ -49,13 +49,17 @@ struct Host {
 };
 
 // The lists that a run regenerates, found in a first pass over the area file
-// and the selected areas' indexes: no backup or colour list may be one of
-// them.
+// and the selected areas' indexes, and the files that the run reads: no
+// backup, colour list or work file may be one of them.
 struct RunLists {
   // The completed DOS name of every list, by its file's identity.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> by_id;
   // The completed DOS names, upper case.
   std::set<std::string> names;
+  // The configuration, the area file, the selected areas' indexes and the
+  // run's lock files, by their files' identity: what they are, in words
+  // ("the area file 'C:\CONFIG\AREAS.DAT'").
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> read_by_id;
 };
 
 struct Run final : Checkpoint {

@@ -66,6 +66,14 @@ void CollectRunLists(Run& run) {
     run.lists.by_id.emplace(Key(probe.info.id), probe.dos);
     run.lists.names.insert(probe.dos);
   };
+  auto add_read = [&](const ResolvedPath& path, const std::string& what) {
+    FileInfo info;
+    if (path.error != ErrorCode::kNone || !path.exists || run.host.fs.Stat(path.host, &info))
+      return;
+    run.lists.read_by_id.emplace(Key(info.id), what + " '" + path.dos + "'");
+  };
+  add_read(run.paths.ResolveHost(run.config_path), "the configuration");
+  add_read(run.paths.Resolve(run.site.area_file_path), "the area file");
   try {
     channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
     int area_number = 0;
@@ -74,6 +82,7 @@ void CollectRunLists(Run& run) {
       run.Check();
       NextSelectedArea(channels, run.site.area_flags, area_number, area);
       if (!IsSelected(run.site.area_flags, area_number)) continue;
+      add_read(run.paths.Resolve(area.index_path), "the directory index");
       for (const std::string& list_path : IndexListPaths(channels, area.index_path)) add(list_path);
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
@@ -93,6 +102,27 @@ void CollectRunLists(Run& run) {
         throw;
     }
   }
+}
+
+// The work file is written wherever its name leads: a link at "DIR.TEM" to a
+// list or to a file that the run reads would replace that file, so the run
+// stops before anything has changed.
+void CheckWorkFileTarget(Run& run) {
+  const ResolvedPath work = run.paths.Resolve(kWorkFileName);
+  FileInfo info;
+  if (work.error != ErrorCode::kNone || !work.exists || run.host.fs.Stat(work.host, &info)) return;
+  std::string what;
+  if (auto list = run.lists.by_id.find(Key(info.id)); list != run.lists.by_id.end()) {
+    what = "the list '" + list->second + "'";
+  } else if (auto read = run.lists.read_by_id.find(Key(info.id));
+             read != run.lists.read_by_id.end()) {
+    what = read->second;
+  } else {
+    return;
+  }
+  Raise(ErrorCode::kPathFileAccessError, {Operation::kOpenOutput, 2},
+        "cannot create work file '" + work.dos + "' (" + work.host + "): it is " + what +
+            "; nothing was changed");
 }
 
 // Why the backup or colour list at name may not be written for the list
@@ -116,6 +146,10 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
   if (auto other = run.lists.by_id.find(Key(info.id)); other != run.lists.by_id.end()) {
     return "its " + std::string(what) + " '" + target.dos + "' is the list '" + other->second +
            "' (" + target.host + ")";
+  }
+  if (auto read = run.lists.read_by_id.find(Key(info.id)); read != run.lists.read_by_id.end()) {
+    return "its " + std::string(what) + " '" + target.dos + "' is " + read->second + " (" +
+           target.host + ")";
   }
   if (colour && info.size > 0 && info.type == FileType::kRegular) {
     const std::string_view start = ColourListStart();
@@ -215,7 +249,14 @@ std::string LockPathIn(const std::string& directory) {
 // reason told on standard error and nothing changed.
 int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
   const std::error_code error = run.host.fs.TryLock(path, lock);
-  if (!error) return kExitNormal;
+  if (!error) {
+    // A file written over the lock file would end the exclusion.
+    FileInfo info;
+    if (!run.host.fs.Stat(path, &info)) {
+      run.lists.read_by_id.emplace(Key(info.id), "the run's lock file");
+    }
+    return kExitNormal;
+  }
   if (error == std::errc::resource_unavailable_try_again) {
     run.Warn("another run holds the board (lock file " + path +
              "); nothing was changed, try again later");
@@ -278,6 +319,7 @@ int RunSteps(Run& run) {
   if (run.pages != nullptr) run.pages->Begin(run.site.site_name, run.host.clock.Now());
   run.Check();
   CollectRunLists(run);
+  CheckWorkFileTarget(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
   do {
     run.Check();
@@ -324,6 +366,13 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
         run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
       }
     }
+    return;
+  }
+  // A name that leads to a file the run reads or its lock file is no list:
+  // its new list would replace that file.
+  if (auto read = run.lists.read_by_id.find(Key(list.info.id));
+      read != run.lists.read_by_id.end()) {
+    LeaveUntouched(run, job, "it is " + read->second + " (" + list.host + ")");
     return;
   }
   // The backup and colour names come from the completed name, without the

@@ -19,6 +19,17 @@ namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
+// The error of a failed open of path. A socket gives "no such device or
+// address"; it is no file to read or lock, as a FIFO is not, and is named so.
+std::error_code OpenError(const char* path) {
+  const int error = errno;
+  struct stat st;
+  if (error == ENXIO && ::stat(path, &st) == 0 && S_ISSOCK(st.st_mode)) {
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
+  return std::error_code(error, std::generic_category());
+}
+
 // A call that a signal interrupted is made again only when no end of the run
 // was asked for; otherwise the error goes up and the run's next check ends it.
 bool Retry() { return errno == EINTR && !InterruptPending(); }
@@ -276,7 +287,7 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path,
   // O_NONBLOCK: the open of a FIFO with no writer, or of a device, returns at
   // once; the type is checked before a byte is read.
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return LastError();
+  if (fd < 0) return OpenError(path.c_str());
   struct stat st;
   std::error_code error;
   if (::fstat(fd, &st) != 0) {
@@ -438,7 +449,7 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
     // A lock file that another user made may be only readable; flock does
     // not need write access.
     if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags, 0666);
-    if (fd < 0) return LastError();
+    if (fd < 0) return OpenError(path.c_str());
     struct stat held;
     std::error_code error;
     if (::fstat(fd, &held) != 0) {

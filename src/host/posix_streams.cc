@@ -2,9 +2,12 @@
 #include "host/posix_streams.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -13,17 +16,43 @@
 namespace zorvi {
 namespace {
 
-void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    // Only a signal that asks for no end is a reason to write again.
-    if (written < 0 && errno == EINTR && !InterruptPending()) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// After an end was asked for, a stream gets this long in all to take the
+// last lines ("*Break*" and the reason); a pipe that nobody reads must not
+// keep the run from ending.
+constexpr auto kGraceAfterInterrupt = std::chrono::milliseconds(500);
+
+// Whether fd can take bytes before the deadline.
+bool WritableBy(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd wanted {
+      fd, POLLOUT, 0
+    };
+    const int ready = ::poll(&wanted, 1, std::max<int>(0, static_cast<int>(left.count())));
+    if (ready > 0) return (wanted.revents & POLLOUT) != 0;
+    if (ready == 0 || errno != EINTR) return false;
   }
 }
 
 }  // namespace
+
+void PosixStreams::WriteAllIgnoringErrors(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t chunk = bytes.size();
+    if (InterruptPending()) {
+      if (!end_deadline_) end_deadline_ = std::chrono::steady_clock::now() + kGraceAfterInterrupt;
+      if (!WritableBy(fd, *end_deadline_)) return;
+      // A pipe that polls writable takes this much without blocking.
+      chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+    }
+    ssize_t written = ::write(fd, bytes.data(), chunk);
+    // Only a signal that asks for no end is a reason to write again.
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
 
 void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

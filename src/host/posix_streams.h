@@ -3,6 +3,8 @@
 #ifndef ZORVI_HOST_POSIX_STREAMS_H_
 #define ZORVI_HOST_POSIX_STREAMS_H_
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -27,6 +29,13 @@ class PosixStreams : public Streams {
   // gives the terminal its mode back; returns at the end of input, on an
   // error or at an interrupt.
   void WaitForKey() override;
+
+ private:
+  // Writes every byte unless the stream fails; once an end was asked for,
+  // gives up on a stream that takes nothing before end_deadline_.
+  void WriteAllIgnoringErrors(int fd, std::string_view bytes);
+
+  std::optional<std::chrono::steady_clock::time_point> end_deadline_;
 };
 
 // Writes all of bytes to standard output, for output that is the command's

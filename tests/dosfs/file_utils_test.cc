@@ -49,8 +49,14 @@ TEST_F(FileUtilsTest, ProbeSaysWhyAFileThatIsThereCannotBeRead) {
       // Simply not there: no word for the operator.
       {"MISSING", false, ""},
       {"SUB", false, ""},
-      {"A*B", false, ""},
       {std::string("\0LIST", 5), false, ""},
+      {"   ", false, ""},
+      // A name that DOS refuses is no missing file: the operator hears of
+      // it, with control bytes shown, never sent to the terminal.
+      {"A*B", false, "cannot look at 'A*B': it is no DOS name: name part 'A*B' holds a wildcard"},
+      {"\x1B[2J", false,
+       "cannot look at '\\x1B[2J': it is no DOS name: name part holds a control character"},
+      {"BBS\\\\LIST", false, "cannot look at 'BBS\\\\LIST': it is no DOS name: an empty name part"},
   };
   for (const Case& c : cases) {
     const FileProbe probe = ProbeFile(paths_, c.name);

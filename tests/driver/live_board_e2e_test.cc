@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -436,6 +439,42 @@ TEST_F(LiveBoardTest, ASymbolicLinkAtAWrittenNameIsFollowedOnlyInsideTheDrive) {
   }
 }
 
+TEST_F(LiveBoardTest, ALinkAtAWrittenNameNeverReplacesAFileTheRunUses) {
+  struct Case {
+    const char* name;
+    const char* link;    // a name the run writes
+    const char* target;  // relative to the link
+    const char* file;    // the file it leads to
+    int status;
+  };
+  const Case cases[] = {
+      {"a backup at the index", "UTILS/DOS.BAK", "DIR.IDX", "UTILS/DIR.IDX", 3},
+      {"a backup at the area file", "UTILS/DOS.BAK", "../CONFIG/AREAS.DAT", "CONFIG/AREAS.DAT", 3},
+      {"a backup at the configuration", "UTILS/DOS.BAK", "../ZORVI.CFG", "ZORVI.CFG", 3},
+      {"the work file at the configuration", "DIR.TEM", "ZORVI.CFG", "ZORVI.CFG", 1},
+      {"the work file at a list", "DIR.TEM", "UTILS/DOS", "UTILS/DOS", 1},
+      // Replaced, the lock would hold no other run off.
+      {"a backup at the lock file", "UTILS/DOS.BAK", "../CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 3},
+      {"the work file at the lock file", "DIR.TEM", "CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 1},
+      {"a list at the lock file", "UTILS/DOS", "../CONFIG/ZORVI.LCK", "CONFIG/ZORVI.LCK", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardDir board;
+    WriteBoard(board, "\\UTILS\\UPLOADS");
+    board.Write("UTILS/DOS", Entries("A", 3));
+    const std::string before = board.Read(c.file);
+    fs::remove(board.root() / c.link);
+    fs::create_symlink(c.target, board.root() / c.link);
+    const ProcessResult result = board.Run({"ZORVI.CFG"});
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    EXPECT_NE(result.err.find(fs::path(c.link).filename().string()), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(board.Read(c.file) == before) << "replaced";
+    EXPECT_TRUE(fs::is_symlink(board.root() / c.link));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Only regular files are read, and a requested end always ends the run.
 
@@ -461,6 +500,19 @@ ChildStatus RunBounded(const BoardDir& board, std::string* err) {
   return status;
 }
 
+// A socket bound at path, left behind as a server that ended leaves it.
+bool MakeSocket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.string().size() >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
 TEST_F(LiveBoardTest, AListThatIsNoRegularFileIsLeftUntouched) {
   struct Case {
     const char* name;
@@ -472,6 +524,7 @@ TEST_F(LiveBoardTest, AListThatIsNoRegularFileIsLeftUntouched) {
       {"a character device",
        [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 9)) == 0; },
        "a character device"},
+      {"a socket", MakeSocket, "a socket"},
   };
   board_.Write("UTILS/UPLOADS", Entries("U", 2));
   for (const Case& c : cases) {
@@ -546,6 +599,50 @@ TEST_F(LiveBoardTest, SigtermEndsARunWithinASecondWhereverItIs) {
   fs::remove(err, error);
 }
 
+// A pipe whose buffer is full and that nobody reads, as a program that
+// started zorvi and stopped reading leaves it.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (::pipe(fds_) != 0) return;
+    const int flags = ::fcntl(fds_[1], F_GETFL);
+    ::fcntl(fds_[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (::write(fds_[1], block.data(), block.size()) > 0) {
+    }
+    ::write(fds_[1], block.data(), 1);  // the last bytes a full pipe takes
+    ::fcntl(fds_[1], F_SETFL, flags);
+  }
+  ~FullPipe() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  // A name by which the child opens the pipe's writing end.
+  fs::path Name() const { return "/dev/fd/" + std::to_string(fds_[1]); }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(LiveBoardTest, SigtermEndsARunWithinASecondWhenNobodyReadsItsOutput) {
+  // The first list's warning fills standard error, so the run is waiting in
+  // that write when the signal comes, and "*Break*" and its reason find both
+  // streams full.
+  WriteBoard(board_, "\\UTILS\\UPLOADS", {"\\UTILS\\A+B", "\\UTILS\\DOS"});
+  board_.Write("UTILS/DOS", Entries("A", 3));
+  FullPipe out;
+  FullPipe err;
+  ChildProcess child({ZORVI_BINARY, "ZORVI.CFG"}, board_.root(), out.Name(), err.Name());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  child.Signal(SIGTERM);
+  ChildStatus status;
+  ASSERT_TRUE(child.WaitFor(std::chrono::milliseconds(1000), &status))
+      << "still writing a second after SIGTERM";
+  EXPECT_EQ(status.Combined(), 130);
+  EXPECT_TRUE(board_.Read("UTILS/DOS") == Entries("A", 3)) << "changed";
+  ExpectNoTemporaryFile();
+}
+
 // ---------------------------------------------------------------------------
 // A list and its colour list are replaced together.
 
@@ -585,6 +682,7 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
     fs::perms list;
     fs::perms existing_colour;  // none: no colour list yet
     fs::perms colour;
+    bool existing_is_fifo = false;  // then the existing colour list is a FIFO
   };
   using P = fs::perms;
   const Case cases[] = {
@@ -594,6 +692,8 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
       // An existing colour list keeps its own bits.
       {P::owner_read | P::owner_write, P::owner_read | P::owner_write | P::others_read,
        P::owner_read | P::owner_write | P::others_read},
+      // A FIFO in its place was never a list: its bits are not the new file's.
+      {P::owner_read | P::owner_write, P::all, P::owner_read | P::owner_write, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.list));
@@ -601,7 +701,10 @@ TEST_F(LiveBoardTest, NewBackupAndColourListAreNoMoreReadableThanTheList) {
     WriteBoard(board, "");
     board.Write("UTILS/DOS", Entries("A", 3));
     fs::permissions(board.root() / "UTILS/DOS", c.list);
-    if (c.existing_colour != P::none) {
+    if (c.existing_is_fifo) {
+      ASSERT_EQ(::mkfifo((board.root() / "UTILS/DOSG").c_str(), 0600), 0);
+      fs::permissions(board.root() / "UTILS/DOSG", c.existing_colour);
+    } else if (c.existing_colour != P::none) {
       board.Write("UTILS/DOSG", "");
       fs::permissions(board.root() / "UTILS/DOSG", c.existing_colour);
     }
@@ -645,6 +748,11 @@ TEST_F(LiveBoardTest, AListThatCannotBeLookedAtIsNamedAndTheRunSaysSo) {
          std::ofstream(outside / "LIST") << "outside\r\n";
          fs::create_symlink(outside / "LIST", root / "UTILS/OUT");
        }},
+      {"a name DOS refuses, with a host file by it", "\\UTILS\\A+B",
+       [](const fs::path& root, const fs::path&) {
+         std::ofstream(root / "UTILS/A+B") << Entries("P", 1);
+       }},
+      {"a name DOS refuses", "\\UTILS\\NEW.LIST.TXT", [](const fs::path&, const fs::path&) {}},
       {"a link loop", "\\UTILS\\LOOP",
        [](const fs::path& root, const fs::path&) {
          fs::create_symlink("LOOP2", root / "UTILS/LOOP");
