@@ -4,11 +4,13 @@
 # `make bench` builds the benchmarks and times whole runs against the floor of
 # moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
 # `make test-browser` checks the sample board's web pages in headless Chromium.
+# `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64, and
+# `make test-windows` runs its tests under Wine.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test test-browser demo format clean deps bench asan fuzz
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -43,8 +45,19 @@ fuzz: deps
 	@tools/install-deps fuzz
 	tools/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+windows:
+	@tools/install-deps windows
+	@test -f $(BUILD)-windows/CMakeCache.txt || cmake -S . -B $(BUILD)-windows \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)-windows -j $(JOBS)
+
+test-windows: windows all
+	tools/wine-prefix $(BUILD)-windows/wineprefix
+	cd $(BUILD)-windows && ctest --output-on-failure
+	tools/wine-screen-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-windows

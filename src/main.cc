@@ -2,7 +2,6 @@
 //
 // This file only builds the host's services, hands the command line to
 // PrepareRun and the run to RunDriver, and gives the terminal back.
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +12,10 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
-#include "host/posix_file_system.h"
-#include "host/posix_streams.h"
+#include "host/arguments.h"
+#include "host/platform.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
-#include "host/terminal_display.h"
 #include "web/list_file_page.h"
 
 namespace {
@@ -39,10 +37,9 @@ int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Stre
 int main(int argc, char** argv) {
   zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
-  zorvi::PosixStreams streams;
-  zorvi::PosixFileSystem fs;
-  const zorvi::Startup startup =
-      zorvi::PrepareRun(fs, std::vector<std::string>(argv + 1, argv + argc));
+  zorvi::PlatformStreams streams;
+  zorvi::PlatformFileSystem fs;
+  const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
   if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
@@ -65,9 +62,10 @@ int main(int argc, char** argv) {
   // board; what outgrows memory goes to a scratch directory of its own.
   std::string scratch;
   if (line.check) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string base = tmpdir != nullptr && *tmpdir == '/' ? tmpdir : "/tmp";
-    if (zorvi::MakeTemporaryDirectory(base + "/zorvi-check-", &scratch)) scratch.clear();
+    if (zorvi::MakeTemporaryDirectory(zorvi::TemporaryFilesDirectory() + "/zorvi-check-",
+                                      &scratch)) {
+      scratch.clear();
+    }
   }
   zorvi::DryFileSystem dry(fs, scratch);
   zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;

@@ -34,17 +34,19 @@ std::string Join(const std::string& directory, std::string_view name) {
   return path;
 }
 
-std::string ParentOf(const std::string& path) {
+// The directory that holds path; the root (its first root_length bytes)
+// holds itself.
+std::string ParentOf(const std::string& path, std::size_t root_length) {
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "/";
+  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
   return path.substr(0, slash);
 }
 
-// Whether path is root or lies below it; both are real paths.
+// Whether path is root or lies below it; both are real paths. A root that
+// ends in "/" is a whole drive ("/", "C:/").
 bool LiesInside(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+  if (!path.starts_with(root)) return false;
+  return path.size() == root.size() || root.ends_with('/') || path[root.size()] == '/';
 }
 
 std::string DosText(char drive, const std::vector<DosPaths::Part>& parts) {
@@ -90,9 +92,10 @@ std::string CutToDosName(std::string& part) {
   return {};
 }
 
-std::string Trimmed(const std::string& directory) {
+// A directory without "/" at its end, but a root ("/", "C:/") whole.
+std::string Trimmed(const std::string& directory, std::size_t root_length) {
   std::string key = directory.empty() ? "." : directory;
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  while (key.size() > std::max<std::size_t>(1, root_length) && key.back() == '/') key.pop_back();
   return key;
 }
 
@@ -101,7 +104,7 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 }  // namespace
 
 DosPaths::Directory& DosPaths::Known(const std::string& directory) {
-  const std::string key = Trimmed(directory);
+  const std::string key = Trimmed(directory, fs_.RootLength(directory));
   auto found = known_.find(key);
   if (found != known_.end()) return found->second;
   Directory& known = known_[key];
@@ -127,7 +130,8 @@ std::vector<std::string> DosPaths::NamesStartingWith(const std::string& director
 }
 
 void DosPaths::NoteCreated(const std::string& host_path) {
-  auto found = known_.find(Trimmed(ParentOf(host_path)));
+  const std::string parent = ParentOf(host_path, fs_.RootLength(host_path));
+  auto found = known_.find(Trimmed(parent, fs_.RootLength(parent)));
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
@@ -139,7 +143,8 @@ void DosPaths::NoteCreated(const std::string& host_path) {
 }
 
 void DosPaths::NoteRemoved(const std::string& host_path) {
-  auto found = known_.find(Trimmed(ParentOf(host_path)));
+  const std::string parent = ParentOf(host_path, fs_.RootLength(host_path));
+  auto found = known_.find(Trimmed(parent, fs_.RootLength(parent)));
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
@@ -172,7 +177,7 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
       // Not there when the run last looked; another program may have made it.
       FileInfo now;
       if (pass > 0 || fs_.Stat(directory, &now) || now.modified == known.modified) break;
-      known_.erase(Trimmed(directory));
+      known_.erase(Trimmed(directory, fs_.RootLength(directory)));
       continue;
     }
     bool stale = false;
@@ -186,7 +191,7 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
       stale = true;
     }
     if (!stale) break;
-    known_.erase(Trimmed(directory));
+    known_.erase(Trimmed(directory, fs_.RootLength(directory)));
   }
   return std::make_error_code(std::errc::no_such_file_or_directory);
 }
@@ -208,7 +213,7 @@ std::error_code DosPaths::FollowDangling(const std::string& path, std::string* f
     }
     std::string target;
     if (std::error_code read_error = fs_.ReadLink(at, &target)) return read_error;
-    at = !target.empty() && target.front() == '/' ? target : Join(ParentOf(at), target);
+    at = fs_.RootLength(target) > 0 ? target : Join(ParentOf(at, fs_.RootLength(at)), target);
   }
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -236,7 +241,7 @@ void DosPaths::SetUp() {
   }
   for (const auto& [letter, directory] : given_) {
     Drive drive;
-    drive.root = directory.empty() || directory.front() != '/' ? Join(cwd_, directory) : directory;
+    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = Join(cwd_, directory);
     FileInfo info;
     std::error_code error = fs_.RealPath(drive.root, &drive.real_root);
     if (!error) error = fs_.Stat(drive.real_root, &info);
@@ -260,6 +265,21 @@ void DosPaths::SetUp() {
     }
   }
   if (current_drive_ == 0) {
+    // On a host with drive letters, the current directory's own drive is
+    // the current drive unless a mapping gave its letter elsewhere.
+    const char own = HostDriveLetterOf(cwd_real);
+    const Drive* host = own != 0 && drives_.count(own) == 0 ? HostDrive(own) : nullptr;
+    if (host != nullptr && !host->real_root.empty()) {
+      drives_[own] = *host;
+      current_drive_ = own;
+    } else if (!fs_.HostDriveRoot('C').empty()) {
+      cwd_problem_ = "the current directory " + cwd_real +
+                     " lies on no drive letter, or its letter is mapped elsewhere; run from "
+                     "inside a drive or map one with --drive X:=DIR";
+      return;
+    }
+  }
+  if (current_drive_ == 0) {
     if (drives_.count('C') != 0) {
       cwd_problem_ = "the current directory " + cwd_real +
                      " lies on no drive, and drive C: is mapped elsewhere; run from inside a "
@@ -272,7 +292,7 @@ void DosPaths::SetUp() {
     return;
   }
   const std::string& root = drives_[current_drive_].real_root;
-  std::string below = cwd_real.substr(std::min(cwd_real.size(), root == "/" ? 0 : root.size()));
+  std::string below = cwd_real.substr(std::min(cwd_real.size(), root.size()));
   std::size_t start = 0;
   while (start < below.size()) {
     std::size_t end = below.find('/', start);
@@ -317,9 +337,13 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
     *drive = current_drive_;
   }
   parts->clear();
-  if (rest.empty() || !IsSeparator(rest.front())) {
-    auto found = drives_.find(*drive);
-    if (found == drives_.end()) {
+  // A completed path names the current directory's parts by their host
+  // names, which need not be DOS names; read back, such leading parts are
+  // those parts again, not their 8.3 cuts.
+  const bool from_root = !rest.empty() && IsSeparator(rest.front());
+  std::size_t same_as_current = from_root && *drive == current_drive_ ? 0 : current_parts_.size();
+  if (!from_root) {
+    if (drives_.count(*drive) == 0 && HostDrive(*drive) == nullptr) {
       return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + *drive +
                                                      ": is not mapped; map it with --drive " +
                                                      *drive + ":=DIR");
@@ -338,6 +362,12 @@ bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part
       while (end < rest.size() && !IsSeparator(rest[end])) ++end;
       std::string part(rest.substr(start, end - start));
       start = end + 1;
+      if (same_as_current < current_parts_.size() && parts->size() == same_as_current &&
+          part == current_parts_[same_as_current].dos) {
+        parts->push_back(current_parts_[same_as_current++]);
+        continue;
+      }
+      same_as_current = current_parts_.size();
       if (part == ".") continue;
       if (part == "..") {
         if (!parts->empty()) parts->pop_back();  // never above the root
@@ -361,13 +391,18 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     result->reason = std::move(reason);
   };
   auto found_drive = drives_.find(letter);
-  if (found_drive == drives_.end()) {
+  const Drive* host_drive = found_drive == drives_.end() ? HostDrive(letter) : nullptr;
+  if (found_drive == drives_.end() && host_drive == nullptr) {
     return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + letter +
                                                    ": is not mapped; map it with --drive " +
                                                    letter + ":=DIR");
   }
-  const Drive& drive = found_drive->second;
-  if (drive.real_root.empty()) return fail(ErrorCode::kPathNotFound, drive.problem);
+  const Drive& drive = host_drive != nullptr ? *host_drive : found_drive->second;
+  // A drive letter that the host does not have is a drive that is not there.
+  if (drive.real_root.empty()) {
+    return fail(host_drive != nullptr ? ErrorCode::kDeviceUnavailable : ErrorCode::kPathNotFound,
+                drive.problem);
+  }
 
   std::string directory = drive.real_root;
   FileInfo info;
@@ -412,7 +447,7 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
   // Confinement: symbolic links and ".." on the host must not lead out of
   // the drive.
   std::string real;
-  std::string checked = exists ? directory : ParentOf(directory);
+  std::string checked = exists ? directory : ParentOf(directory, fs_.RootLength(directory));
   if (std::error_code error = fs_.RealPath(checked, &real)) {
     if (error == std::errc::no_such_file_or_directory) {
       return fail(ErrorCode::kPathNotFound,
@@ -455,18 +490,19 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     result.reason = "the path is empty";
     return result;
   }
-  std::string directory;
-  if (host_path.front() == '/') {
-    directory = "/";
-  } else if (std::error_code error = fs_.CurrentDirectory(&directory)) {
+  std::string absolute;
+  if (std::error_code error = fs_.MakeAbsolute(std::string(host_path), &absolute)) {
     result.error = ErrorForHost(error);
     result.reason = "cannot find the current directory: " + HostReason(error);
     return result;
   }
+  host_path = absolute;
+  const std::size_t root_length = fs_.RootLength(absolute);
+  std::string directory = absolute.substr(0, root_length);
   FileInfo info;
   info.is_directory = true;
   bool exists = true;
-  std::size_t start = 0;
+  std::size_t start = root_length;
   while (start < host_path.size()) {
     std::size_t end = host_path.find('/', start);
     if (end == std::string_view::npos) end = host_path.size();
@@ -501,6 +537,34 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
   result.exists = exists;
   result.is_directory = exists && info.is_directory;
   return result;
+}
+
+const DosPaths::Drive* DosPaths::HostDrive(char letter) {
+  const std::string root = fs_.HostDriveRoot(letter);
+  if (root.empty()) return nullptr;
+  auto [found, added] = host_drives_.try_emplace(letter);
+  Drive& drive = found->second;
+  if (added) {
+    drive.root = root;
+    FileInfo info;
+    std::error_code error = fs_.RealPath(root, &drive.real_root);
+    if (!error) error = fs_.Stat(drive.real_root, &info);
+    if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      drive.real_root.clear();
+      drive.problem = std::string("drive ") + letter + ": is not there (" + root +
+                      "): " + HostReason(error) + "; map it with --drive " + letter + ":=DIR";
+    }
+  }
+  return &drive;
+}
+
+char DosPaths::HostDriveLetterOf(const std::string& host_path) {
+  if (host_path.size() < 3 || host_path[1] != ':' || !IsLetter(host_path[0])) return 0;
+  const char letter = UpperAscii(host_path[0]);
+  const std::string root = fs_.HostDriveRoot(letter);
+  if (root.empty() || !SameNameIgnoringCase(host_path.substr(0, root.size()), root)) return 0;
+  return letter;
 }
 
 std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error) {
@@ -544,6 +608,7 @@ ErrorCode ErrorForHost(std::error_code error) {
     case std::errc::too_many_files_open_in_system:
       return ErrorCode::kTooManyFiles;
     case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
       return ErrorCode::kBadFileName;
     case std::errc::no_such_device:
     case std::errc::no_such_device_or_address:

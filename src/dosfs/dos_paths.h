@@ -15,6 +15,10 @@
 // current directory, and the part below is that drive's current directory
 // (its host names kept, shown upper case). When no mapped drive holds it and
 // C: is not mapped, the current directory is the root of drive C:.
+//
+// On a host with drive letters of its own (Windows), a letter that no
+// mapping names is that host drive, and when no mapped drive holds the
+// current directory, its own drive is the current drive.
 #ifndef ZORVI_DOSFS_DOS_PATHS_H_
 #define ZORVI_DOSFS_DOS_PATHS_H_
 
@@ -97,6 +101,11 @@ class DosPaths {
   };
 
   void SetUp();
+  // The host's own drive of that letter when the host has drive letters
+  // (real_root empty when it is not there); null where it has none.
+  const Drive* HostDrive(char letter);
+  // The letter of the host drive that host_path lies on, 0 for none.
+  char HostDriveLetterOf(const std::string& host_path);
   // Completes dos_path into drive and parts; false with result's error set.
   bool Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
                 ResolvedPath* result);
@@ -125,6 +134,7 @@ class DosPaths {
   std::string cwd_;
   std::string cwd_problem_;
   std::map<char, Drive> drives_;
+  std::map<char, Drive> host_drives_;  // looked up once each, when first named
   char current_drive_ = 0;
   std::vector<Part> current_parts_;
 };

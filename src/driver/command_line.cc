@@ -111,14 +111,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
-  std::string current;
-  fs.CurrentDirectory(&current);
   for (auto& [letter, directory] : drives) {
-    if (directory.empty() || directory.front() != '/') {
-      directory = current + (current.ends_with('/') ? "" : "/") + directory;
-    }
+    std::string absolute;
+    std::error_code error = fs.MakeAbsolute(directory, &absolute);
+    if (!error) directory = absolute;
     FileInfo info;
-    std::error_code error = fs.Stat(directory, &info);
+    if (!error) error = fs.Stat(directory, &info);
     if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
       return "drive " + std::string(1, letter) + ": cannot be '" + directory +

@@ -43,6 +43,15 @@ char32_t Cp437Glyph(std::uint8_t byte) {
   return kHighGlyphs[byte - 0x80];
 }
 
+int Cp437ByteOf(char32_t character) {
+  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
+  for (int byte = 255; byte > 0; --byte) {
+    if (byte >= 0x20 && byte < 0x7F) continue;
+    if (Cp437Glyph(static_cast<std::uint8_t>(byte)) == character) return byte;
+  }
+  return -1;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

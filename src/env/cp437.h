@@ -14,6 +14,11 @@ namespace zorvi {
 // "←", 127 is "⌂", 254 is "■", 255 a no-break blank.
 char32_t Cp437Glyph(std::uint8_t byte);
 
+// The byte whose glyph is character, for names that come back from a host
+// that spells them in Unicode; -1 when code page 437 has no such glyph. The
+// blank is byte 32 (not 0) and U+00A0 is 255.
+int Cp437ByteOf(char32_t character);
+
 // Appends the UTF-8 form of a Unicode character.
 void AppendUtf8(std::string& out, char32_t character);
 

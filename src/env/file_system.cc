@@ -5,6 +5,21 @@
 
 namespace zorvi {
 
+std::error_code FileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (RootLength(path) > 0) {
+    *absolute = path;
+    return {};
+  }
+  std::string current;
+  if (std::error_code error = CurrentDirectory(&current)) return error;
+  *absolute = current + (current.ends_with('/') ? "" : "/") + path;
+  return {};
+}
+
+std::string FileSystem::HostDriveRoot(char) { return {}; }
+
+std::size_t FileSystem::RootLength(std::string_view path) { return path.starts_with('/') ? 1 : 0; }
+
 std::string FileTypeWords(FileType type) {
   switch (type) {
     case FileType::kRegular:
@@ -70,8 +85,9 @@ std::string HostReason(std::error_code error) {
       case std::errc::interrupted:
         return "interrupted";
       case std::errc::device_or_resource_busy:
-      case std::errc::text_file_busy:
         return "the file is busy";
+      case std::errc::text_file_busy:
+        return "another program has the file open";
       default:
         break;
     }

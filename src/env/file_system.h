@@ -104,6 +104,17 @@ class FileSystem {
   // The path with every symbolic link, "." and ".." resolved; the file must exist.
   virtual std::error_code RealPath(const std::string& path, std::string* real) = 0;
   virtual std::error_code CurrentDirectory(std::string* path) = 0;
+  // A path the operator gave, relative to the current directory or not, as
+  // an absolute host path. The default joins a path that does not start
+  // with "/" to the current directory.
+  virtual std::error_code MakeAbsolute(const std::string& path, std::string* absolute);
+  // The host directory that a DOS drive letter names when no --drive mapping
+  // gives one: on a host with drive letters of its own, the root of that
+  // drive ("D:/"); empty (the default) where drive letters mean nothing.
+  virtual std::string HostDriveRoot(char letter);
+  // How many bytes at the start of an absolute host path name its root: 1
+  // for "/" (the default), 3 for "C:/"; 0 for a relative path.
+  virtual std::size_t RootLength(std::string_view path);
 
   // Opens a regular file for reading without ever waiting in the open (a
   // FIFO or a device does not block it). A directory gives

@@ -477,6 +477,11 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
   return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
+std::string TemporaryFilesDirectory() {
+  const char* tmpdir = ::getenv("TMPDIR");
+  return tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+}
+
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {
   std::string pattern = prefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return LastError();

@@ -48,6 +48,9 @@ class PosixFileSystem : public FileSystem {
 // ends in the name's start, e.g. "/tmp/zorvi-"); for tests and scratch work.
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
 
+// Where temporary files go: TMPDIR when it is an absolute path, else /tmp.
+std::string TemporaryFilesDirectory();
+
 // Removes path and everything below it, never following a symbolic link.
 std::error_code RemoveTree(const std::string& path);
 

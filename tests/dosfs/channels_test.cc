@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dosfs/output_file.h"
 #include "dosfs/text_input.h"
-#include "host/posix_file_system.h"
 #include "support/values.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/raised_by.h"
-#include "testing/temp_dir.h"
 
 namespace zorvi {
 namespace {
@@ -709,38 +706,6 @@ TEST_F(ChannelsTest, CloseAllClosesEveryChannelAndRaisesTheFirstFailure) {
   for (int channel : {1, 2, 3}) EXPECT_FALSE(channels_.IsOpen(channel)) << channel;
   EXPECT_EQ(fs_.Contents("/board/BBS/B"), "b\r\n");
   EXPECT_FALSE(fs_.Exists("/board/BBS/A"));
-}
-
-// On the host's own file system: a symbolic link keeps pointing where it did,
-// and the file it names is replaced with its permission bits kept.
-TEST(ChannelsOnHostTest, ReplacesTheFileThatALinkNames) {
-  TempDir dir;
-  dir.MakeDir("c");
-  dir.Write("c/REAL", "old\r\n");
-  dir.Link("REAL", "c/LIST");
-  namespace fs = std::filesystem;
-  fs::permissions(dir.Path("c/REAL"),
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  PosixFileSystem host;
-  DosPaths paths(host, {{'C', dir.Path("c")}});
-  {
-    Channels channels(paths, nullptr);
-    channels.OpenOutput(2, "C:\\LIST", "plain list");
-    EXPECT_EQ(channels.HostPath(2), dir.Path("c/REAL"));
-    channels.WriteLine(2, "new");
-    EXPECT_EQ(dir.Read("c/LIST"), "old\r\n");
-    channels.CloseChannel(2);
-  }
-  EXPECT_TRUE(fs::is_symlink(dir.Path("c/LIST")));
-  EXPECT_EQ(dir.Read("c/REAL"), "new\r\n");
-  EXPECT_EQ(fs::status(dir.Path("c/REAL")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.Path("c"))) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Lines{"LIST", "REAL"}));
 }
 
 }  // namespace

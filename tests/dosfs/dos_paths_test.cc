@@ -207,6 +207,15 @@ TEST_F(DosPathsTest, CurrentDirectoryKeepsItsHostNames) {
   EXPECT_EQ(resolved.dos, "C:\\WORK-DIRECTORY\\X");
   EXPECT_EQ(resolved.host, dir_.Path("c/Work-Directory/X"));
   EXPECT_EQ(long_name.Resolve("..\\bbs\\areas").host, dir_.Path("c/Bbs/Areas"));
+  // The completed path, read back, is the same file: its long part is the
+  // current directory's, not cut to WORK-DIR.ECT.
+  const ResolvedPath again = long_name.Resolve(resolved.dos);
+  EXPECT_EQ(again.error, kOk) << again.reason;
+  EXPECT_EQ(again.host, resolved.host);
+  EXPECT_EQ(again.dos, resolved.dos);
+  EXPECT_EQ(long_name.Resolve("\\WORK-DIRECTORY\\X").host, resolved.host);
+  // Only as the leading parts of the current drive: elsewhere it is cut.
+  EXPECT_EQ(long_name.Resolve("\\BBS\\WORK-DIRECTORY").dos, "C:\\BBS\\WORK-DIR.ECT");
 }
 
 TEST_F(DosPathsTest, CurrentDriveIsTheDeepestThatHoldsTheCurrentDirectory) {

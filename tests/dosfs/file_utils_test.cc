@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dosfs/error.h"
-#include "host/posix_file_system.h"
+#include "host/platform.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
@@ -123,7 +123,7 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
   dir.Write("LIST", big);
   dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
-  PosixFileSystem fs;
+  PlatformFileSystem fs;
   const FileTime time{741398400, 120000000};
   ASSERT_FALSE(fs.SetModified(dir.Path("LIST"), time));
   DosPaths paths(fs, {{'C', dir.path()}});

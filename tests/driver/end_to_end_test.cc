@@ -177,7 +177,8 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   ProcessResult help = board.Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] CONFIG\n"))
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] CONFIG" +
+      HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
 
@@ -214,21 +215,6 @@ TEST(EndToEndTest, ConfigurationNameIsFoundInAnyLetterCase) {
   board.Write("Areas.Dat", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   ProcessResult result = board.Run({"ZORVI.CFG"});
   EXPECT_EQ(result.status, 0) << result.out << result.err;
-}
-
-TEST(EndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
-  BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-  board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
-  // flock(1) holds the lock file while it runs zorvi, as a first run would.
-  ProcessResult second = board.Run({"ZORVI.CFG"}, ".", "flock ZORVI.LCK");
-  EXPECT_EQ(second.status, 75) << second.err;
-  EXPECT_NE(second.err.find("another run holds the board"), std::string::npos) << second.err;
-  EXPECT_EQ(board.Read("UTILS/DOS"), Entry("A.ZIP", 1000));
-  EXPECT_FALSE(board.Exists("DIR.TEM"));
-  EXPECT_EQ(board.Run({"ZORVI.CFG"}).status, 0);
 }
 
 }  // namespace

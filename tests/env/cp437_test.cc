@@ -37,6 +37,16 @@ TEST(Cp437Test, EveryByteIsADistinctPrintableGlyph) {
   EXPECT_EQ(seen.size(), 256u - 1u);  // 0 and 32 are both a blank
 }
 
+// A name spelt in Unicode by the host comes back as the bytes it was made of.
+TEST(Cp437Test, EveryGlyphButTheSecondBlankLeadsBackToItsByte) {
+  for (int byte = 1; byte < 256; ++byte) {
+    EXPECT_EQ(Cp437ByteOf(Cp437Glyph(static_cast<std::uint8_t>(byte))), byte) << byte;
+  }
+  EXPECT_EQ(Cp437ByteOf(U'\u00E9'), 0x82);  // é
+  EXPECT_EQ(Cp437ByteOf(U'\u20AC'), -1);    // no euro sign in code page 437
+  EXPECT_EQ(Cp437ByteOf(U'\U0001F600'), -1);
+}
+
 TEST(Cp437Test, AnEscapeSequenceIsDrawnAsGlyphs) {
   const std::string text = Cp437ToUtf8("\x1B[2J\x07\r\n");
   EXPECT_EQ(text, "←[2J•♪◙");

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dosfs/channels.h"
+#include "dosfs/dos_paths.h"
 #include "testing/temp_dir.h"
 
 namespace zorvi {
@@ -223,6 +226,38 @@ TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {
   std::unique_ptr<WritableFile> file;
   if (fs_.OpenForWriting("/dev/full", false, &file)) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(file->Write("x"), std::errc::no_space_on_device);
+}
+
+// On the host's own file system: a symbolic link keeps pointing where it did,
+// and the file it names is replaced with its permission bits kept.
+TEST(ChannelsOnHostTest, ReplacesTheFileThatALinkNames) {
+  TempDir dir;
+  dir.MakeDir("c");
+  dir.Write("c/REAL", "old\r\n");
+  dir.Link("REAL", "c/LIST");
+  namespace fs = std::filesystem;
+  fs::permissions(dir.Path("c/REAL"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  PosixFileSystem host;
+  DosPaths paths(host, {{'C', dir.Path("c")}});
+  {
+    Channels channels(paths, nullptr);
+    channels.OpenOutput(2, "C:\\LIST", "plain list");
+    EXPECT_EQ(channels.HostPath(2), dir.Path("c/REAL"));
+    channels.WriteLine(2, "new");
+    EXPECT_EQ(dir.Read("c/LIST"), "old\r\n");
+    channels.CloseChannel(2);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.Path("c/LIST")));
+  EXPECT_EQ(dir.Read("c/REAL"), "new\r\n");
+  EXPECT_EQ(fs::status(dir.Path("c/REAL")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path("c"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LIST", "REAL"}));
 }
 
 }  // namespace

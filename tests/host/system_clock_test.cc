@@ -2,10 +2,6 @@
 #include "host/system_clock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
-
-#include <string>
 
 namespace zorvi {
 namespace {
@@ -33,28 +29,6 @@ TEST(SystemClockTest, MonotonicMillisecondsNeverGoBack) {
     EXPECT_GE(now, last);
     last = now;
   }
-}
-
-TEST(SystemClockTest, UtcOffsetFollowsTheTimeZone) {
-  const char* old = ::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  SystemClock clock;
-  // POSIX time zone texts give the offset west of UTC.
-  const struct {
-    const char* zone;
-    int minutes;
-  } cases[] = {{"UTC0", 0}, {"<+0530>-5:30", 330}, {"<-0330>3:30", -210}};
-  for (const auto& c : cases) {
-    ::setenv("TZ", c.zone, 1);
-    ::tzset();
-    EXPECT_EQ(clock.UtcOffsetMinutes(), c.minutes) << c.zone;
-  }
-  if (old != nullptr) {
-    ::setenv("TZ", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
 }
 
 }  // namespace

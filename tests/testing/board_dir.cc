@@ -1,10 +1,9 @@
-// Temporary boards and running the binary on them.
+// Temporary boards: their files written and read back.
 #include "testing/board_dir.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -26,27 +25,7 @@ std::filesystem::path UniqueDirectory() {
   throw std::runtime_error("cannot make a temporary directory");
 }
 
-int DecodeStatus(int raw) {
-  // std::system gives the wait status of the shell; the shell itself turns a
-  // child's death by signal into 128 + the signal number.
-  if (raw == -1) return -1;
-  if ((raw & 0x7f) == 0) return (raw >> 8) & 0xff;
-  return 128 + (raw & 0x7f);
-}
-
 }  // namespace
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,31 +74,25 @@ std::vector<std::string> BoardDir::Files() const {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
     if (entry.is_regular_file()) {
-      files.push_back(std::filesystem::relative(entry.path(), root_).string());
+      files.push_back(std::filesystem::relative(entry.path(), root_).generic_string());
     }
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std::string& directory,
-                            const std::string& prefix) const {
-  const std::filesystem::path out = root_ / ".." / (root_.filename().string() + ".out");
-  const std::filesystem::path err = root_ / ".." / (root_.filename().string() + ".err");
-  // setsid: the run has no controlling terminal, so it never draws on the
-  // terminal of whoever runs the tests.
-  std::string command = "cd " + ShellQuote((root_ / directory).string()) + " && " + prefix +
-                        " setsid -w " + ShellQuote(ZORVI_BINARY);
-  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-  command += " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
-  const std::string shell = "bash -c " + ShellQuote(command);
+std::filesystem::path BoardDir::StreamFile(const char* suffix) const {
+  return root_.parent_path() / (root_.filename().string() + suffix);
+}
+
+ProcessResult BoardDir::Finish(int status) const {
   ProcessResult result;
-  result.status = DecodeStatus(std::system(shell.c_str()));
-  result.out = ReadFileBytes(out);
-  result.err = ReadFileBytes(err);
+  result.status = status;
+  result.out = ReadFileBytes(StreamFile(".out"));
+  result.err = ReadFileBytes(StreamFile(".err"));
   std::error_code error;
-  std::filesystem::remove(out, error);
-  std::filesystem::remove(err, error);
+  std::filesystem::remove(StreamFile(".out"), error);
+  std::filesystem::remove(StreamFile(".err"), error);
   return result;
 }
 

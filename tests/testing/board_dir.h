@@ -31,17 +31,29 @@ class BoardDir {
   std::vector<std::string> Files() const;
 
   // Runs the zorvi binary with arguments in directory (relative to the root),
-  // standard input from /dev/null; prefix goes in front of the command (for
-  // example "ulimit -f 10;").
+  // standard input from the null device, with no terminal or console to
+  // draw on. On POSIX prefix goes in front of the command in the shell (for
+  // example "ulimit -f 10;"); on Windows there is no shell and it must be
+  // empty.
   ProcessResult Run(const std::vector<std::string>& arguments, const std::string& directory = ".",
                     const std::string& prefix = "") const;
 
  private:
+  // Where a run's standard output (".out") or error (".err") goes: beside
+  // the root, so the board's files stay as the run left them.
+  std::filesystem::path StreamFile(const char* suffix) const;
+  // The result of a run that ended with status: its streams read and removed.
+  ProcessResult Finish(int status) const;
+
   std::filesystem::path root_;
 };
 
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
+// How the host's console text ends a line: LF on POSIX, CR LF on Windows.
+std::string HostLineEnd();
+// Whether Run takes a shell prefix: on POSIX, not on Windows.
+bool HostHasShell();
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // The path of the real corpus listings, or empty when they are absent.

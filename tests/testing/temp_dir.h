@@ -11,16 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "host/posix_file_system.h"
+#include "host/platform.h"
 
 namespace zorvi {
 
 class TempDir {
  public:
   TempDir() {
-    PosixFileSystem fs;
+    PlatformFileSystem fs;
     std::string made;
-    std::string prefix = std::filesystem::temp_directory_path().string() + "/zorvi-test-";
+    std::string prefix = std::filesystem::temp_directory_path().generic_string() + "/zorvi-test-";
     std::error_code error = MakeTemporaryDirectory(prefix, &made);
     EXPECT_FALSE(error) << error.message();
     error = fs.RealPath(made, &path_);
@@ -40,7 +40,7 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   void Write(std::string_view relative, std::string_view contents) const {
-    PosixFileSystem fs;
+    PlatformFileSystem fs;
     std::unique_ptr<WritableFile> file;
     std::error_code error = fs.OpenForWriting(Path(relative), true, &file);
     ASSERT_FALSE(error) << relative << ": " << error.message();
@@ -53,7 +53,7 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   std::string Read(std::string_view relative) const {
-    PosixFileSystem fs;
+    PlatformFileSystem fs;
     std::unique_ptr<ReadableFile> file;
     if (fs.OpenForReading(Path(relative), &file)) return "<missing>";
     std::string contents;

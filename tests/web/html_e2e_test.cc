@@ -210,14 +210,16 @@ TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
   EXPECT_NE(named.out.find("<title>Owl BBS - DOS Tools</title>"), std::string::npos);
   EXPECT_NE(named.out.find("&lt;First&gt;"), std::string::npos);
   // A pipe is refused at once, as the run refuses one, instead of waiting.
-  ProcessResult piped = board.Run({"--html-of", "PIPE"}, ".", "mkfifo PIPE &&");
-  EXPECT_EQ(piped.status, 1);
-  EXPECT_EQ(piped.err, "zorvi: cannot read 'PIPE': not a regular file\n");
+  if (HostHasShell()) {
+    ProcessResult piped = board.Run({"--html-of", "PIPE"}, ".", "mkfifo PIPE &&");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, "zorvi: cannot read 'PIPE': not a regular file" + HostLineEnd());
+  }
 
   ProcessResult missing = board.Run({"--html-of", "NOLISTG"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "zorvi: cannot read 'NOLISTG': no such file\n");
+  EXPECT_EQ(missing.err, "zorvi: cannot read 'NOLISTG': no such file" + HostLineEnd());
 
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--html-of"},
                                                     {"--html-of", "LISTG", "ZORVI.CFG"},
@@ -233,7 +235,7 @@ TEST(HtmlOfTest, ConvertsOneListToStandardOutput) {
   board.Write("web/.keep", "");
   ProcessResult directory = board.Run({"--html-of", "web"});
   EXPECT_EQ(directory.status, 1);
-  EXPECT_EQ(directory.err, "zorvi: cannot read 'web': is a directory\n");
+  EXPECT_EQ(directory.err, "zorvi: cannot read 'web': is a directory" + HostLineEnd());
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The host's file system through the Win32 wide-character API: the one place
+// in the Windows build where the program's files are opened, read, written,
+// replaced and locked.
+//
+// Host paths are absolute with "/" between names: "C:/BBS/FILES/DLDIR42",
+// or "//SERVER/SHARE/..." for a network share. Their bytes are code page 437
+// and become UTF-16 through the code page 437 table. Every error is turned
+// into the generic category as the POSIX host's errno would be: a file that
+// another program holds open is errc::text_file_busy, a read-only file
+// errc::permission_denied, a device name (CON, NUL, COM1...) no regular file
+// (errc::operation_not_supported).
+#ifndef ZORVI_HOST_WIN32_FILE_SYSTEM_H_
+#define ZORVI_HOST_WIN32_FILE_SYSTEM_H_
+
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "env/file_system.h"
+
+namespace zorvi {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  std::error_code Stat(const std::string& path, FileInfo* info) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code CurrentDirectory(std::string* path) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  std::string HostDriveRoot(char letter) override;
+  // 3 for "C:/", the whole "//SERVER/SHARE/" for a share.
+  std::size_t RootLength(std::string_view path) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForWriting(const std::string& path, bool truncate,
+                                 std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  // A read-only attribute is permission_denied; a file that another program
+  // has open without letting others replace it is text_file_busy.
+  std::error_code CheckWritable(const std::string& path) override;
+  // Moves the file into place with MoveFileExW; a replaced target's
+  // attributes and access rules (its DACL) pass to the new file. An open
+  // target that lets others delete it steps aside first, as Windows does not
+  // replace an open file.
+  std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code SetModified(const std::string& path, FileTime time) override;
+  // Nothing to do: Rename keeps the replaced file's attributes and rules.
+  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
+  // LockFileEx on a byte beyond the end of the lock file, without waiting;
+  // the lock file is deleted through the lock's handle when it is released.
+  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  // The lock is held on a second handle of the new file.
+  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
+                               std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockExisting(const std::string& path,
+                                  std::unique_ptr<FileLock>* lock) override;
+  // A symbolic link or a junction is kSymbolicLink; a device name is there as
+  // a device (Stat too).
+  std::error_code LinkStat(const std::string& path, FileInfo* info) override;
+  // The target of a symbolic link or junction, in the host form when it is
+  // absolute.
+  std::error_code ReadLink(const std::string& path, std::string* target) override;
+  // Nothing to do: a new file takes its folder's security.
+  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+};
+
+// The generic error for a Win32 error code.
+std::error_code ErrorFromWin32(unsigned long code);
+
+// Makes a new, empty directory with a unique name from prefix (a path that
+// ends in the name's start); for tests and scratch work.
+std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
+
+// Where temporary files go: the user's temporary folder (GetTempPathW),
+// without its last separator.
+std::string TemporaryFilesDirectory();
+
+// Removes path and everything below it, read-only files included, never
+// following a junction or symbolic link.
+std::error_code RemoveTree(const std::string& path);
+
+// Makes a symbolic link at path that points to target (a folder's link when
+// target is a folder); for tests.
+std::error_code MakeSymbolicLink(const std::string& target, const std::string& path);
+
+// Makes a directory; for tests and scratch work.
+std::error_code MakeDirectory(const std::string& path);
+
+// Changes the process's current directory.
+std::error_code ChangeDirectory(const std::string& path);
+
+// Sets or clears a file's read-only attribute; for tests.
+std::error_code SetReadOnly(const std::string& path, bool read_only);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_HOST_WIN32_FILE_SYSTEM_H_

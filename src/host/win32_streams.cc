@@ -1,0 +1,117 @@
+// Standard streams through the Win32 console and file calls.
+#include "host/win32_streams.h"
+
+#include <windows.h>
+
+#include "host/win32_file_system.h"
+#include "host/win32_signals.h"
+#include "host/win32_text.h"
+
+namespace zorvi {
+namespace {
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteIgnoringErrors(DWORD which, std::string_view bytes) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
+  if (IsConsole(handle)) {
+    std::wstring wide = Cp437ToWide(bytes);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      const DWORD chunk = rest.size() > 8192 ? 8192 : static_cast<DWORD>(rest.size());
+      if (!WriteConsoleW(handle, rest.data(), chunk, &written, nullptr) || written == 0) return;
+      rest.remove_prefix(written);
+    }
+    return;
+  }
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+}  // namespace
+
+void OpenClosedStandardDescriptors() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) continue;
+    HANDLE null_device =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
+  }
+}
+
+std::error_code WriteStandardOutput(std::string_view bytes) {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    return make_error_code(std::errc::bad_file_descriptor);
+  }
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      return ErrorFromWin32(GetLastError());
+    }
+    if (written == 0) return make_error_code(std::errc::no_space_on_device);
+    bytes.remove_prefix(written);
+  }
+  return {};
+}
+
+std::string WithCrLf(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 32);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
+    text += bytes[i];
+  }
+  return text;
+}
+
+void Win32Streams::Out(std::string_view bytes) {
+  WriteIgnoringErrors(STD_OUTPUT_HANDLE, WithCrLf(bytes));
+}
+
+void Win32Streams::Err(std::string_view line) {
+  std::string whole = WithCrLf(line);
+  whole += "\r\n";
+  WriteIgnoringErrors(STD_ERROR_HANDLE, whole);
+}
+
+bool Win32Streams::InputIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
+
+bool Win32Streams::OutputIsTerminal() { return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+void Win32Streams::WaitForKey() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return;
+  if (!IsConsole(input)) {
+    char key = 0;
+    DWORD got = 0;
+    ReadFile(input, &key, 1, &got, nullptr);
+    return;
+  }
+  FlushConsoleInputBuffer(input);
+  // Ctrl+C reaches the control handler, not the input buffer: between short
+  // waits for input the wait looks for a control event that came after it
+  // began (the prompt of an interrupted run follows one).
+  const long events = ConsoleControlEvents();
+  while (ConsoleControlEvents() == events) {
+    if (WaitForSingleObject(input, 100) != WAIT_OBJECT_0) continue;
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
+
+}  // namespace zorvi

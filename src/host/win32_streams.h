@@ -1,0 +1,43 @@
+// Standard input, output and error of a Windows process. Text for a console
+// is written in UTF-16 through the code page 437 table; text for a file or a
+// pipe is written as its bytes. Console text ends its lines in CR LF.
+#ifndef ZORVI_HOST_WIN32_STREAMS_H_
+#define ZORVI_HOST_WIN32_STREAMS_H_
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "env/streams.h"
+
+namespace zorvi {
+
+// Gives each standard handle that is missing (a process started without
+// them) the NUL device, so what the run writes there goes nowhere instead of
+// failing. Called first thing in main.
+void OpenClosedStandardDescriptors();
+
+class Win32Streams : public Streams {
+ public:
+  // Nothing is reported when a stream cannot take its bytes: there is no
+  // other place left to say so.
+  void Out(std::string_view bytes) override;
+  void Err(std::string_view line) override;
+  bool InputIsTerminal() override;
+  bool OutputIsTerminal() override;
+  // Discards the keys typed so far, then waits for one key press; returns
+  // at the end of input, on an error or at an interrupt.
+  void WaitForKey() override;
+};
+
+// Writes all of bytes to standard output as they are, for output that is the
+// command's result (a page redirected into a file) and must not be lost
+// unnoticed.
+std::error_code WriteStandardOutput(std::string_view bytes);
+
+// A lone LF becomes CR LF; a CR LF stays.
+std::string WithCrLf(std::string_view bytes);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_HOST_WIN32_STREAMS_H_

@@ -1,0 +1,190 @@
+// zorvi.exe on boards in a temporary folder under Windows: drive letters that
+// are the machine's own drives, a mapped drive, a missing drive, a read-only
+// list, a list another program holds open, the lock held, and a name with
+// code page 437 letters.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "host/win32_file_system.h"
+#include "host/win32_text.h"
+#include "testing/board_bytes.h"
+#include "testing/board_dir.h"
+
+namespace zorvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n";
+
+class WindowsRunTest : public testing::Test {
+ protected:
+  // One area whose directory index names the list at dos_list.
+  void WriteBoard(const std::string& dos_list) {
+    board_.Write("ZORVI.CFG", kConfig);
+    board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+    board_.Write("UTILS/DIR.IDX", IndexRecord(dos_list, "DOS Tools"));
+  }
+
+  // The board's root as DOS names it: its 8.3 name, drive letter in front.
+  std::string DosRoot() {
+    std::wstring short_name(MAX_PATH, L'\0');
+    short_name.resize(GetShortPathNameW(board_.root().c_str(), short_name.data(), MAX_PATH));
+    std::string dos;
+    EXPECT_TRUE(NarrowPath(short_name, &dos));
+    for (char& c : dos) c = c == '/' ? '\\' : c;
+    if (dos.ends_with('\\')) dos.pop_back();
+    return dos;
+  }
+
+  // The plain list as the run left it: a header, then the old entries.
+  void ExpectRegenerated(const fs::path& list, const std::string& old_bytes) {
+    const std::string bytes = ReadFileBytes(list);
+    EXPECT_TRUE(bytes.ends_with(old_bytes)) << bytes;
+    EXPECT_EQ(CrLfLines(bytes).size(), 14u + CrLfLines(old_bytes).size()) << bytes;
+  }
+
+  // Everything in the list's folder besides the lists: no temporary file
+  // may be left behind.
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(board_.root() / folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  BoardDir board_;
+  const std::string list_ = Entry("A.ZIP", 1000) + Entry("B.ZIP", 2000, "DELETED");
+};
+
+TEST_F(WindowsRunTest, ADriveLetterIsTheWindowsDriveOfThatLetter) {
+  const std::string root = DosRoot();
+  if (root.find('~') == std::string::npos && root.size() > 40) {
+    GTEST_SKIP() << "the temporary folder has no 8.3 name: " << root;
+  }
+  // No --drive, and the run starts in another folder: the area file and the
+  // directory index are named by drive letter and folders from that drive's
+  // root. (A list path has only 30 characters: it names the list from the
+  // current folder.)
+  board_.Write("ZORVI.CFG", std::string("Owl BBS\r\nx1\r\n") + root + "\\AREAS.DAT\r\nSCAN:X\r\n");
+  board_.Write("AREAS.DAT",
+               AreaFile({{"Utils", root + "\\UTILS\\UPLOADS", root + "\\UTILS\\DIR.IDX"}}));
+  board_.Write("UTILS/DIR.IDX", IndexRecord("..\\UTILS\\DOS", "DOS Tools"));
+  board_.Write("UTILS/DOS", list_);
+  board_.Write("RUN/.keep", "");
+
+  ProcessResult result = board_.Run({"..\\ZORVI.CFG"}, "RUN");
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  ExpectRegenerated(board_.root() / "UTILS/DOS", list_);
+  EXPECT_EQ(board_.Read("UTILS/DOS.BAK"), list_);
+  EXPECT_TRUE(board_.Exists("UTILS/DOSG"));
+  EXPECT_TRUE(board_.Exists("RUN/DIR.TEM"));
+}
+
+TEST_F(WindowsRunTest, AMappedDriveNamesItsFolder) {
+  WriteBoard("D:\\LISTS\\DOS");
+  board_.Write("EMU/LISTS/DOS", list_);
+  ProcessResult result = board_.Run({"--drive", "D:=EMU", "ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  ExpectRegenerated(board_.root() / "EMU/LISTS/DOS", list_);
+  EXPECT_EQ(board_.Read("EMU/LISTS/DOS.BAK"), list_);
+}
+
+TEST_F(WindowsRunTest, ADriveTheMachineLacksIsDeviceUnavailable) {
+  char missing = 0;
+  const DWORD drives = GetLogicalDrives();
+  for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {
+    if ((drives & (1u << (letter - 'A'))) == 0) missing = letter;
+  }
+  ASSERT_NE(missing, 0) << "every drive letter is taken";
+  board_.Write("ZORVI.CFG",
+               std::string("Owl BBS\r\nx1\r\n") + missing + ":\\AREAS.DAT\r\nSCAN:X\r\n");
+  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.starts_with("\r\nDevice unavailable in module ZORVI21  at address "))
+      << result.out;
+  EXPECT_NE(result.err.find(std::string("drive ") + missing + ": is not there"), std::string::npos)
+      << result.err;
+}
+
+// A list that cannot be replaced stops the run with "Path/File access error"
+// and keeps its bytes, and no temporary file is left beside it.
+TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) {
+  WriteBoard("UTILS\\DOS");
+  const std::string list = (board_.root() / "UTILS/DOS").generic_string();
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> free;
+    const char* reason;
+  } cases[] = {
+      {"read-only attribute", [&] { ASSERT_FALSE(SetReadOnly(list, true)); },
+       [&] { SetReadOnly(list, false); }, "permission denied"},
+      // An emulator that has the list open lets others read it, nothing more.
+      {"held open",
+       [&] {
+         held = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+       },
+       [&] { CloseHandle(held); }, "another program has the file open"},
+  };
+  for (const auto& c : cases) {
+    board_.Write("UTILS/DOS", list_);
+    c.block();
+    ProcessResult result = board_.Run({"ZORVI.CFG"});
+    c.free();
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_TRUE(result.out.starts_with("\r\nPath/File access error in module ZORVI21  at address "))
+        << c.name << ": " << result.out;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(board_.Read("UTILS/DOS"), list_) << c.name;
+    EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"})) << c.name;
+  }
+}
+
+TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {
+  WriteBoard("UTILS\\DOS");
+  board_.Write("UTILS/DOS", list_);
+  Win32FileSystem host;
+  std::unique_ptr<FileLock> lock;
+  ASSERT_FALSE(host.TryLock((board_.root() / "ZORVI.LCK").generic_string(), &lock));
+  ProcessResult second = board_.Run({"ZORVI.CFG"});
+  EXPECT_EQ(second.status, 75) << second.out << second.err;
+  EXPECT_NE(second.err.find("another run holds the board"), std::string::npos) << second.err;
+  EXPECT_EQ(board_.Read("UTILS/DOS"), list_);
+  EXPECT_FALSE(board_.Exists("DIR.TEM"));
+  lock.reset();
+  EXPECT_EQ(board_.Run({"ZORVI.CFG"}).status, 0);
+}
+
+TEST_F(WindowsRunTest, ANameWithCodePage437LettersIsTheSameFileOnWindows) {
+  // "MÜSIK" on the board is the bytes M, 9A, S, I, K; Windows spells the Ü
+  // as U+00DC whatever the machine's code pages.
+  // The configuration's name on the command line is "ZÖRVI.CFG", Ö being
+  // byte 99 on the board and U+00D6 on Windows.
+  WriteBoard("UTILS\\M\x9aSIK");
+  fs::rename(board_.root() / "ZORVI.CFG", board_.root() / L"Z\u00D6RVI.CFG");
+  {
+    std::ofstream out(board_.root() / L"UTILS" / L"M\u00DCSIK", std::ios::binary);
+    out << list_;
+  }
+  ProcessResult result = board_.Run({"Z\x99RVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  ExpectRegenerated(board_.root() / L"UTILS" / L"M\u00DCSIK", list_);
+  EXPECT_EQ(ReadFileBytes(board_.root() / L"UTILS" / L"M\u00DCSIK.BAK"), list_);
+  EXPECT_TRUE(fs::exists(board_.root() / L"UTILS" / L"M\u00DCSIKG"));
+  // The work file names the list in code page 437 bytes.
+  EXPECT_NE(board_.Read("DIR.TEM").find("UTILS\\M\x9aSIK"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvi
