@@ -12,12 +12,8 @@ namespace {
 // The report file's host path: relative paths belong to the current
 // directory, and a symbolic link keeps pointing where it did.
 std::string ReportTarget(FileSystem& fs, const std::string& path) {
-  std::string target = path;
-  if (!target.starts_with('/')) {
-    std::string current;
-    fs.CurrentDirectory(&current);
-    target = current + (current.ends_with('/') ? "" : "/") + target;
-  }
+  std::string target;
+  if (fs.MakeAbsolute(path, &target)) target = path;
   std::string real;
   if (!fs.RealPath(target, &real)) return real;
   return target;
@@ -36,6 +32,24 @@ std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::stri
     }
   }
   return "";
+}
+
+// Whether an existing file at target may be replaced by a report: only an
+// empty file or an earlier report, so that a report path mistyped as any
+// other file (one the run never reached, say) loses nothing.
+bool MayReplace(FileSystem& fs, const std::string& target) {
+  FileInfo info;
+  if (fs.Stat(target, &info)) return true;  // nothing there yet
+  if (info.is_directory) return true;       // the write itself says why not
+  if (info.size == 0) return true;
+  constexpr std::string_view kReportStart = "{\n  \"format\": ";
+  std::unique_ptr<ReadableFile> file;
+  std::string start(kReportStart.size(), '\0');
+  std::size_t read = 0;
+  if (fs.OpenForReading(target, &file) || file->Read(start.data(), start.size(), &read)) {
+    return false;
+  }
+  return std::string_view(start).substr(0, read) == kReportStart;
 }
 
 std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
@@ -62,6 +76,8 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
   std::string why;
   if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
     why = "it is the board's file " + board_file;
+  } else if (!MayReplace(fs, target)) {
+    why = "a file is there that is no report; it is kept";
   } else if (std::error_code error = WriteWhole(fs, run.drives, target, json)) {
     why = HostReason(error);
   } else {

@@ -44,12 +44,6 @@ std::error_code Error(std::errc error) { return std::make_error_code(error); }
 // file).
 class NoLock : public FileLock {};
 
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
@@ -170,6 +164,14 @@ DryFileSystem::~DryFileSystem() {
   for (auto& [path, shadow] : shadows_) Forget(*shadow);
 }
 
+// The directory that holds path; a root holds itself ("/", "C:/").
+std::string DryFileSystem::ParentOf(const std::string& path) {
+  const std::size_t root = host_.RootLength(path);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash < root ? path.substr(0, root) : path.substr(0, std::max(slash, root));
+}
+
 DryFileSystem::Shadow* DryFileSystem::Find(const std::string& path) {
   const auto found = shadows_.find(path);
   return found == shadows_.end() ? nullptr : found->second.get();
@@ -275,6 +277,14 @@ std::error_code DryFileSystem::RealPath(const std::string& path, std::string* re
 std::error_code DryFileSystem::CurrentDirectory(std::string* path) {
   return host_.CurrentDirectory(path);
 }
+
+std::error_code DryFileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  return host_.MakeAbsolute(path, absolute);
+}
+
+std::string DryFileSystem::HostDriveRoot(char letter) { return host_.HostDriveRoot(letter); }
+
+std::size_t DryFileSystem::RootLength(std::string_view path) { return host_.RootLength(path); }
 
 std::error_code DryFileSystem::OpenForReading(const std::string& path,
                                               std::unique_ptr<ReadableFile>* file) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "env/file_system.h"
@@ -39,6 +40,9 @@ class DryFileSystem : public FileSystem {
   std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
   std::error_code RealPath(const std::string& path, std::string* real) override;
   std::error_code CurrentDirectory(std::string* path) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  std::string HostDriveRoot(char letter) override;
+  std::size_t RootLength(std::string_view path) override;
   std::error_code OpenForReading(const std::string& path,
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
@@ -71,6 +75,7 @@ class DryFileSystem : public FileSystem {
   class Reader;
   class ScratchReader;
 
+  std::string ParentOf(const std::string& path);
   // The shadow at a path, or null when the host's file (or none) is there.
   Shadow* Find(const std::string& path);
   // Makes a shadow of the host's file at path, so it can be renamed or

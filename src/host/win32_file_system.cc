@@ -531,6 +531,9 @@ std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
   const std::wstring wide = WidePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  // A folder's read-only attribute does not keep new files out; its security
+  // decides when a file is made in it.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
   if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
   // Replacing needs the right to write and to delete the file; a program
   // that holds it open without sharing those refuses this open.

@@ -364,6 +364,16 @@ TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoa
     EXPECT_NE(checked.err.find("it is the board's file"), std::string::npos) << checked.err;
     EXPECT_EQ(board_.Read(file), before) << file;
   }
+  // Any other file that is no report, also one the run never reached.
+  board_.Write("notes.txt", "the sysop's notes\r\n");
+  const ProcessResult other = board_.Run({"--report", "notes.txt", "ZORVI.CFG"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("a file is there that is no report"), std::string::npos) << other.err;
+  EXPECT_EQ(board_.Read("notes.txt"), "the sysop's notes\r\n");
+  // An earlier report is replaced.
+  ASSERT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
+  EXPECT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
+  EXPECT_EQ(json::parse(board_.Read("run.json"))["exit_status"], 3);
 }
 
 // A list big enough that the interrupt meets the run inside it.
