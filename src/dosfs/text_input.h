@@ -27,6 +27,10 @@
 #include <string_view>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dosfs/text_limit.h"
 #include "env/file_system.h"
 
@@ -44,7 +48,7 @@ class TextInput {
   // Every view ReadLineView and EachWholeLine hand out is followed by at
   // least this many readable bytes (of any value), so that a caller may copy
   // it in whole chunks.
-  static constexpr std::size_t kViewSlack = 16;
+  static constexpr std::size_t kViewSlack = 64;
 
   explicit TextInput(std::unique_ptr<ReadableFile> file);
 
@@ -98,12 +102,32 @@ class TextInput {
   std::optional<bool> data_after_mark_;
 };
 
-// The first byte below 32 at or after from, or limit. On a little-endian
-// host sixteen bytes are tested at a time as a vector the compiler maps onto
-// the machine's own (SSE2, NEON), each lane all ones where its byte is below
-// 32, so the lowest set bit of the lanes marks the first such byte.
+// The first byte below 32 at or after from, or limit. With SSE2 (every
+// x86-64) thirty-two bytes are tested a step, each byte's test giving one bit
+// of a mask, so the lowest set bit marks the first such byte. On another
+// little-endian host sixteen bytes are tested at a time as a vector the
+// compiler maps onto the machine's own (NEON), each lane all ones where its
+// byte is below 32.
 inline std::size_t FirstControlByte(const char* data, std::size_t from, std::size_t limit) {
-#if defined(__GNUC__)
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi8(31);
+  // A byte is below 32 where the larger of it and 31 is 31.
+  auto below = [&](std::size_t at) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(chunk, top), top)));
+  };
+  while (limit - from >= 32) {
+    const std::uint32_t mask = below(from) | (below(from + 16) << 16);
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+    from += 32;
+  }
+  if (limit - from >= 16) {
+    const std::uint32_t mask = below(from);
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+    from += 16;
+  }
+#elif defined(__GNUC__)
   if constexpr (std::endian::native == std::endian::little) {
     using Chunk = unsigned char __attribute__((vector_size(16)));
     while (limit - from >= 16) {

@@ -56,22 +56,25 @@ char* PutRun(char* out, std::string_view line, std::size_t start, std::size_t wi
   return Put(out, line.substr(start - 1, width));
 }
 
-// The plain list's bytes of a body line at out, with CR LF when line_end is
-// set; gives the end.
-char* FormPlain(std::string_view line, BodyForm form, bool line_end, char* out) {
+// The plain list's bytes of a body line at out, with CR LF when kLineEnd is
+// set; gives the end. The line end is fixed for each caller, so that every
+// copy has a fixed width.
+template <bool kLineEnd>
+char* FormPlain(std::string_view line, BodyForm form, char* out) {
   if (form == BodyForm::kShort) out = Put(out, kIndent);
-  out = Put(out, line);
-  return line_end ? Put(out, "\r\n") : out;
+  out = PutText(out, line);
+  return kLineEnd ? Put(out, "\r\n") : out;
 }
 
 // The colour list's bytes of a body line, likewise. A line that reaches
 // column 31 has its first three runs copied at their fixed widths.
-char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out) {
+template <bool kLineEnd>
+char* FormColour(std::string_view line, BodyForm form, char* out) {
   if (form == BodyForm::kShort) {
     out = Put(out, kIndent);
     out = Put(out, kShortLineColour);
     out = PutText(out, line);
-    return Put(out, line_end ? kResetAndLineEnd : kReset);
+    return Put(out, kLineEnd ? kResetAndLineEnd : kReset);
   }
   // Two calls, so that each colour is a copy of a fixed width.
   out = form == BodyForm::kFirstEntry ? Put(out, kFirstNameColour) : Put(out, kLongNameColour);
@@ -99,11 +102,11 @@ char* FormColour(std::string_view line, BodyForm form, bool line_end, char* out)
     out = Put(out, kDescriptionColour);
     out = PutRun(out, line, 32, 48);
   }
-  if (form == BodyForm::kLong) return Put(out, line_end ? kResetAndLineEnd : kReset);
-  return line_end ? Put(out, "\r\n") : out;
+  if (form == BodyForm::kLong) return Put(out, kLineEnd ? kResetAndLineEnd : kReset);
+  return kLineEnd ? Put(out, "\r\n") : out;
 }
 
-using Former = char* (*)(std::string_view line, BodyForm form, bool line_end, char* out);
+using Former = char* (*)(std::string_view line, BodyForm form, char* out);
 
 // The form of one line in a string, for the callers that want one.
 template <Former kForm>
@@ -112,19 +115,20 @@ void FormInto(std::string_view line, BodyForm form, std::string& out) {
   std::string padded(line);
   padded.append(kChunk, '\0');
   out.resize(line.size() + kMostAdded + kChunk);
-  char* end = kForm(std::string_view(padded.data(), line.size()), form, false, out.data());
+  char* end = kForm(std::string_view(padded.data(), line.size()), form, out.data());
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-// Forms a line straight in an output channel's buffer.
+// Forms a line straight in an output channel's buffer. It runs twice for
+// every line, so it is taken into the loop rather than called.
 template <Former kForm>
-void WriteFormed(Channels& channels, int channel, OutputFile& output, std::string_view line,
-                 BodyForm form) {
+[[gnu::always_inline]] inline void WriteFormed(Channels& channels, int channel, OutputFile& output,
+                                               std::string_view line, BodyForm form) {
   char* room = nullptr;
   if (std::error_code error = output.Reserve(line.size() + kMostAdded + kChunk, &room)) {
     channels.FailWrite(channel, error);
   }
-  output.Advance(static_cast<std::size_t>(kForm(line, form, true, room) - room));
+  output.Advance(static_cast<std::size_t>(kForm(line, form, room) - room));
 }
 
 }  // namespace
@@ -134,11 +138,11 @@ BodyForm FormOf(std::string_view line) {
 }
 
 void PlainBodyLine(std::string_view line, BodyForm form, std::string& out) {
-  FormInto<FormPlain>(line, form, out);
+  FormInto<FormPlain<false>>(line, form, out);
 }
 
 void ColourBodyLine(std::string_view line, BodyForm form, std::string& out) {
-  FormInto<FormColour>(line, form, out);
+  FormInto<FormColour<false>>(line, form, out);
 }
 
 void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
@@ -152,9 +156,9 @@ void RewriteBody(Channels& channels, Console& console, const ListOutputs& output
     const BodyForm form = role == LineRole::kFirstEntry ? BodyForm::kFirstEntry : FormOf(line);
     const bool first = plain == nullptr;
     if (first) plain = &channels.LinesOut(outputs.plain_channel);
-    WriteFormed<FormPlain>(channels, outputs.plain_channel, *plain, line, form);
+    WriteFormed<FormPlain<true>>(channels, outputs.plain_channel, *plain, line, form);
     if (first) colour = &channels.LinesOut(outputs.colour_channel);
-    WriteFormed<FormColour>(channels, outputs.colour_channel, *colour, line, form);
+    WriteFormed<FormColour<true>>(channels, outputs.colour_channel, *colour, line, form);
     // The marks stand at writing from the first line written to the end.
     if (first) ActivityMarks(console, Activity::kWriting);
   };

@@ -28,7 +28,7 @@ class BodyScanner {
   // Gives sink(line, role) every line that is now decided, in the order of
   // the list; line is a view that lasts until the next call.
   template <typename Sink>
-  void Add(std::string_view line, Sink&& sink);
+  [[gnu::always_inline]] void Add(std::string_view line, Sink&& sink);
   // At the end of the list: gives out the lines still held.
   template <typename Sink>
   void Finish(Sink&& sink);
@@ -40,6 +40,9 @@ class BodyScanner {
   static constexpr int kBottomBorderLine = 13;
   static constexpr int kEndOfHeaderLine = 14;
 
+  // Add for the first 14 lines, which may be part of a header.
+  template <typename Sink>
+  void AddNearTop(std::string_view line, Sink& sink);
   template <typename Sink>
   void Decide(std::string_view line, Sink& sink);
   template <typename Sink>
@@ -64,13 +67,24 @@ class BodyScanner {
 };
 
 template <typename Sink>
-void BodyScanner::Add(std::string_view line, Sink&& sink) {
+[[gnu::always_inline]] inline void BodyScanner::Add(std::string_view line, Sink&& sink) {
   // Past line 14 nothing is held and no line can be part of a header; the
-  // count stops there, so no list is too long for it.
+  // count stops there, so no list is too long for it. This is the path of
+  // nearly every line: it is taken into the read loop, and the lines near
+  // the top go to AddNearTop.
   if (past_header_) {
-    Decide(line, sink);
+    if (in_body_) {
+      sink(line, LineRole::kBody);
+    } else {
+      Decide(line, sink);
+    }
     return;
   }
+  AddNearTop(line, sink);
+}
+
+template <typename Sink>
+void BodyScanner::AddNearTop(std::string_view line, Sink& sink) {
   ++line_number_;
   past_header_ = line_number_ >= kEndOfHeaderLine;
   if (line_number_ == 1 && line == HeaderTopBorder()) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace zorvi {
 namespace {
@@ -47,6 +48,51 @@ TEST(EntryLineTest, SizeColumnDecidesAndGivesTheSize) {
     if (c.entry) {
       EXPECT_EQ(EntrySize(c.line), c.size) << "line '" << c.line << "'";
     }
+  }
+}
+
+// The size column is read as a whole, eight bytes at once: bytes next to a
+// digit or a blank in value, and each column's place, must still be told apart.
+TEST(EntryLineTest, SizeColumnReadAsAWholeTellsNeighbouringBytesApart) {
+  const std::pair<std::string, std::int64_t> cases[] = {
+      {WithSize("99999999"), 99999999},  // the largest size
+      {WithSize("10000000"), 10000000},
+      {WithSize("12345678"), 12345678},  // each digit at its own place
+      {WithSize("       9"), 9},
+      {WithSize("1      9"), -1},  // a blank after a digit
+      {WithSize("  12345/"), -1},  // '/' and ':' stand next to the digits
+      {WithSize("  12345:"), -1},
+      {WithSize(" :123456"), -1},
+      {WithSize("!  12345"), -1},  // '!' stands next to the blank
+      {WithSize(std::string(" \x10") + "12345"), -1},
+      {WithSize(std::string("  \0", 3) + "12345"), -1},
+      {WithSize(std::string("  \xB0") + "12345"), -1},  // a digit's low bits with the top bit set
+      {WithSize(std::string("  \x80") + "12345"), -1},
+      {WithSize(std::string("  \xF9") + "12345"), -1},
+      {WithSize("0000000\xB9"), -1},
+  };
+  for (const auto& [line, size] : cases) {
+    EXPECT_EQ(EntryLineSize(line), size) << "line '" << line << "'";
+  }
+  // Every column of blanks, digits and their neighbours, against a reading
+  // byte by byte.
+  const std::string alphabet = std::string(" 0159/:!\x10\xB0") + '\0';
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    std::string column;
+    for (int i = 0; i < 8; ++i) {
+      seed = seed * 1103515245 + 12345;
+      // Mostly blanks then digits, so that many columns are sizes.
+      const std::size_t pick = (seed >> 16) % (alphabet.size() + 6);
+      column += pick < alphabet.size() ? alphabet[pick] : (i < 4 ? ' ' : '7');
+    }
+    std::int64_t expected = -1;
+    const std::size_t digits = column.find_first_not_of(' ');
+    if (digits != std::string::npos &&
+        column.find_first_not_of("0123456789", digits) == std::string::npos) {
+      expected = std::stoll(column.substr(digits));
+    }
+    EXPECT_EQ(EntryLineSize(WithSize(column)), expected) << "column '" << column << "'";
   }
 }
 
