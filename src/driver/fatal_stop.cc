@@ -28,6 +28,7 @@ void WriteError(const StopOutput& output, std::string_view line) {
 // The key prompt, only when both standard input and standard output are the
 // terminal: a run from cron or with redirected output never waits.
 void PromptForKey(const StopOutput& output) {
+  if (!output.may_prompt) return;
   if (!output.streams.InputIsTerminal() || !output.streams.OutputIsTerminal()) return;
   Write(output, "\r\nHit any key to return to system");
   if (output.flush) output.flush();

@@ -32,6 +32,8 @@ struct StopOutput {
   std::function<void(std::string_view)> err;
   // Brings the screen up to date before the key prompt waits; may be empty.
   std::function<void()> flush;
+  // False for a check, which never waits for a key.
+  bool may_prompt = true;
 };
 
 // Ends the run on an error; gives the exit status 1.

@@ -71,6 +71,16 @@ TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
       << terminal.out();
 }
 
+TEST_F(FatalStopTest, ACheckNeverWaitsForAKey) {
+  CapturedStreams terminal(true);
+  StopOutput output{terminal, nullptr, nullptr, nullptr};
+  output.may_prompt = false;
+  FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_, output);
+  BreakStop(channels_, output);
+  EXPECT_EQ(terminal.key_waits(), 0);
+  EXPECT_EQ(terminal.out().find("Hit any key"), std::string::npos) << terminal.out();
+}
+
 TEST_F(FatalStopTest, BreakWritesItsMarkAtTheCursorWithoutALineEnd) {
   CapturedStreams streams;
   EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}), kExitInterrupted);
