@@ -9,8 +9,10 @@
 
 #include "driver/command_line.h"
 #include "driver/held_errors.h"
+#include "driver/report_output.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "env/dry_file_system.h"
 #include "host/arguments.h"
 #include "host/platform.h"
 #include "host/signals.h"
@@ -46,28 +48,45 @@ int main(int argc, char** argv) {
     return startup.status;
   }
   zorvi::SystemClock clock;
+  const zorvi::CommandLine& line = startup.line;
 
   // While the screen is shown, lines for standard error wait until the
   // terminal is given back, so they never garble it.
   zorvi::HeldErrorStreams held(streams);
-  // NO_COLOR, when set and not empty, asks for a screen without colour.
+  // A check shows no screen; NO_COLOR, when set and not empty, asks for a
+  // screen without colour.
   const char* no_color = std::getenv("NO_COLOR");
   std::unique_ptr<zorvi::Display> display;
-  if (!startup.line.no_screen) {
+  if (!line.check && !line.no_screen) {
     display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0');
   }
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
-  zorvi::Run run(zorvi::Host{fs, clock, held, interrupt, display.get(), console_text},
-                 startup.line.drives, startup.line.config_path);
+  // A check is the run itself on a file system that writes nothing on the
+  // board; what outgrows memory goes to a scratch directory of its own.
+  std::string scratch;
+  if (line.check) {
+    if (zorvi::MakeTemporaryDirectory(zorvi::TemporaryFilesDirectory() + "/zorvi-check-",
+                                      &scratch)) {
+      scratch.clear();
+    }
+  }
+  zorvi::DryFileSystem dry(fs, scratch);
+  zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;
+  zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text},
+                 line.drives, line.config_path);
+  run.check = line.check;
+  if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
   std::unique_ptr<zorvi::SitePages> pages;
-  if (!startup.line.html_directory.empty()) {
-    pages = std::make_unique<zorvi::SitePages>(run.paths, startup.line.html_directory);
+  if (!line.html_directory.empty()) {
+    pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
     run.pages = pages.get();
   }
-  const int status = zorvi::RunDriver(run);
+  int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   held.Release();
+  status = zorvi::DeliverReport(run, fs, line.report_path, status);
+  if (!scratch.empty()) zorvi::RemoveTree(scratch);
   return status;
 }

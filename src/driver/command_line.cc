@@ -44,6 +44,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.version = true;
     } else if (!options_done && argument == "--no-screen") {
       line.no_screen = true;
+    } else if (!options_done && argument == "--check") {
+      line.check = true;
+    } else if (!options_done && argument == "--report") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        line.error = "--report needs a file, for example --report run.json";
+        return line;
+      }
+      line.report_path = arguments[++i];
+    } else if (!options_done && argument.starts_with("--report=")) {
+      line.report_path = std::string(argument.substr(9));
+      if (line.report_path.empty()) {
+        line.error = "--report needs a file, for example --report=run.json";
+        return line;
+      }
     } else if (!options_done && argument == "--drive") {
       if (i + 1 == arguments.size()) {
         line.error = "--drive needs a value, for example --drive C:=/srv/bbs";
@@ -89,6 +103,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.error = "--html-of converts one list without a run; give no configuration file with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
+  }
+  // A run writes its console text to standard output; only a check leaves
+  // it to the report alone.
+  if (line.report_path == "-" && !line.check) {
+    line.error = "--report - (standard output) needs --check; give a run a file";
   }
   return line;
 }
@@ -150,7 +169,10 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   return startup;
 }
 
-std::string UsageLine() { return "usage: zorvi [--drive L:=DIR]... [--no-screen] CONFIG"; }
+std::string UsageLine() {
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
+         "CONFIG";
+}
 
 std::string HelpText() {
   return UsageLine() +
@@ -165,6 +187,10 @@ std::string HelpText() {
          "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
          "                  without one, the current directory is the root of drive C:\n"
          "  --no-screen     draw no screen, also on a terminal\n"
+         "  --check         a dry run: prints what a run would do to each list and\n"
+         "                  changes nothing; its exit status is the one the run would give\n"
+         "  --report FILE   writes a JSON report of the run (or the check) to FILE;\n"
+         "                  with --check, - is standard output\n"
          "  --html DIR      after each list is regenerated, write its web page to the\n"
          "                  existing host directory DIR, and at the end DIR/index.html\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
@@ -177,6 +203,6 @@ std::string HelpText() {
          "With NO_COLOR set (not empty) the screen is drawn without colour.\n";
 }
 
-std::string VersionText() { return "zorvi 2.1\n"; }
+std::string VersionText() { return "zorvi " + std::string(kProgramVersion) + "\n"; }
 
 }  // namespace zorvi

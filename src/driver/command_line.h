@@ -1,12 +1,13 @@
-// The command line: zorvi [--drive L:=DIR]... [--html DIR] [--no-screen]
-// CONFIG, --html-of LISTG, --help, --version, and the checks of the drives,
-// the current directory and the pages' directory that come before the run
-// opens its screen. A mistake in any of them ends the process with status 2
-// before anything is drawn.
+// The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
+// [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
+// the checks of the drives, the current directory and the pages' directory
+// that come before the run opens its screen. A mistake in any of them ends
+// the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosfs/dos_paths.h"
@@ -20,6 +21,11 @@ struct CommandLine {
   // Run without the screen, also on a terminal.
   bool no_screen = false;
   DriveMap drives;
+  // A dry run: what a run would do, and nothing changed.
+  bool check = false;
+  // Where the JSON report goes, a host path, or "-" for standard output
+  // (with --check only); empty when none is asked for.
+  std::string report_path;
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;
@@ -35,6 +41,8 @@ struct CommandLine {
 // Reads the arguments after the program name. A CONFIG is needed unless
 // --help, --version or --html-of is given; a drive letter may be mapped once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+inline constexpr std::string_view kProgramVersion = "2.1";
 
 // Makes every drive directory absolute (against the current directory) and
 // checks that it is a directory, then that the current directory has a DOS

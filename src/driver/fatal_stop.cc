@@ -43,6 +43,7 @@ void WriteError(const StopOutput& output, std::string_view line) {
 // waits, the screen shows the error line too, so the operator reads why
 // before pressing a key.
 void PromptForKey(const StopOutput& output, std::string_view error_line) {
+  if (!output.may_prompt) return;
   if (!output.streams.InputIsTerminal() || !output.streams.OutputIsTerminal()) return;
   Write(output, "\r\nHit any key to return to system");
   if (output.show_error) output.show_error(ErrorLine(error_line));

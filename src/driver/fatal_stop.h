@@ -34,6 +34,8 @@ struct StopOutput {
   std::function<void(std::string_view)> err;
   // Brings the screen up to date before the key prompt waits; may be empty.
   std::function<void()> flush;
+  // False for a check, which never waits for a key.
+  bool may_prompt = true;
   // Shows the standard-error line (with "zorvi: ") on the screen while the
   // key prompt waits; may be empty.
   std::function<void(std::string_view)> show_error = nullptr;

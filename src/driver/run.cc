@@ -14,10 +14,11 @@ constexpr int kErrorLineRow = 22;
 
 }  // namespace
 
-Run::Run(Host host_services, DriveMap drives, std::string config)
+Run::Run(Host host_services, DriveMap drive_map, std::string config)
     : host(host_services),
-      paths(host.fs, std::move(drives)),
+      paths(host.fs, drive_map),
       channels(paths, this),
+      drives(std::move(drive_map)),
       config_path(std::move(config)) {}
 
 void Run::Check() {
@@ -54,6 +55,19 @@ StopOutput Run::Output() {
     };
   }
   if (host.display != nullptr) output.flush = [this] { host.display->Flush(console.screen()); };
+  // The report keeps the detail; a check shows it there and not on
+  // standard error, and its line (in stop_text) with it.
+  output.err = [this](std::string_view detail) {
+    if (report) {
+      if (!report->stop) report->stop.emplace();
+      report->stop->detail = std::string(detail);
+    }
+    if (!check) Warn(detail);
+  };
+  if (check) {
+    output.out = [](std::string_view) {};
+    output.may_prompt = false;
+  }
   return output;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +25,9 @@
 #include "env/display.h"
 #include "env/file_system.h"
 #include "env/streams.h"
+#include "lists/body_anomalies.h"
 #include "lists/totals.h"
+#include "report/run_report.h"
 #include "screen/console.h"
 #include "web/site_pages.h"
 
@@ -74,6 +77,7 @@ struct Run final : Checkpoint {
   Channels channels;
   Console console;
 
+  DriveMap drives;  // as given; empty when the current directory is C:
   std::string config_path;
   SiteConfig site;
   int area_number = 0;
@@ -95,6 +99,18 @@ struct Run final : Checkpoint {
   // work file, when that is another directory.
   std::unique_ptr<FileLock> lock;
   std::unique_ptr<FileLock> work_lock;
+
+  // A check: the run itself, on a file system that writes nothing and
+  // without the screen. Its output is the report, and it never waits for a
+  // key.
+  bool check = false;
+  // What the run records for its report; null when it keeps none.
+  std::unique_ptr<RunReport> report;
+  // While a list is looked at for the report: what its body holds, whether
+  // the list was read through, and when the list was begun.
+  std::optional<BodyAnomalyScanner> anomalies;
+  bool anomalies_read = false;
+  std::int64_t list_started_milliseconds = 0;
 };
 
 }  // namespace zorvi

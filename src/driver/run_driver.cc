@@ -11,6 +11,7 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "driver/run_record.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -27,10 +28,14 @@ void CloseListChannels(Channels& channels) {
   }
 }
 
-void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason) {
+void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
+                    ListOutcome outcome = ListOutcome::kUntouched) {
   ++run.untouched_lists;
+  RecordListEnd(run, outcome, reason);
   if (run.pages != nullptr)
     run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true);
+  // A check names it in its report instead.
+  if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   if (!job.origin.empty()) line += "; read as " + job.origin;
@@ -56,6 +61,18 @@ std::string AreaLine(const Run& run, int line) {
 
 std::string AreaFileOrigin(const Run& run) {
   return "the area file path, counted item 3 of " + run.config_path;
+}
+
+// The reason a check gives names the backup list where the run would: the
+// check reads the list itself, which holds the same bytes.
+std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string& list_dos,
+                           const std::string& backup_dos) {
+  if (!run.check) return reason;
+  const std::string named = "'" + list_dos + "'";
+  if (const std::size_t at = reason.find(named); at != std::string::npos) {
+    reason.replace(at, named.size(), "'" + backup_dos + "'");
+  }
+  return reason;
 }
 
 std::pair<std::uint64_t, std::uint64_t> Key(const FileId& id) { return {id.device, id.inode}; }
@@ -340,6 +357,7 @@ int RunSteps(Run& run) {
   run.Check();
   run.site = ReadSiteConfig(run.channels, run.config_path);
   WarnWhenNothingIsSelected(run);
+  RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
   if (int status = TakeLocks(run); status != kExitNormal) {
@@ -355,7 +373,10 @@ int RunSteps(Run& run) {
   do {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
-    if (IsSelected(run.site.area_flags, run.area_number)) ProcessArea(run);
+    if (IsSelected(run.site.area_flags, run.area_number)) {
+      RecordArea(run);
+      ProcessArea(run);
+    }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
   if (std::string why; run.pages != nullptr && !run.pages->WriteIndex(&why)) {
@@ -372,14 +393,25 @@ constexpr int kAttempts = 3;
 
 void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
+  RecordListStart(run, job, uploads_list);
   const FileProbe list = ProbeFile(run.paths, job.list_path);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
     if (!list.unreadable.empty()) {
-      LeaveUntouched(run, job, list.unreadable);
-    } else if (run.pages != nullptr) {
-      run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
+      // A path that leads nowhere on the host (a drive not mapped, a link
+      // out of its drive) cannot be reached; a file that is there but cannot
+      // be read is left untouched.
+      const std::string_view name =
+          std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
+      const bool reached = run.paths.Resolve(name).error == ErrorCode::kNone;
+      LeaveUntouched(run, job, list.unreadable,
+                     reached ? ListOutcome::kUntouched : ListOutcome::kUnreachable);
+    } else {
+      RecordListEnd(run, ListOutcome::kMissing);
+      if (run.pages != nullptr) {
+        run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
+      }
     }
     return;
   }
@@ -421,9 +453,15 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       return;
     }
     run.Check();
-    const BackupVerdict verdict = CountTotals(run.channels, run.console, backup.path, run.totals);
+    // A check has made its backup list in memory only, with the list's
+    // bytes; it reads them from the list itself.
+    const std::string& source = run.check ? list.dos : backup.path;
+    if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
+    const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
+                                              run.anomalies ? &*run.anomalies : nullptr);
+    run.anomalies_read = true;
     if (!verdict.rewrite()) {
-      LeaveUntouched(run, job, verdict.refusal);
+      LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
       run.totals = ListTotals{};
       return;
     }
@@ -435,7 +473,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     const ListOutputs outputs =
         WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
                          list.dos, run.totals, run.caption_colour, run.rule_colour);
-    RewriteBody(run.channels, run.console, outputs, backup.path);
+    RewriteBody(run.channels, run.console, outputs, source);
     const ListTotals totals = run.totals;
     run.totals = ListTotals{};
     if (Unchanged(run, list, backup.copied)) {
@@ -445,6 +483,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       if (old && !old->Info(&held) && held.id == backup.copied.id) {
         CarryLateAppends(run, list, *old, backup.copied.size);
       }
+      RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals);
       break;
@@ -472,14 +511,21 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   }
 }
 
-int RunDriver(Run& run) {
+namespace {
+
+// The run, to its exit status.
+int RunToTheEnd(Run& run) {
   try {
-    if (int status = RunSteps(run); status != kExitNormal) return status;
+    if (int status = RunSteps(run); status != kExitNormal) {
+      if (run.report) run.report->board_busy = status == kExitBoardBusy;
+      return status;
+    }
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
   } catch (const BreakRequest&) {
     run.stop_text = "*Break*";
+    if (run.report) run.report->interrupted = true;
     return BreakStop(run.channels, run.Output());
   } catch (const std::bad_alloc&) {
     const RunError error(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory");
@@ -487,6 +533,15 @@ int RunDriver(Run& run) {
     return FatalStop(error, run.channels, run.Output());
   }
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
+}
+
+}  // namespace
+
+int RunDriver(Run& run) {
+  RecordStart(run);
+  const int status = RunToTheEnd(run);
+  RecordEnd(run, status);
+  return status;
 }
 
 }  // namespace zorvi

@@ -24,6 +24,9 @@ class Clock {
   virtual LocalTime Now() = 0;
   // Milliseconds from an arbitrary start that never goes back; paces redraws.
   virtual std::int64_t MonotonicMilliseconds() = 0;
+  // How far local time is ahead of UTC now, in minutes; 0 for a clock that
+  // keeps UTC.
+  virtual int UtcOffsetMinutes() { return 0; }
 };
 
 }  // namespace zorvi

@@ -169,6 +169,11 @@ class FileSystem {
   // so a run that removes it never leaves another run holding a lock on a
   // file that is gone.
   virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
+  // A shared advisory lock on a file that exists, taken without waiting and
+  // never creating it: errc::no_such_file_or_directory when it is missing,
+  // errc::resource_unavailable_try_again when another process holds it alone.
+  virtual std::error_code TryLockShared(const std::string& path,
+                                        std::unique_ptr<FileLock>* lock) = 0;
 };
 
 // A few words for an error, as a user reads them: "no such file",

@@ -203,8 +203,9 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 }
 
 // flock without waiting; errc::resource_unavailable_try_again when held.
-std::error_code LockNow(int fd) {
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+// Locks an open descriptor without waiting: LOCK_EX alone, LOCK_SH shared.
+std::error_code LockNow(int fd, int operation = LOCK_EX) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
     if (Retry()) continue;
     return errno == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
                                 : LastError();
@@ -352,16 +353,32 @@ std::error_code PosixFileSystem::CreateLocked(const std::string& path,
   return {};
 }
 
-std::error_code PosixFileSystem::TryLockExisting(const std::string& path,
-                                                 std::unique_ptr<FileLock>* lock) {
+namespace {
+
+// A lock on an existing file, opened without creating it or following a
+// symbolic link; it never removes the file.
+std::error_code LockExisting(const std::string& path, int operation,
+                             std::unique_ptr<FileLock>* lock) {
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return LastError();
-  if (std::error_code error = LockNow(fd)) {
+  if (std::error_code error = LockNow(fd, operation)) {
     ::close(fd);
     return error;
   }
   *lock = std::make_unique<PosixFileLock>(fd, std::string());
   return {};
+}
+
+}  // namespace
+
+std::error_code PosixFileSystem::TryLockExisting(const std::string& path,
+                                                 std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, LOCK_EX, lock);
+}
+
+std::error_code PosixFileSystem::TryLockShared(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, LOCK_SH, lock);
 }
 
 std::error_code PosixFileSystem::CreateIfMissing(const std::string& path) {
@@ -458,6 +475,11 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
     ::close(fd);
   }
   return std::make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::string TemporaryFilesDirectory() {
+  const char* tmpdir = ::getenv("TMPDIR");
+  return tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
 }
 
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {

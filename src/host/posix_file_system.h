@@ -34,6 +34,7 @@ class PosixFileSystem : public FileSystem {
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockExisting(const std::string& path,
@@ -46,6 +47,9 @@ class PosixFileSystem : public FileSystem {
 // Makes a new, empty directory with a unique name from prefix (a path that
 // ends in the name's start, e.g. "/tmp/zorvi-"); for tests and scratch work.
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
+
+// Where temporary files go: TMPDIR when it is an absolute path, else /tmp.
+std::string TemporaryFilesDirectory();
 
 // Removes path and everything below it, never following a symbolic link.
 std::error_code RemoveTree(const std::string& path);

@@ -23,6 +23,13 @@ LocalTime SystemClock::Now() {
   return result;
 }
 
+int SystemClock::UtcOffsetMinutes() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
 std::int64_t SystemClock::MonotonicMilliseconds() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC, &now);

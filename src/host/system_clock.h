@@ -13,6 +13,7 @@ class SystemClock : public Clock {
  public:
   LocalTime Now() override;
   std::int64_t MonotonicMilliseconds() override;
+  int UtcOffsetMinutes() override;
 };
 
 }  // namespace zorvi

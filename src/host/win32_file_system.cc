@@ -214,9 +214,12 @@ OVERLAPPED LockedByte() {
 }
 
 // LockFileEx without waiting: errc::resource_unavailable_try_again when held.
-std::error_code LockNow(HANDLE handle) {
+// Locks the lock byte without waiting, alone or shared with other shared
+// locks.
+std::error_code LockNow(HANDLE handle, bool shared = false) {
   OVERLAPPED at = LockedByte();
-  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  if (LockFileEx(handle, flags, 0, 1, 0, &at)) {
     return {};
   }
   const DWORD code = GetLastError();
@@ -528,6 +531,9 @@ std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
   const std::wstring wide = WidePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  // A folder's read-only attribute does not keep new files out; its security
+  // decides when a file is made in it.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
   if (attributes & FILE_ATTRIBUTE_READONLY) return make_error_code(std::errc::permission_denied);
   // Replacing needs the right to write and to delete the file; a program
   // that holds it open without sharing those refuses this open.
@@ -639,15 +645,31 @@ std::error_code Win32FileSystem::CreateLocked(const std::string& path,
   return {};
 }
 
-std::error_code Win32FileSystem::TryLockExisting(const std::string& path,
-                                                 std::unique_ptr<FileLock>* lock) {
+namespace {
+
+// A lock on an existing file, never creating it or following a link; it
+// never deletes the file.
+std::error_code LockExisting(const std::string& path, bool shared,
+                             std::unique_ptr<FileLock>* lock) {
   std::error_code error;
   Handle handle(OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error));
   if (error) return error;
-  if (std::error_code locked = LockNow(handle.get())) return locked;
+  if (std::error_code locked = LockNow(handle.get(), shared)) return locked;
   *lock = std::make_unique<Win32FileLock>(handle.Release(), false);
   return {};
+}
+
+}  // namespace
+
+std::error_code Win32FileSystem::TryLockExisting(const std::string& path,
+                                                 std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, false, lock);
+}
+
+std::error_code Win32FileSystem::TryLockShared(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
+  return LockExisting(path, true, lock);
 }
 
 std::error_code Win32FileSystem::CopyModeAndGroup(const std::string&, const FileInfo&) {
@@ -696,6 +718,17 @@ std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_pt
     }
   }
   return make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::string TemporaryFilesDirectory() {
+  wchar_t wide[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
+  std::string path;
+  if (length == 0 || length > MAX_PATH || !NarrowPath(std::wstring_view(wide, length), &path)) {
+    return ".";
+  }
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return path;
 }
 
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path) {

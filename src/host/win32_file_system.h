@@ -57,6 +57,7 @@ class Win32FileSystem : public FileSystem {
   // The lock is held on a second handle of the new file.
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
+  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockExisting(const std::string& path,
                                   std::unique_ptr<FileLock>* lock) override;
   // A symbolic link or a junction is kSymbolicLink; a device name is there as
@@ -75,6 +76,10 @@ std::error_code ErrorFromWin32(unsigned long code);
 // Makes a new, empty directory with a unique name from prefix (a path that
 // ends in the name's start); for tests and scratch work.
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
+
+// Where temporary files go: the user's temporary folder (GetTempPathW),
+// without its last separator.
+std::string TemporaryFilesDirectory();
 
 // Removes path and everything below it, read-only files included, never
 // following a junction or symbolic link.

@@ -19,6 +19,27 @@ LocalTime SystemClock::Now() {
   return result;
 }
 
+int SystemClock::UtcOffsetMinutes() {
+  SYSTEMTIME utc;
+  SYSTEMTIME local;
+  GetSystemTime(&utc);
+  FILETIME utc_file;
+  FILETIME local_file;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+      !SystemTimeToFileTime(&utc, &utc_file) || !SystemTimeToFileTime(&local, &local_file)) {
+    return 0;
+  }
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+  };
+  // File times count 100 ns; the offset is whole minutes.
+  constexpr std::int64_t kTicksPerMinute = 600'000'000;
+  const std::int64_t difference = ticks(local_file) - ticks(utc_file);
+  return static_cast<int>((difference + (difference < 0 ? -1 : 1) * kTicksPerMinute / 2) /
+                          kTicksPerMinute);
+}
+
 std::int64_t SystemClock::MonotonicMilliseconds() {
   return static_cast<std::int64_t>(GetTickCount64());
 }

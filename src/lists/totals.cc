@@ -3,6 +3,7 @@
 #include "lists/totals.h"
 
 #include "dosfs/channel_plan.h"
+#include "lists/body_anomalies.h"
 #include "lists/body_scanner.h"
 #include "screen/screens.h"
 
@@ -36,7 +37,7 @@ void AddEntry(ListTotals& totals, std::string_view entry_line) {
 }
 
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
-                          ListTotals& totals) {
+                          ListTotals& totals, BodyAnomalyScanner* anomalies) {
   channels.OpenInput(kBackupChannel, backup_path, "backup list");
   ActivityMarks(console, Activity::kReading);
 
@@ -44,6 +45,7 @@ BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view
   bool other_text = false;  // a line before the body that is neither blank nor old header
   BodyScanner scanner;
   auto count = [&](std::string_view line, LineRole role) {
+    if (anomalies != nullptr) anomalies->Add(line, role);
     switch (role) {
       case LineRole::kEarlierHeader:
         break;

@@ -13,6 +13,8 @@
 
 namespace zorvi {
 
+class BodyAnomalyScanner;
+
 // In the order the header takes them. File counts are single-precision, as
 // the header prints them; byte totals are 64-bit, since a status of more than
 // 2 GiB of files is ordinary.
@@ -43,9 +45,10 @@ struct BackupVerdict {
 // list that holds lines but no entry line (beside an earlier header and
 // blank lines), and for one in which other bytes than Ctrl-Z, CR and LF
 // follow a Ctrl-Z: rewriting either would lose its lines. An empty backup
-// list is rewritten, as a header with zero totals.
+// list is rewritten, as a header with zero totals. When anomalies is given,
+// it is fed every line with the role the body scanner gave it.
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
-                          ListTotals& totals);
+                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr);
 
 }  // namespace zorvi
 

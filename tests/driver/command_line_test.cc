@@ -92,6 +92,12 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
       {{"--drive=1:=/srv", "ZORVI.CFG"}, "zorvi: --drive needs a drive letter A to Z, not '1'"},
       {{"--drive", "C:=/srv/bbs", "--drive", "c:=/srv/cdrom", "ZORVI.CFG"},
        "zorvi: drive C: is given more than once"},
+      {{"--report", "-", "ZORVI.CFG"},
+       "zorvi: --report - (standard output) needs --check; give a run a file"},
+      {{"ZORVI.CFG", "--report"}, "zorvi: --report needs a file, for example --report run.json"},
+      {{"--report=", "--check", "ZORVI.CFG"},
+       "zorvi: --report needs a file, for example --report=run.json"},
+      {{"--check"}, "zorvi: no configuration file given"},
       {{"ZORVI.CFG", "--html"},
        "zorvi: --html needs a directory for the web pages, for example --html /srv/www/files"},
       {{"--html=", "ZORVI.CFG"},
@@ -109,6 +115,29 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
     EXPECT_EQ(startup.status, 2);
     EXPECT_EQ(startup.out, "");
     EXPECT_EQ(startup.err, (std::vector<std::string>{c.reason, UsageLine()}));
+  }
+}
+
+TEST_F(PrepareRunTest, CheckAndReportAreTakenInAnyOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool check;
+    std::string report;
+  };
+  const Case cases[] = {
+      {{"ZORVI.CFG"}, false, ""},
+      {{"--check", "ZORVI.CFG"}, true, ""},
+      {{"ZORVI.CFG", "--report", "run.json"}, false, "run.json"},
+      {{"--report=/var/log/zorvi.json", "ZORVI.CFG"}, false, "/var/log/zorvi.json"},
+      {{"--report", "-", "--check", "ZORVI.CFG"}, true, "-"},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    ASSERT_TRUE(startup.run) << startup.err.front();
+    EXPECT_EQ(startup.line.check, c.check);
+    EXPECT_EQ(startup.line.report_path, c.report);
+    EXPECT_EQ(startup.line.config_path, "ZORVI.CFG");
   }
 }
 

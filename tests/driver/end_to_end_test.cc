@@ -176,8 +176,10 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   BoardDir board;
   ProcessResult help = board.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("usage: zorvi [--drive L:=DIR]... [--no-screen] CONFIG" + HostLineEnd()))
+  EXPECT_TRUE(help.out.starts_with(
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
+      "CONFIG" +
+      HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
 

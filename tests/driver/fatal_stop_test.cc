@@ -111,5 +111,15 @@ TEST_F(FatalStopTest, ShowsTheErrorLineWhileThePromptWaits) {
   }
 }
 
+TEST_F(FatalStopTest, ACheckNeverWaitsForAKey) {
+  CapturedStreams terminal(true);
+  StopOutput output{terminal, nullptr, nullptr, nullptr};
+  output.may_prompt = false;
+  FatalStop(RunError(ErrorCode::kFileNotFound, {}, "x"), channels_, output);
+  BreakStop(channels_, output);
+  EXPECT_EQ(terminal.key_waits(), 0);
+  EXPECT_EQ(terminal.out().find("Hit any key"), std::string::npos) << terminal.out();
+}
+
 }  // namespace
 }  // namespace zorvi

@@ -237,6 +237,30 @@ TEST_F(PosixFileSystemTest, ALockInADirectoryWithoutWriteAccessGivesTheRealReaso
   }
 }
 
+TEST_F(PosixFileSystemTest, SharedLockNeedsTheFileAndExcludesOnlyALockHeldAlone) {
+  const std::string path = dir_.Path("zorvi.lck");
+  std::unique_ptr<FileLock> shared;
+  EXPECT_EQ(fs_.TryLockShared(path, &shared), std::errc::no_such_file_or_directory);
+  FileInfo info;
+  EXPECT_EQ(fs_.Stat(path, &info), std::errc::no_such_file_or_directory);  // not created
+
+  std::unique_ptr<FileLock> alone;
+  ASSERT_FALSE(fs_.TryLock(path, &alone));
+  EXPECT_EQ(fs_.TryLockShared(path, &shared), std::errc::resource_unavailable_try_again);
+  alone.reset();
+
+  ASSERT_FALSE(fs_.CreateIfMissing(path));
+  ASSERT_FALSE(fs_.TryLockShared(path, &shared));
+  std::unique_ptr<FileLock> other_shared;
+  EXPECT_FALSE(fs_.TryLockShared(path, &other_shared));
+  EXPECT_EQ(fs_.TryLock(path, &alone), std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(fs_.TryLockExisting(path, &alone), std::errc::resource_unavailable_try_again);
+  shared.reset();
+  other_shared.reset();
+  EXPECT_FALSE(fs_.TryLockExisting(path, &alone));
+  EXPECT_FALSE(fs_.Stat(path, &info));  // a shared lock never removes its file
+}
+
 TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {
   std::unique_ptr<WritableFile> file;
   if (fs_.OpenForWriting("/dev/full", false, &file)) GTEST_SKIP() << "no /dev/full";

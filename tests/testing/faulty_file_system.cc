@@ -206,6 +206,12 @@ std::error_code FaultyFileSystem::TryLock(const std::string& path,
   return base_.TryLock(path, lock);
 }
 
+std::error_code FaultyFileSystem::TryLockShared(const std::string& path,
+                                                std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
+  return base_.TryLockShared(path, lock);
+}
+
 std::error_code FaultyFileSystem::CreateLocked(const std::string& path,
                                                std::unique_ptr<WritableFile>* file,
                                                std::unique_ptr<FileLock>* lock) {

@@ -104,9 +104,12 @@ class MemoryFileSystem::Writer : public WritableFile {
 // when it is released.
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path)
-      : fs_(fs), inode_(inode), remove_path_(std::move(remove_path)) {
-    fs_->locked_->insert(std::to_string(inode_));
+  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path, bool shared = false)
+      : fs_(fs),
+        inode_(inode),
+        remove_path_(std::move(remove_path)),
+        key_((shared ? "s" : "") + std::to_string(inode)) {
+    fs_->locked_->insert(key_);
   }
   ~Lock() override {
     if (!remove_path_.empty()) {
@@ -118,18 +121,19 @@ class MemoryFileSystem::Lock : public FileLock {
         parent->children.erase(parts.back());
       }
     }
-    fs_->locked_->erase(std::to_string(inode_));
+    fs_->locked_->erase(fs_->locked_->find(key_));
   }
 
  private:
   MemoryFileSystem* fs_;
   std::uint64_t inode_;
   std::string remove_path_;
+  std::string key_;
 };
 
 MemoryFileSystem::MemoryFileSystem()
     : root_(std::make_shared<Node>()),
-      locked_(std::make_shared<std::set<std::string>>()),
+      locked_(std::make_shared<std::multiset<std::string>>()),
       open_handles_(std::make_shared<int>(0)),
       read_calls_(std::make_shared<int>(0)) {
   root_->is_directory = true;
@@ -462,10 +466,22 @@ std::error_code MemoryFileSystem::TryLock(const std::string& path,
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(full), &node)) return error;
   if (node->is_directory) return Error(std::errc::is_a_directory);
-  if (locked_->count(std::to_string(node->inode))) {
-    return Error(std::errc::resource_unavailable_try_again);
-  }
+  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
   *lock = std::make_unique<Lock>(this, node->inode, full);
+  return {};
+}
+
+bool MemoryFileSystem::MayLock(std::uint64_t inode, bool shared) const {
+  const std::string key = std::to_string(inode);
+  return locked_->count(key) == 0 && (shared || locked_->count("s" + key) == 0);
+}
+
+std::error_code MemoryFileSystem::TryLockShared(const std::string& path,
+                                                std::unique_ptr<FileLock>* lock) {
+  std::shared_ptr<Node> node;
+  if (std::error_code error = Find(Split(path), &node)) return error;
+  if (!MayLock(node->inode, true)) return Error(std::errc::resource_unavailable_try_again);
+  *lock = std::make_unique<Lock>(this, node->inode, std::string(), true);
   return {};
 }
 
@@ -483,9 +499,7 @@ std::error_code MemoryFileSystem::TryLockExisting(const std::string& path,
                                                   std::unique_ptr<FileLock>* lock) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
-  if (locked_->count(std::to_string(node->inode))) {
-    return Error(std::errc::resource_unavailable_try_again);
-  }
+  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
   *lock = std::make_unique<Lock>(this, node->inode, std::string());
   return {};
 }

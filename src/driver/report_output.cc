@@ -1,0 +1,91 @@
+// Printing a check and writing a report file.
+#include "driver/report_output.h"
+
+#include "dosfs/output_file.h"
+#include "driver/exit_status.h"
+#include "report/check_text.h"
+#include "report/report_json.h"
+
+namespace zorvi {
+namespace {
+
+// The report file's host path: relative paths belong to the current
+// directory, and a symbolic link keeps pointing where it did.
+std::string ReportTarget(FileSystem& fs, const std::string& path) {
+  std::string target;
+  if (fs.MakeAbsolute(path, &target)) target = path;
+  std::string real;
+  if (!fs.RealPath(target, &real)) return real;
+  return target;
+}
+
+// The board's file that the report would replace, or empty: a report path
+// mistyped as a list's must not wipe the list out.
+std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::string& target) {
+  if (ReportTarget(fs, report.config_path) == target) return report.config_path;
+  for (const AreaReport& area : report.areas) {
+    if (area.index_host_path == target) return area.index_path;
+    for (const ListReport& list : area.lists) {
+      if (list.host_path == target) return list.dos_path;
+      if (list.backup_host_path == target) return list.dos_path + ".BAK";
+      if (list.colour_host_path == target) return list.dos_path + "G";
+    }
+  }
+  return "";
+}
+
+// Whether an existing file at target may be replaced by a report: only an
+// empty file or an earlier report, so that a report path mistyped as any
+// other file (one the run never reached, say) loses nothing.
+bool MayReplace(FileSystem& fs, const std::string& target) {
+  FileInfo info;
+  if (fs.Stat(target, &info)) return true;  // nothing there yet
+  if (info.is_directory) return true;       // the write itself says why not
+  if (info.size == 0) return true;
+  constexpr std::string_view kReportStart = "{\n  \"format\": ";
+  std::unique_ptr<ReadableFile> file;
+  std::string start(kReportStart.size(), '\0');
+  std::size_t read = 0;
+  if (fs.OpenForReading(target, &file) || file->Read(start.data(), start.size(), &read)) {
+    return false;
+  }
+  return std::string_view(start).substr(0, read) == kReportStart;
+}
+
+std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
+                           const std::string& text) {
+  DosPaths paths(fs, drives);
+  OutputFile file(paths, target);
+  if (std::error_code error = file.Open()) return error;
+  if (std::error_code error = file.Write(text)) return error;
+  return file.Commit();
+}
+
+}  // namespace
+
+int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
+  if (!run.report) return status;
+  if (run.check && report_path != "-") run.host.streams.Out(CheckText(*run.report));
+  if (report_path.empty()) return status;
+  const std::string json = ReportJson(*run.report);
+  if (report_path == "-") {
+    run.host.streams.Out(json);
+    return status;
+  }
+  const std::string target = ReportTarget(fs, report_path);
+  std::string why;
+  if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
+    why = "it is the board's file " + board_file;
+  } else if (!MayReplace(fs, target)) {
+    why = "a file is there that is no report; it is kept";
+  } else if (std::error_code error = WriteWhole(fs, run.drives, target, json)) {
+    why = HostReason(error);
+  } else {
+    return status;
+  }
+  run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
+                       "): " + why);
+  return status == kExitNormal || status == kExitListsUntouched ? kExitFatal : status;
+}
+
+}  // namespace zorvi

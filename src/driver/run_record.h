@@ -1,0 +1,31 @@
+// What the driver records of a run for its report and for a check's
+// printout, at the steps a run takes anyway. Every call does nothing when
+// the run keeps no report.
+#ifndef ZORVI_DRIVER_RUN_RECORD_H_
+#define ZORVI_DRIVER_RUN_RECORD_H_
+
+#include <string_view>
+
+#include "driver/run.h"
+#include "report/run_report.h"
+
+namespace zorvi {
+
+// At the start: the run's own fields.
+void RecordStart(Run& run);
+// Once the configuration is read.
+void RecordSite(Run& run);
+// For each selected area, before its lists.
+void RecordArea(Run& run);
+// Before a list is looked at: its paths and its size; starts its clock.
+void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
+// After the list, with what became of it. A regenerated list has the totals
+// its header shows; the sizes of the new lists are taken.
+void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {},
+                   const ListTotals& totals = {});
+// At the end, however the run ended.
+void RecordEnd(Run& run, int exit_status);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_DRIVER_RUN_RECORD_H_

@@ -1,0 +1,27 @@
+// The report of a run or a check as a JSON document (format 1; the fields
+// are described in docs/report.md). Readers must ignore fields they do not
+// know: a later format number only adds fields.
+#ifndef ZORVI_REPORT_REPORT_JSON_H_
+#define ZORVI_REPORT_REPORT_JSON_H_
+
+#include <string>
+#include <string_view>
+
+#include "report/run_report.h"
+
+namespace zorvi {
+
+inline constexpr int kReportFormat = 1;
+
+// The whole document, indented, ending with a line end. Always valid UTF-8
+// and valid JSON, whatever bytes the board's texts hold.
+std::string ReportJson(const RunReport& report);
+
+// The names the document gives to the reasons an entry-like line is not
+// counted and to the header states.
+std::string_view UncountedReasonName(UncountedReason reason);
+std::string_view HeaderStateName(HeaderState state);
+
+}  // namespace zorvi
+
+#endif  // ZORVI_REPORT_REPORT_JSON_H_

@@ -1,0 +1,146 @@
+// The JSON document of a run: always valid, and every text survives.
+#include "report/report_json.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace zorvi {
+namespace {
+
+using nlohmann::json;
+using std::string_literals::operator""s;
+
+RunReport SampleReport() {
+  RunReport report;
+  report.version = "2.1";
+  report.started = {{1991, 3, 7, 21, 4, 55, 0}, 60};
+  report.ended = {{1991, 3, 7, 21, 5, 1, 0}, 60};
+  report.config_path = "ZORVI.CFG";
+  report.site_name = "Example Board";
+  report.drives = {{'C', "/srv/bbs"}};
+  report.exit_status = 3;
+
+  AreaReport area;
+  area.number = 2;
+  area.name = "Utilities";
+  area.index_path = "C:\\FILES\\UTILS\\DIR.IDX";
+  area.index_host_path = "/srv/bbs/Files/Utils/DIR.IDX";
+
+  ListReport regenerated;
+  regenerated.dos_path = "C:\\FILES\\UTILS\\UTILS";
+  regenerated.host_path = "/srv/bbs/Files/Utils/UTILS";
+  regenerated.description = "Utilities";
+  regenerated.outcome = ListOutcome::kRegenerated;
+  regenerated.totals.online_files = 12;
+  regenerated.totals.online_bytes = 5'000'000'000;  // past 32 bits
+  regenerated.totals.deleted_files = 1;
+  regenerated.totals.deleted_bytes = 1024;
+  regenerated.bytes_before = 2000;
+  regenerated.bytes_after = 2300;
+  regenerated.colour_bytes_after = 2900;
+  regenerated.lines_read = 40;
+  regenerated.elapsed_milliseconds = 7;
+  BodyAnomalies found;
+  found.header = HeaderState::kStale;
+  found.earlier_header_lines = 14;
+  found.dropped.Add(3);
+  found.uncounted_count = 1;
+  found.uncounted.push_back({30, UncountedReason::kDigitInColumn22, false});
+  regenerated.anomalies = found;
+  area.lists.push_back(regenerated);
+
+  ListReport missing;
+  missing.dos_path = "C:\\FILES\\UTILS\\ARCHIVE";
+  missing.host_path = "/srv/bbs/Files/Utils/ARCHIVE";
+  missing.description = "Archive";
+  missing.outcome = ListOutcome::kMissing;
+  area.lists.push_back(missing);
+
+  ListReport untouched;
+  untouched.dos_path = "C:\\UP\\UPLOADS";
+  untouched.description = "Utilities Recent Uploads";
+  untouched.uploads_list = true;
+  untouched.outcome = ListOutcome::kUntouched;
+  untouched.reason = "cannot open 'C:\\UP\\UPLOADS': permission denied";
+  untouched.collisions = {"its colour list is the list C:\\UP\\UPLOADSG of area 2"};
+  area.lists.push_back(untouched);
+  report.areas.push_back(area);
+  return report;
+}
+
+TEST(ReportJsonTest, DocumentHoldsTheRunAreaAndListFields) {
+  const json doc = json::parse(ReportJson(SampleReport()));
+  EXPECT_EQ(doc["format"], 1);
+  EXPECT_EQ(doc["program"], "zorvi");
+  EXPECT_EQ(doc["version"], "2.1");
+  EXPECT_EQ(doc["mode"], "run");
+  EXPECT_EQ(doc["started"], "1991-03-07T21:04:55+01:00");
+  EXPECT_EQ(doc["ended"], "1991-03-07T21:05:01+01:00");
+  EXPECT_EQ(doc["config_path"], "ZORVI.CFG");
+  EXPECT_EQ(doc["drives"], json::parse(R"([{"drive": "C:", "directory": "/srv/bbs"}])"));
+  EXPECT_EQ(doc["exit_status"], 3);
+  EXPECT_EQ(doc["interrupted"], false);
+  EXPECT_TRUE(doc["stop"].is_null());
+
+  const json& area = doc["areas"][0];
+  EXPECT_EQ(area["number"], 2);
+  EXPECT_EQ(area["index_path"], "C:\\FILES\\UTILS\\DIR.IDX");
+  ASSERT_EQ(area["lists"].size(), 3u);
+
+  const json& list = area["lists"][0];
+  EXPECT_EQ(list["outcome"], "regenerated");
+  EXPECT_TRUE(list["reason"].is_null());
+  EXPECT_EQ(list["totals"], json::parse(R"({"online": {"files": 12, "bytes": 5000000000},
+      "offline": {"files": 0, "bytes": 0}, "deleted": {"files": 1, "bytes": 1024}})"));
+  EXPECT_EQ(list["bytes_before"], 2000);
+  EXPECT_EQ(list["bytes_after"], 2300);
+  EXPECT_EQ(list["colour_bytes_after"], 2900);
+  EXPECT_EQ(list["lines_read"], 40);
+  EXPECT_EQ(list["elapsed_ms"], 7);
+  const json& found = list["anomalies"];
+  EXPECT_EQ(found["header"], "stale");
+  EXPECT_EQ(found["dropped_lines"], json::parse(R"({"count": 1, "first": [3]})"));
+  EXPECT_EQ(found["short_lines"], json::parse(R"({"count": 0, "first": []})"));
+  EXPECT_EQ(found["uncounted_entries"], json::parse(R"({"count": 1, "first": [
+      {"line": 30, "reason": "digit-in-column-22", "dropped": false}]})"));
+
+  const json& missing = area["lists"][1];
+  EXPECT_EQ(missing["outcome"], "missing");
+  EXPECT_TRUE(missing["bytes_before"].is_null());
+  EXPECT_TRUE(missing["anomalies"].is_null());
+
+  const json& untouched = area["lists"][2];
+  EXPECT_EQ(untouched["outcome"], "untouched");
+  EXPECT_EQ(untouched["uploads_list"], true);
+  EXPECT_TRUE(untouched["host_path"].is_null());
+  EXPECT_EQ(untouched["reason"], "cannot open 'C:\\UP\\UPLOADS': permission denied");
+  EXPECT_EQ(untouched["collisions"][0], "its colour list is the list C:\\UP\\UPLOADSG of area 2");
+}
+
+TEST(ReportJsonTest, HostileBoardTextsStayValidAndSurvive) {
+  RunReport report = SampleReport();
+  // Box characters, a double quote, a back-slash, control bytes, DEL, NUL.
+  report.site_name = "\xC9\xCD\xBB \"Joe's\" C:\\BBS \x01\x1B[2J\x7F\x00 \xDB"s;
+  report.areas[0].name = "\x1A\r\nArea";
+  report.areas[0].lists[0].description = std::string(1, '\0');
+  report.config_path = "/srv/\xC9.CFG";  // a host path that is not UTF-8
+  report.stop = StopReport{"Input past end of file in module ZORVI21  at address 0106:0003",
+                           "reading 'C:\\A\"B'"};
+  const std::string text = ReportJson(report);
+
+  for (unsigned char c : text) {
+    EXPECT_TRUE(c >= 0x20 || c == '\n') << "bare control byte " << int(c);
+    EXPECT_NE(c, 0x7F) << "bare DEL";
+  }
+  const json doc = json::parse(text);  // throws on invalid JSON or UTF-8
+  EXPECT_EQ(doc["site_name"], "╔═╗ \"Joe's\" C:\\BBS \x01\x1B[2J\x7F\x00 █"s);
+  EXPECT_EQ(doc["areas"][0]["name"], "\x1A\r\nArea");
+  EXPECT_EQ(doc["areas"][0]["lists"][0]["description"], std::string(1, '\0'));
+  EXPECT_EQ(doc["config_path"], "/srv/╔.CFG");
+  EXPECT_EQ(doc["stop"]["detail"], "reading 'C:\\A\"B'");
+}
+
+}  // namespace
+}  // namespace zorvi
