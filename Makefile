@@ -3,14 +3,17 @@
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
 # `make bench` builds the benchmarks and times whole runs against the floor of
 # moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
-# `make test-browser` checks the sample board's web pages in headless Chromium.
-# `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64, and
-# `make test-windows` runs its tests under Wine.
+# `make test-browser` checks the sample board's web pages in headless Chromium,
+# `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64,
+# `make test-windows` runs its tests under Wine, and
+# `make install` installs zorvi and its manual page under PREFIX (below DESTDIR).
 BUILD ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows install
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +30,9 @@ test: all
 test-browser: all
 	@tools/install-deps browser
 	tools/browser-test $(BUILD)
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 demo: all
 	@tools/demo $(BUILD)

@@ -30,7 +30,8 @@ struct FuzzRun {
   // then, as the fatal stop does.
   bool Regenerate(bool uploads_list) {
     try {
-      RegenerateList(run, ListJob{"LIST", "Utilities"}, uploads_list);
+      RegenerateList(run, ListJob{"LIST", "Utilities", "list 1 of the directory index DIR.IDX"},
+                     uploads_list);
       run.channels.CloseAll();
       return true;
     } catch (const RunError&) {

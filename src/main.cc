@@ -2,6 +2,7 @@
 //
 // This file only builds the host's services, hands the command line to
 // PrepareRun and the run to RunDriver, and gives the terminal back.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +53,13 @@ int main(int argc, char** argv) {
   // While the screen is shown, lines for standard error wait until the
   // terminal is given back, so they never garble it.
   zorvi::HeldErrorStreams held(streams);
-  // A check shows no screen.
+  // A check shows no screen; NO_COLOR, when set and not empty, asks for a
+  // screen without colour.
+  const char* no_color = std::getenv("NO_COLOR");
   std::unique_ptr<zorvi::Display> display;
-  if (!line.check) display = zorvi::OpenTerminalDisplay(clock);
+  if (!line.check && !line.no_screen) {
+    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0');
+  }
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 

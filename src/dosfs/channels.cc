@@ -67,6 +67,12 @@ ErrorCode ErrorForCreating(std::error_code error) {
   return ErrorForHost(error);
 }
 
+// Creating a file: a missing entry is its directory.
+std::string ReasonForCreating(std::error_code error) {
+  if (Is(error, std::errc::no_such_file_or_directory)) return "no such directory";
+  return HostReason(error);
+}
+
 // Moving the new file over its target.
 ErrorCode ErrorForReplacing(std::error_code error) {
   if (Is(error, std::errc::no_such_file_or_directory)) return ErrorCode::kPathFileAccessError;
@@ -149,21 +155,36 @@ void Channels::CheckFree(int channel, ErrorSite site, std::string_view path,
   }
 }
 
+void Channels::FailOpen(ErrorCode code, ErrorSite site, std::string detail, std::string_view dos,
+                        PathKind kind, std::string_view origin) {
+  if (!origin.empty()) detail += "; read as " + std::string(origin);
+  const bool not_found = code == ErrorCode::kFileNotFound || code == ErrorCode::kPathNotFound;
+  if (not_found && kind == PathKind::kDos && dos.size() >= 2 && dos[1] == ':') {
+    if (std::string mapping = paths_.DriveMapping(dos[0]); !mapping.empty()) {
+      detail += "; " + mapping;
+    }
+  }
+  Raise(code, site, std::move(detail));
+}
+
 ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
-                                      std::string_view what) {
+                                      std::string_view what, std::string_view origin) {
   if (path.empty()) {
-    Raise(ErrorCode::kBadFileNameOrNumber, site,
-          "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty");
+    FailOpen(ErrorCode::kBadFileNameOrNumber, site,
+             "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty", "",
+             kind, origin);
   }
   ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
   if (resolved.error != ErrorCode::kNone) {
     std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
-    Raise(resolved.error, site,
-          Detail("open", Describe(what, dos, resolved.host), resolved.reason));
+    FailOpen(resolved.error, site,
+             Detail("open", Describe(what, dos, resolved.host), resolved.reason), dos, kind,
+             origin);
   }
   if (resolved.exists && resolved.is_directory) {
-    Raise(ErrorCode::kPathFileAccessError, site,
-          Detail("open", Describe(what, resolved.dos, resolved.host), "it is a directory"));
+    FailOpen(ErrorCode::kPathFileAccessError, site,
+             Detail("open", Describe(what, resolved.dos, resolved.host), "it is a directory"),
+             resolved.dos, kind, origin);
   }
   return resolved;
 }
@@ -178,16 +199,18 @@ void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::st
   Raise(code, site, std::move(detail));
 }
 
-void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind) {
+void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind,
+                         std::string_view origin) {
   ErrorSite site = Site(Operation::kOpenInput, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, kind, site, what);
+  ResolvedPath resolved = ResolveForOpen(path, kind, site, what, origin);
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
     if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
-    Raise(ErrorForOpening(error), site,
-          Detail("open", Describe(what, resolved.dos, resolved.host),
-                 OpenFailureWords(paths_.fs(), resolved.host, error)));
+    FailOpen(ErrorForOpening(error), site,
+             Detail("open", Describe(what, resolved.dos, resolved.host),
+                    OpenFailureWords(paths_.fs(), resolved.host, error)),
+             resolved.dos, kind, origin);
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kInput;
@@ -198,10 +221,11 @@ void Channels::OpenInput(int channel, std::string_view path, std::string_view wh
   channels_[channel] = std::move(open);
 }
 
-void Channels::OpenOutput(int channel, std::string_view path, std::string_view what) {
+void Channels::OpenOutput(int channel, std::string_view path, std::string_view what,
+                          std::string_view origin) {
   ErrorSite site = Site(Operation::kOpenOutput, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what);
+  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
   std::string described = Describe(what, resolved.dos, resolved.host);
   for (int other = 1; other <= kMaxChannel; ++other) {
     if (channels_[other] && channels_[other]->host == resolved.host) {
@@ -213,11 +237,13 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
                                              holding_ ? new_like_ : std::optional<FileInfo>());
   if (std::error_code error = output->Open()) {
     if (output->failed_step() == OutputFile::Step::kCreate) {
-      Raise(ErrorForCreating(error), site,
-            Detail("create", described,
-                   "cannot make " + output->temporary_path() + ": " + HostReason(error)));
+      FailOpen(ErrorForCreating(error), site,
+               Detail("create", described,
+                      "cannot make " + output->temporary_path() + ": " + ReasonForCreating(error)),
+               resolved.dos, PathKind::kDos, origin);
     }
-    Raise(ErrorForHost(error), site, Detail("create", described, HostReason(error)));
+    FailOpen(ErrorForHost(error), site, Detail("create", described, HostReason(error)),
+             resolved.dos, PathKind::kDos, origin);
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kOutput;
@@ -229,10 +255,10 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
 }
 
 void Channels::OpenRecords(int channel, std::string_view path, int record_length,
-                           std::string_view what) {
+                           std::string_view what, std::string_view origin) {
   ErrorSite site = Site(Operation::kOpenRecords, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what);
+  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
   std::string described = Describe(what, resolved.dos, resolved.host);
   if (record_length < 1) {
     Raise(ErrorCode::kIllegalFunctionCall, site,
@@ -241,15 +267,17 @@ void Channels::OpenRecords(int channel, std::string_view path, int record_length
   }
   if (!resolved.exists) {
     if (std::error_code error = paths_.fs().CreateIfMissing(resolved.host)) {
-      Raise(ErrorForCreating(error), site, Detail("create", described, HostReason(error)));
+      FailOpen(ErrorForCreating(error), site, Detail("create", described, ReasonForCreating(error)),
+               resolved.dos, PathKind::kDos, origin);
     }
   }
   // Records are only read, so a read-only file serves as well.
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
     if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
-    Raise(ErrorForOpening(error), site,
-          Detail("open", described, OpenFailureWords(paths_.fs(), resolved.host, error)));
+    FailOpen(ErrorForOpening(error), site,
+             Detail("open", described, OpenFailureWords(paths_.fs(), resolved.host, error)),
+             resolved.dos, PathKind::kDos, origin);
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kRecords;
@@ -417,16 +445,29 @@ bool Channels::AtEnd(int channel) {
   return at_end;
 }
 
-bool Channels::DataAfterEndMark(int channel) {
-  ErrorSite site = Site(Operation::kAtEnd, channel);
-  Channel& open = Get(channel, Operation::kAtEnd);
+Channels::Channel& Channels::GetInput(int channel, Operation operation) const {
+  Channel& open = Get(channel, operation);
   if (open.mode != Channel::Mode::kInput) {
-    Raise(ErrorCode::kBadFileMode, site,
+    Raise(ErrorCode::kBadFileMode, Site(operation, channel),
           Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
   }
+  return open;
+}
+
+void Channels::SkipByteOrderMark(int channel) {
+  Channel& open = GetInput(channel, Operation::kReadItem);
+  if (std::error_code error = open.input->SkipByteOrderMark()) {
+    FailTransfer(channel, Site(Operation::kReadItem, channel), ErrorForHost(error), "read",
+                 HostReason(error));
+  }
+}
+
+bool Channels::DataAfterEndMark(int channel) {
+  Channel& open = GetInput(channel, Operation::kAtEnd);
   bool found = false;
   if (std::error_code error = open.input->DataAfterEndMark(&found)) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
+    FailTransfer(channel, Site(Operation::kAtEnd, channel), ErrorForHost(error), "read",
+                 HostReason(error));
   }
   return found;
 }

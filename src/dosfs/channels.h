@@ -47,11 +47,17 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // what names the file in detail lines: "area file", "backup list", ...
+  // what names the file in detail lines: "area file", "backup list", ...;
+  // origin, when given, says where the path was read ("the area file path,
+  // counted item 3 of ZORVI.CFG"). A failure to open names both, the host
+  // path that was tried and, when a DOS path is not found, its drive's
+  // mapping ("C: is /srv/bbs").
   void OpenInput(int channel, std::string_view path, std::string_view what,
-                 PathKind kind = PathKind::kDos);
-  void OpenOutput(int channel, std::string_view path, std::string_view what);
-  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what);
+                 PathKind kind = PathKind::kDos, std::string_view origin = {});
+  void OpenOutput(int channel, std::string_view path, std::string_view what,
+                  std::string_view origin = {});
+  void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what,
+                   std::string_view origin = {});
 
   RecordField DeclareField(int channel, int width);
   // The bytes now in the field's range, exactly as read.
@@ -63,6 +69,9 @@ class Channels {
   void ReadLine(int channel, std::string& line);
   std::string ReadItem(int channel);
   bool AtEnd(int channel);
+  // Right after OpenInput: a UTF-8 byte-order mark at the start of the file
+  // is not part of its first line or item.
+  void SkipByteOrderMark(int channel);
   // After the end of data was met at a Ctrl-Z: whether any byte other than
   // Ctrl-Z, CR and LF follows it in the file.
   bool DataAfterEndMark(int channel);
@@ -112,6 +121,8 @@ class Channels {
   // The open channel; "Bad file name or number" when it is outside 1 to 255
   // or not open.
   Channel& Get(int channel, Operation operation) const;
+  // The same for a channel open for input; else "Bad file mode".
+  Channel& GetInput(int channel, Operation operation) const;
   // Raises unless the channel lies in 1 to 255 and is closed.
   void CheckFree(int channel, ErrorSite site, std::string_view path, std::string_view what) const;
   // The text input of channel, checked as AtEnd checks it; null for a records
@@ -122,7 +133,11 @@ class Channels {
   [[noreturn]] void FailLineRead(int channel, Operation operation, std::error_code error,
                                  TextRead result);
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
-                              std::string_view what);
+                              std::string_view what, std::string_view origin);
+  // Raises an error of opening: detail, then where the path was read, then
+  // for a DOS path that is not found the mapping of its drive.
+  [[noreturn]] void FailOpen(ErrorCode code, ErrorSite site, std::string detail,
+                             std::string_view dos, PathKind kind, std::string_view origin);
   // Closes the channel and raises the error that a read or write met.
   [[noreturn]] void FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
                                  const std::string& reason);

@@ -314,6 +314,13 @@ std::string DosPaths::CheckCurrentDirectory() {
   return {};
 }
 
+std::string DosPaths::DriveMapping(char letter) {
+  SetUp();
+  auto found = drives_.find(letter);
+  if (found == drives_.end()) return "";
+  return std::string(1, letter) + ": is " + found->second.root;
+}
+
 char DosPaths::CurrentDrive() {
   SetUp();
   return current_drive_;
@@ -432,8 +439,12 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     }
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
       result->absent = true;
-      return fail(ErrorCode::kPathNotFound,
-                  "directory '" + DosText(letter, walked) + "' does not exist");
+      // The host path that was tried: the missing directory, then the rest
+      // of the path as it would be made.
+      std::string tried = Join(directory, name);
+      for (std::size_t j = i + 1; j < parts.size(); ++j) tried = Join(tried, parts[j].dos);
+      result->host = tried;
+      return fail(ErrorCode::kPathNotFound, "no such directory '" + DosText(letter, walked) + "'");
     }
     if (error) {
       return fail(ErrorForHost(error), "cannot look into " + directory + ": " + HostReason(error));
@@ -522,8 +533,9 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
         (!error && !last && !info.is_directory)) {
       result.error = ErrorCode::kPathNotFound;
-      result.reason = "directory " + directory + " does not exist";
-      result.host = directory;
+      result.reason = (error ? "no such directory " : "not a directory: ") + directory;
+      // The host path that was tried, the rest of it as given.
+      result.host = start < host_path.size() ? Join(directory, host_path.substr(start)) : directory;
       return result;
     }
     if (error) {

@@ -70,6 +70,10 @@ class DosPaths {
   // the driver to report before the run starts.
   std::string CheckCurrentDirectory();
 
+  // "C: is /srv/bbs": the host directory of a drive, for a detail line;
+  // empty for a drive that is not mapped.
+  std::string DriveMapping(char letter);
+
   // The current drive letter, 0 when the current directory lies on no drive.
   char CurrentDrive();
 

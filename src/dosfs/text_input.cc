@@ -65,6 +65,15 @@ std::error_code TextInput::Fill() {
   return {};
 }
 
+std::error_code TextInput::SkipByteOrderMark() {
+  if (ended_ || position_ != 0) return {};
+  if (fill_ == 0) {
+    if (std::error_code error = Fill()) return error;
+  }
+  if (fill_ >= 3 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) position_ = 3;
+  return {};
+}
+
 std::error_code TextInput::Peek(int* byte) {
   *byte = -1;
   if (ended_) return {};

@@ -62,6 +62,9 @@ class TextInput {
   template <typename Each>
   std::size_t EachWholeLine(Each&& each);
   std::error_code ReadItem(std::string& item, TextRead* result);
+  // Before the first read: drops a UTF-8 byte-order mark (EF BB BF) at the
+  // very start of the file, which editors on Windows write.
+  std::error_code SkipByteOrderMark();
   // Whether the next read would find the end of data; consumes nothing.
   std::error_code AtEnd(bool* at_end) {
     if (!ended_ && position_ < fill_ && buffer_[position_] != '\x1A') {

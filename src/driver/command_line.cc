@@ -42,6 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.help = true;
     } else if (!options_done && argument == "--version") {
       line.version = true;
+    } else if (!options_done && argument == "--no-screen") {
+      line.no_screen = true;
     } else if (!options_done && argument == "--check") {
       line.check = true;
     } else if (!options_done && argument == "--report") {
@@ -168,7 +170,8 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] CONFIG";
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
+         "CONFIG";
 }
 
 std::string HelpText() {
@@ -183,6 +186,7 @@ std::string HelpText() {
          "  CONFIG          the configuration file, a host path\n"
          "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
          "                  without one, the current directory is the root of drive C:\n"
+         "  --no-screen     draw no screen, also on a terminal\n"
          "  --check         a dry run: prints what a run would do to each list and\n"
          "                  changes nothing; its exit status is the one the run would give\n"
          "  --report FILE   writes a JSON report of the run (or the check) to FILE;\n"
@@ -195,7 +199,8 @@ std::string HelpText() {
          "  --version       the version\n"
          "\n"
          "Exit status: 0 done, 1 stopped on an error, 2 bad command line, 3 done but a\n"
-         "list was left untouched, 75 another run holds the board, 130 interrupted.\n";
+         "list was left untouched, 75 another run holds the board, 130 interrupted.\n"
+         "With NO_COLOR set (not empty) the screen is drawn without colour.\n";
 }
 
 std::string VersionText() { return "zorvi " + std::string(kProgramVersion) + "\n"; }

@@ -1,8 +1,8 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] CONFIG, --html-of LISTG, --help, --version, and the checks of
-// the drives, the current directory and the pages' directory that come
-// before the run opens its screen. A mistake in any of them ends the process
-// with status 2 before anything is drawn.
+// [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
+// the checks of the drives, the current directory and the pages' directory
+// that come before the run opens its screen. A mistake in any of them ends
+// the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 
@@ -18,6 +18,8 @@ namespace zorvi {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  // Run without the screen, also on a terminal.
+  bool no_screen = false;
   DriveMap drives;
   // A dry run: what a run would do, and nothing changed.
   bool check = false;

@@ -6,6 +6,8 @@
 // away every output channel still open so that its target keeps its previous
 // content, and prompt for a key only when standard input and standard output
 // are both terminals. The detail line of the error goes to standard error.
+// Standard output that is not a terminal (a cron log) gets LF line ends, and
+// "*Break*" a line end of its own.
 #ifndef ZORVI_DRIVER_FATAL_STOP_H_
 #define ZORVI_DRIVER_FATAL_STOP_H_
 
@@ -34,6 +36,9 @@ struct StopOutput {
   std::function<void()> flush;
   // False for a check, which never waits for a key.
   bool may_prompt = true;
+  // Shows the standard-error line (with "zorvi: ") on the screen while the
+  // key prompt waits; may be empty.
+  std::function<void(std::string_view)> show_error = nullptr;
 };
 
 // Ends the run on an error; gives the exit status 1.

@@ -1,9 +1,18 @@
 // The run's values and its checkpoint.
 #include "driver/run.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace zorvi {
+namespace {
+
+// Where the standard-error line of a fatal stop shows while the key prompt
+// waits.
+constexpr int kErrorLineRow = 22;
+
+}  // namespace
 
 Run::Run(Host host_services, DriveMap drive_map, std::string config)
     : host(host_services),
@@ -33,6 +42,18 @@ StopOutput Run::Output() {
       host.streams.Out(text);
     }
   };
+  if (host.console_text) {
+    // Row 22, below the fatal-stop line and above the key prompt, in the
+    // colour of console text; cut to the row, the cursor left where it was.
+    output.show_error = [this](std::string_view line) {
+      const std::uint8_t attribute = Attribute(console.foreground(), console.background());
+      const std::size_t shown = std::min<std::size_t>(line.size(), kScreenColumns);
+      for (std::size_t i = 0; i < shown; ++i) {
+        console.Put(kErrorLineRow, static_cast<int>(i) + 1, static_cast<std::uint8_t>(line[i]),
+                    attribute);
+      }
+    };
+  }
   if (host.display != nullptr) output.flush = [this] { host.display->Flush(console.screen()); };
   // The report keeps the detail; a check shows it there and not on
   // standard error, and its line (in stop_text) with it.

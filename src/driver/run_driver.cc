@@ -38,7 +38,29 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
   if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
+  if (!job.origin.empty()) line += "; read as " + job.origin;
   run.Warn(line);
+}
+
+// "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
+// the current area's record was read. The area name is any line of the area
+// file: its control bytes (ESC and the like) are shown as "?", so that a line
+// for standard error cannot drive the terminal.
+std::string AreaLine(const SiteConfig& site, int number, const AreaRecord& area, int line) {
+  std::string name(TrimRight(area.area_name));
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return "area " + std::to_string(number) + " (" + name + ", line " + std::to_string(line) +
+         " of its record in " + site.area_file_path + ")";
+}
+
+std::string AreaLine(const Run& run, int line) {
+  return AreaLine(run.site, static_cast<int>(run.area_number), run.area, line);
+}
+
+std::string AreaFileOrigin(const Run& run) {
+  return "the area file path, counted item 3 of " + run.config_path;
 }
 
 // The reason a check gives names the backup list where the run would: the
@@ -75,7 +97,8 @@ void CollectRunLists(Run& run) {
   add_read(run.paths.ResolveHost(run.config_path), "the configuration");
   add_read(run.paths.Resolve(run.site.area_file_path), "the area file");
   try {
-    channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+    channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                       AreaFileOrigin(run));
     int area_number = 0;
     AreaRecord area;
     do {
@@ -83,7 +106,11 @@ void CollectRunLists(Run& run) {
       NextSelectedArea(channels, run.site.area_flags, area_number, area);
       if (!IsSelected(run.site.area_flags, area_number)) continue;
       add_read(run.paths.Resolve(area.index_path), "the directory index");
-      for (const std::string& list_path : IndexListPaths(channels, area.index_path)) add(list_path);
+      const std::string origin =
+          "the directory index of " + AreaLine(run.site, area_number, area, 31);
+      for (const std::string& list_path : IndexListPaths(channels, area.index_path, origin)) {
+        add(list_path);
+      }
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
   } catch (const RunError& error) {
@@ -221,16 +248,19 @@ void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name);
   }
-  BuildWorkFile(run.channels, run.area.index_path);
+  BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
-  while (true) {
+  for (int list = 1;; ++list) {
     run.Check();
     if (!ReadListJob(run.channels, fields, run.job)) break;
+    run.job.origin = "list " + std::to_string(list) + " of the directory index " +
+                     std::string(TrimRight(run.area.index_path));
     RegenerateList(run, run.job, false);
   }
-  ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads"};
+  ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads",
+                  "the uploads list of " + AreaLine(run, 15)};
   run.job = uploads;
   RegenerateList(run, run.job, true);
 }
@@ -289,6 +319,23 @@ int TakeLocks(Run& run) {
   return kExitNormal;
 }
 
+// A configuration that selects nothing is a mistake the run would otherwise
+// pass over in silence: it walks the area file, changes no list and ends
+// with status 0.
+void WarnWhenNothingIsSelected(Run& run) {
+  if (run.site.area_flags.find('X') != std::string::npos) return;
+  const std::string config = "'" + run.config_path + "'";
+  if (run.site.flags_item.empty()) {
+    run.Warn("no area is selected: " + config +
+             " holds no counted item 4, the area selection flags");
+    return;
+  }
+  run.Warn(
+      "no area is selected: the area selection flags are characters 6 to 44 of counted "
+      "item 4 of " +
+      config + ", '" + run.site.flags_item + "', and only an upper-case X there selects an area");
+}
+
 // Ends the run as the normal end does, with the screen cleared.
 void ClearForEnd(Run& run) {
   run.console.SetColour(7, 0);
@@ -309,6 +356,7 @@ int RunSteps(Run& run) {
   ShowTitleScreen(run.console);
   run.Check();
   run.site = ReadSiteConfig(run.channels, run.config_path);
+  WarnWhenNothingIsSelected(run);
   RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
@@ -320,7 +368,8 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
-  run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file");
+  run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                         AreaFileOrigin(run));
   do {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
@@ -338,13 +387,11 @@ int RunSteps(Run& run) {
   return kExitNormal;
 }
 
-}  // namespace
-
 // A list that the board changes while it is regenerated is regenerated again
 // from the start; after this many changed attempts it is left as it is.
 constexpr int kAttempts = 3;
 
-void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
   const FileProbe list = ProbeFile(run.paths, job.list_path);
@@ -450,6 +497,18 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
     }
   }
   if (uploads_list) CloseListChannels(run.channels);
+}
+
+}  // namespace
+
+void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+  try {
+    RegenerateListSteps(run, job, uploads_list);
+  } catch (const RunError& error) {
+    if (job.origin.empty()) throw;
+    // Whatever failed on the way, the operator learns which list it was.
+    throw RunError(error.code(), error.site(), error.detail() + "; read as " + job.origin);
+  }
 }
 
 namespace {

@@ -51,6 +51,7 @@ SiteConfig ReadSiteConfig(Channels& channels, std::string_view config_path) {
   SiteConfig config;
   float item_number = 1;
   channels.OpenInput(kConfigChannel, config_path, "configuration file", PathKind::kHost);
+  channels.SkipByteOrderMark(kConfigChannel);
   do {
     std::string item = channels.ReadItem(kConfigChannel);
     int start = 0;
@@ -64,6 +65,7 @@ SiteConfig ReadSiteConfig(Channels& channels, std::string_view config_path) {
         config.area_file_path = item;
       } else if (item_number == 4) {
         config.area_flags = std::string(TextPart(item, kFlagsStart, kMaxFlags));
+        config.flags_item = item;
       }
       item_number += 1;
     }

@@ -21,6 +21,9 @@ struct SiteConfig {
   std::string area_file_path;
   // Character n selects record n of the area file when it is "X"; at most 39.
   std::string area_flags;
+  // The whole of counted item 4, which holds the flags; empty when the file
+  // has no item 4.
+  std::string flags_item;
 };
 
 // Locates field n (from 1) of text, fields separated by the first character

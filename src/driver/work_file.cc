@@ -25,10 +25,10 @@ bool KeepsIndexRecord(std::string_view field) {
   return true;
 }
 
-void BuildWorkFile(Channels& channels, std::string_view index_path) {
+void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin) {
   // The index's channel may still hold the previous area's work file.
   channels.CloseChannel(kWorkFileReadChannel);
-  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
   channels.OpenOutput(kWorkFileWriteChannel, kWorkFileName, "work file");
   const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
   channels.DeclareField(kIndexChannel, kUnusedWidth);
@@ -48,11 +48,12 @@ void BuildWorkFile(Channels& channels, std::string_view index_path) {
   channels.CloseChannel(kWorkFileWriteChannel);
 }
 
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path) {
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+                                        std::string_view origin) {
   std::vector<std::string> paths;
   const ResolvedPath resolved = channels.paths().Resolve(index_path);
   if (resolved.error != ErrorCode::kNone || !resolved.exists) return paths;
-  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index");
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
   const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
   do {
     channels.ReadRecord(kIndexChannel);

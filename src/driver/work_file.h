@@ -25,6 +25,9 @@ inline constexpr std::string_view kWorkFileName = "DIR.TEM";
 struct ListJob {
   std::string list_path;
   std::string description;
+  // Where the list path was read, for detail lines: "list 3 of the directory
+  // index FILES\UTILS\DIR.IDX"; may be empty.
+  std::string origin;
 };
 
 // Whether a directory index record with this list path field names a list:
@@ -34,11 +37,14 @@ bool KeepsIndexRecord(std::string_view list_path_field);
 
 // Writes "DIR.TEM" from the directory index (created empty when missing) on
 // kIndexChannel through kWorkFileWriteChannel; both are closed on return.
-void BuildWorkFile(Channels& channels, std::string_view index_path);
+// origin says where the index path was read, for a failure to open it.
+void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin = {});
 
 // The list paths that an index names, as the work file would give them back;
-// empty when the index is not there. Uses the index channel and closes it.
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path);
+// empty when the index is not there. Uses the index channel and closes it;
+// origin as for BuildWorkFile.
+std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+                                        std::string_view origin = {});
 
 // The fields of one pair of the work file as it is read back.
 struct WorkFileFields {

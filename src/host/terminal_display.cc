@@ -50,9 +50,10 @@ void WriteAll(int fd, std::string_view bytes) {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(Clock& clock, std::FILE* tty, SCREEN* screen, std::string saved_locale)
+  TerminalDisplay(Clock& clock, std::FILE* tty, SCREEN* screen, std::string saved_locale,
+                  bool colour)
       : clock_(clock), tty_(tty), screen_(screen), saved_locale_(std::move(saved_locale)) {
-    SetUpColours();
+    if (colour) SetUpColours();
     curs_set(0);
     leaveok(stdscr, TRUE);
     intrflush(stdscr, FALSE);
@@ -194,9 +195,18 @@ std::string UseUtf8CharacterType() {
   return saved;
 }
 
+// Whether the terminal's description (TERM) lets the screen put its cells
+// anywhere: it must address the cursor. A terminal that cannot (dumb) would
+// show the cells one after another as plain text. Asked of the current
+// screen's terminal.
+bool CanAddressCells() {
+  const char* move = tigetstr("cup");
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
 }  // namespace
 
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::FILE* tty = fdopen(fd, "r+");
@@ -213,13 +223,17 @@ std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock) {
   SCREEN* screen = newterm(nullptr, tty, tty);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGTERM, &saved_term, nullptr);
-  if (screen == nullptr) {
-    std::fclose(tty);
-    std::setlocale(LC_CTYPE, saved_locale.c_str());
-    return nullptr;
+  if (screen != nullptr) {
+    set_term(screen);
+    if (CanAddressCells()) {
+      return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale), colour);
+    }
+    endwin();
+    delscreen(screen);
   }
-  set_term(screen);
-  return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale));
+  std::fclose(tty);
+  std::setlocale(LC_CTYPE, saved_locale.c_str());
+  return nullptr;
 }
 
 bool StdoutIsDisplayTerminal() { return IsControllingTerminal(STDOUT_FILENO); }

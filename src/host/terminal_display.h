@@ -19,8 +19,10 @@ namespace zorvi {
 // The display on the controlling terminal, or null when the process has
 // none or the terminal cannot address its cells (cron, CI, TERM=dumb). Keeps
 // the SIGINT and SIGTERM handlers that were in place. The display's
-// destructor gives the terminal back if Close was not called.
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock);
+// destructor gives the terminal back if Close was not called. Without colour
+// (NO_COLOR) the cells are drawn as on a monochrome terminal: bold, blink and
+// reverse only.
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true);
 
 // Whether standard output (error) is the controlling terminal, the one the
 // display draws on: then the fatal-stop line is console text and standard

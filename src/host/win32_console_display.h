@@ -48,8 +48,10 @@ class ConsoleScreen {
 std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen);
 
 // The display on the console of standard output, or null when standard
-// output is not a console (a scheduled task, a redirection).
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock);
+// output is not a console (a scheduled task, a redirection). colour (false
+// under NO_COLOR) is not looked at: the console shows the attributes as they
+// are.
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true);
 
 // Whether standard output (error) is a console: then the fatal-stop line is
 // console text, and standard error lines wait until the screen is gone.

@@ -255,7 +255,7 @@ TEST_F(ChannelsTest, OpeningErrorsHaveTheirNumbersAndDetails) {
        "cannot open area file 'AREAS': channel 5 is already open for area file 'C:\\BBS\\AREAS' "
        "(/board/BBS/AREAS)"},
       {1, "MISSING", 53,
-       "cannot open area file 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file"},
+       "cannot open area file 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file; C: is /board"},
       {1, "SUB", 75, "cannot open area file 'C:\\BBS\\SUB' (/board/BBS/SUB): it is a directory"},
       {1, "LOCKED", 75,
        "cannot open area file 'C:\\BBS\\LOCKED' (/board/BBS/LOCKED): permission denied"},
@@ -274,6 +274,48 @@ TEST_F(ChannelsTest, OpeningErrorsHaveTheirNumbersAndDetails) {
   EXPECT_EQ(RaisedBy([&] { channels_.OpenInput(1, "A*B", "area file"); }).number(), 64);
   EXPECT_EQ(RaisedBy([&] { channels_.OpenInput(1, "Q:\\X", "area file"); }).number(), 68);
   EXPECT_FALSE(channels_.IsOpen(1));
+}
+
+// A path that cannot be opened says where it was read, the host path that
+// was tried and, when it is not found, where its drive is; a missing
+// directory is not a missing file, whichever way the file is opened.
+TEST_F(ChannelsTest, OpeningErrorsSayWhereThePathWasReadAndWhereItWasLooked) {
+  const std::string origin = "the area file path, counted item 3 of ZORVI.CFG";
+  struct Case {
+    std::string name;
+    std::function<void()> open;
+    int number;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"missing file",
+       [&] { channels_.OpenInput(1, "Sysop An.n W", "area file", PathKind::kDos, origin); }, 53,
+       "cannot open area file 'C:\\BBS\\SYSOP AN.N W' (/board/BBS/SYSOP AN.N W): no such file; "
+       "read as " +
+           origin + "; C: is /board"},
+      {"missing directory",
+       [&] { channels_.OpenInput(1, "\\Config\\Areas.dat", "area file", PathKind::kDos, origin); },
+       76,
+       "cannot open area file 'C:\\CONFIG\\AREAS.DAT' (/board/CONFIG/AREAS.DAT): no such directory "
+       "'C:\\CONFIG'; read as " +
+           origin + "; C: is /board"},
+      {"records in a missing directory",
+       [&] { channels_.OpenRecords(1, "GAMES\\DIR.IDX", 96, "directory index", "the index"); }, 76,
+       "cannot open directory index 'C:\\BBS\\GAMES\\DIR.IDX' (/board/BBS/GAMES/DIR.IDX): no such "
+       "directory 'C:\\BBS\\GAMES'; read as the index; C: is /board"},
+      {"a bad name is not a question of the drive",
+       [&] { channels_.OpenInput(1, "A*B", "area file", PathKind::kDos, origin); }, 64,
+       "cannot open area file 'A*B': name part 'A*B' holds a wildcard; read as " + origin},
+      {"a host path has no drive",
+       [&] { channels_.OpenInput(1, "/board/nodir/x.cfg", "configuration file", PathKind::kHost); },
+       76, "cannot open configuration file '/board/nodir/x.cfg': no such directory /board/nodir"},
+  };
+  for (const Case& c : cases) {
+    RunError error = RaisedBy(c.open);
+    EXPECT_EQ(error.number(), c.number) << c.name;
+    EXPECT_EQ(error.detail(), c.detail) << c.name;
+    EXPECT_FALSE(channels_.IsOpen(1)) << c.name;
+  }
 }
 
 TEST_F(ChannelsTest, HostPathsAreOpenedAsGiven) {

@@ -52,6 +52,28 @@ TEST_F(PrepareRunTest, RunsWithAConfigAndWellFormedDrives) {
   }
 }
 
+// --no-screen is an option like the others: anywhere before "--".
+TEST_F(PrepareRunTest, NoScreenIsAnOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool no_screen;
+    std::string config;
+  };
+  const Case cases[] = {
+      {{"ZORVI.CFG"}, false, "ZORVI.CFG"},
+      {{"--no-screen", "ZORVI.CFG"}, true, "ZORVI.CFG"},
+      {{"ZORVI.CFG", "--no-screen"}, true, "ZORVI.CFG"},
+      {{"--", "--no-screen"}, false, "--no-screen"},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_TRUE(startup.run);
+    EXPECT_EQ(startup.line.no_screen, c.no_screen);
+    EXPECT_EQ(startup.line.config_path, c.config);
+  }
+}
+
 TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> arguments;

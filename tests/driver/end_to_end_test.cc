@@ -177,7 +177,8 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   ProcessResult help = board.Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] CONFIG" +
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
+      "CONFIG" +
       HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
@@ -189,7 +190,9 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
 
   ProcessResult missing = board.Run({"missing.cfg"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "\r\nFile not found in module ZORVI21  at address 0101:0001\r\n");
+  // Standard output is a file: the host's own line ends, as in a log.
+  EXPECT_EQ(missing.out, HostLineEnd() + "File not found in module ZORVI21  at address 0101:0001" +
+                             HostLineEnd());
   EXPECT_NE(missing.err.find("cannot open configuration file 'missing.cfg'"), std::string::npos)
       << missing.err;
   EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;

@@ -49,7 +49,8 @@ TEST_F(FatalStopTest, DiscardsOpenOutputAndKeepsTheTarget) {
   EXPECT_EQ(status, kExitFatal);
   EXPECT_EQ(fs_.Contents("/board/LIST"), "old list\r\n");
   EXPECT_EQ(fs_.Files(), std::vector<std::string>{"/board/LIST"});
-  EXPECT_EQ(streams.out(), "\r\nDisk full in module ZORVI21  at address 010A:0002\r\n");
+  // Standard output is not a terminal here (a cron log): LF line ends.
+  EXPECT_EQ(streams.out(), "\nDisk full in module ZORVI21  at address 010A:0002\n");
   EXPECT_EQ(streams.err(), std::vector<std::string>{"zorvi: cannot write plain list"});
   EXPECT_EQ(streams.key_waits(), 0);
 }
@@ -71,6 +72,45 @@ TEST_F(FatalStopTest, PromptsOnlyWhenBothStreamsAreTerminals) {
       << terminal.out();
 }
 
+// On a terminal "*Break*" is written at the cursor with no line end of its
+// own (the prompt's CR LF follows); a log gets it as a line.
+TEST_F(FatalStopTest, BreakIsAMarkAtTheCursorOnATerminalAndALineInALog) {
+  struct Case {
+    bool terminals;
+    std::string out;
+  } cases[] = {
+      {false, "*Break*\n"},
+      {true, "*Break*\r\nHit any key to return to system\r\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedStreams streams(c.terminals);
+    EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}),
+              kExitInterrupted);
+    EXPECT_EQ(streams.out(), c.out) << "terminals " << c.terminals;
+  }
+}
+
+// The operator reads why before pressing the key: the standard-error line is
+// shown while the prompt waits, and only on a terminal.
+TEST_F(FatalStopTest, ShowsTheErrorLineWhileThePromptWaits) {
+  for (bool terminals : {false, true}) {
+    CapturedStreams streams(terminals);
+    std::vector<std::string> events;
+    StopOutput output{streams, nullptr, nullptr, nullptr};
+    output.show_error = [&](std::string_view line) {
+      events.push_back("shown " + std::string(line) + " after " +
+                       std::to_string(streams.key_waits()) + " waits");
+    };
+    FatalStop(RunError(ErrorCode::kFileNotFound, {}, "cannot open area file 'C:\\AREAS'"),
+              channels_, output);
+    const std::vector<std::string> expected =
+        terminals ? std::vector<std::string>{"shown zorvi: cannot open area file 'C:\\AREAS' "
+                                             "after 0 waits"}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(events, expected) << "terminals " << terminals;
+  }
+}
+
 TEST_F(FatalStopTest, ACheckNeverWaitsForAKey) {
   CapturedStreams terminal(true);
   StopOutput output{terminal, nullptr, nullptr, nullptr};
@@ -79,12 +119,6 @@ TEST_F(FatalStopTest, ACheckNeverWaitsForAKey) {
   BreakStop(channels_, output);
   EXPECT_EQ(terminal.key_waits(), 0);
   EXPECT_EQ(terminal.out().find("Hit any key"), std::string::npos) << terminal.out();
-}
-
-TEST_F(FatalStopTest, BreakWritesItsMarkAtTheCursorWithoutALineEnd) {
-  CapturedStreams streams;
-  EXPECT_EQ(BreakStop(channels_, StopOutput{streams, nullptr, nullptr, nullptr}), kExitInterrupted);
-  EXPECT_EQ(streams.out(), "*Break*");
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ class FaultInjectionTest : public ::testing::Test {
     }
 
     EXPECT_EQ(got.status, kExitFatal) << name << "\n" << err;
-    const std::string line = "\r\n" + fault.message + " in module ZORVI21  at address ";
+    const std::string line = "\n" + fault.message + " in module ZORVI21  at address ";
     EXPECT_EQ(got.out.substr(0, line.size()), line) << name << ": " << got.out;
     ASSERT_EQ(got.err.size(), 1u) << name << "\n" << err;
     EXPECT_NE(got.err[0].find("(" + Named(failing.path) + ")"), std::string::npos)
@@ -440,7 +440,7 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
     if (c.message.empty()) {
       EXPECT_EQ(got.out, "") << c.name;
     } else {
-      const std::string line = "\r\n" + c.message + " in module ZORVI21  at address ";
+      const std::string line = "\n" + c.message + " in module ZORVI21  at address ";
       EXPECT_EQ(got.out.substr(0, line.size()), line) << c.name << ": " << got.out;
     }
     if (!c.named.empty()) {

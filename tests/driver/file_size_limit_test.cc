@@ -67,7 +67,7 @@ TEST(FileSizeLimitTest, AColourListBeyondTheLimitIsAFullDiskAndTheListKeepsItsCo
   const std::string old_list = board.Read("utils/dos");
   const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", LimitPrefix(limit_kb));
   EXPECT_EQ(result.status, 1) << result.out << result.err;
-  EXPECT_EQ(result.out.substr(0, 24), "\r\nDisk full in module ZO") << result.out;
+  EXPECT_EQ(result.out.substr(0, 24), "\nDisk full in module ZOR") << result.out;
   EXPECT_NE(result.err.find("utils/DOSG"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("file too large"), std::string::npos) << result.err;
   EXPECT_TRUE(board.Read("utils/dos") == old_list);

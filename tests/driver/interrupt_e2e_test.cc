@@ -180,7 +180,8 @@ TEST_F(InterruptTest, EveryListIsOldOrCompleteAfterAnInterruptOrAKill) {
         EXPECT_EQ(status.Combined(), 130) << when;
         if (status.exited) {
           ++interrupted;
-          EXPECT_EQ(ReadFileBytes(out_path()).find("*Break*"), 0u) << when;
+          // Standard output is a file here, as from cron: a whole line.
+          EXPECT_EQ(ReadFileBytes(out_path()), "*Break*\n") << when;
           if (!killed) ExpectNoTemporaryFile(when);
         }
       } else {

@@ -668,7 +668,7 @@ TEST_F(LiveBoardTest, AColourListBeyondTheFileSizeLimitLeavesThePlainListOld) {
   const ProcessResult result =
       board_.Run({"ZORVI.CFG"}, ".", "ulimit -f " + std::to_string(limit_kb) + " &&");
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(result.out.substr(0, 24), "\r\nDisk full in module ZO") << result.out;
+  EXPECT_EQ(result.out.substr(0, 24), "\nDisk full in module ZOR") << result.out;
   EXPECT_TRUE(board_.Read("UTILS/DOS") == Entries("B", entries)) << "the plain list was replaced";
   EXPECT_FALSE(board_.Exists("UTILS/DOSG"));
   ExpectNoTemporaryFile();

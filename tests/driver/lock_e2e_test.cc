@@ -1,5 +1,10 @@
-// A second run on a board that a first run holds, through flock(1).
+// The board lock end to end: a second run on a board that a first run holds
+// (through flock(1)), and a lock that cannot be made.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
@@ -20,6 +25,31 @@ TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
   EXPECT_EQ(board.Read("UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(board.Exists("DIR.TEM"));
   EXPECT_EQ(board.Run({"ZORVI.CFG"}).status, 0);
+}
+
+// In a board directory the run may not write in, the lock file cannot be
+// made for want of permission, and that is the reason given (it read "no such
+// file"); the run stops before anything changes. Run without root's rights,
+// which would make the file anyway.
+TEST(LockEndToEndTest, ALockFileThatCannotBeMadeGivesTheRealReason) {
+  BoardDir board;
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
+  board.Write("DIR.IDX", IndexRecord("DOS", "DOS Tools"));
+  std::filesystem::permissions(board.root(),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  const std::string unprivileged =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", unprivileged);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("zorvi: cannot take the lock file " + board.root().string() +
+                            "/ZORVI.LCK: permission denied; nothing was changed\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(board.Exists("ZORVI.LCK"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "driver/fatal_stop.h"
 #include "testing/board_bytes.h"
@@ -146,8 +147,9 @@ TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
   EXPECT_EQ(RunZorvi(), kExitFatal);
-  EXPECT_EQ(streams_.out().substr(0, 49), "\r\nPath not found in module ZORVI21  at address 01");
-  EXPECT_EQ(streams_.out().size(), 2 + 14 + 31 + 9 + 2u) << streams_.out();
+  // Standard output is not a terminal: the line ends in LF, as in a log.
+  EXPECT_EQ(streams_.out().substr(0, 48), "\nPath not found in module ZORVI21  at address 01");
+  EXPECT_EQ(streams_.out().size(), 1 + 14 + 31 + 9 + 1u) << streams_.out();
   ASSERT_FALSE(streams_.err().empty());
   EXPECT_NE(streams_.err()[0].find("directory index"), std::string::npos) << streams_.ErrText();
   // The first area was finished before the stop.
@@ -170,9 +172,108 @@ TEST_F(RunDriverTest, AnInterruptEndsTheRunAndChangesNothing) {
   fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
   interrupt_ = 1;
   EXPECT_EQ(RunZorvi(), kExitInterrupted);
-  EXPECT_EQ(streams_.out(), "*Break*");
+  EXPECT_EQ(streams_.out(), "*Break*\n");
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));
+}
+
+// Every path that cannot be opened says where it was read, the host path that
+// was tried and, when it is not found, where its drive is. The second area's
+// index lies in a directory that does not exist, so every run stops there;
+// its name holds an ESC sequence, which the line for standard error defuses.
+TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
+  struct Case {
+    std::string name;
+    std::function<void(MemoryFileSystem&, FaultyFileSystem&)> fault;
+    std::string err;
+  };
+  auto Unreadable = [](std::string path) {
+    return [path](MemoryFileSystem&, FaultyFileSystem& faulty) {
+      faulty.FailFile(FaultyFileSystem::Op::kOpenForReading, path,
+                      make_error_code(std::errc::permission_denied));
+    };
+  };
+  const Case cases[] = {
+      {"area file", [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.Remove("/board/AREAS.DAT"); },
+       "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): no such file; read as "
+       "the area file path, counted item 3 of ZORVI.CFG; C: is /board"},
+      {"directory index", [](MemoryFileSystem&, FaultyFileSystem&) {},
+       "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
+       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro?[2Jken, line 31 "
+       "of its record in AREAS.DAT); C: is /board"},
+      // Read first to find every list of the run, before anything changes.
+      {"unreadable area file", Unreadable("/board/AREAS.DAT"),
+       "zorvi: cannot open area file 'C:\\AREAS.DAT' (/board/AREAS.DAT): permission denied; read "
+       "as the area file path, counted item 3 of ZORVI.CFG\n"},
+      {"unreadable directory index", Unreadable("/board/UTILS/DIR.IDX"),
+       "zorvi: cannot open directory index 'C:\\UTILS\\DIR.IDX' (/board/UTILS/DIR.IDX): "
+       "permission denied; read as the directory index of area 1 (Utilities, line 31 of its "
+       "record in AREAS.DAT)\n"},
+      {"unreadable list", Unreadable("/board/UTILS/DOS"),
+       "zorvi: list 'UTILS\\DOS' left untouched: cannot open 'C:\\UTILS\\DOS' (/board/UTILS/DOS): "
+       "permission denied; read as list 1 of the directory index UTILS\\DIR.IDX"},
+      {"colour list",
+       [](MemoryFileSystem&, FaultyFileSystem& faulty) {
+         faulty.FailPath(FaultyFileSystem::Op::kCreateNew, "UPLOADSG",
+                         make_error_code(std::errc::permission_denied));
+       },
+       // The temporary name carries the run's token.
+       "zorvi-new: permission denied; read as the uploads list of area 1 (Utilities, line 15 of "
+       "its record in AREAS.DAT)\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddDirectory("/board");
+    fs.SetCurrentDirectory("/board");
+    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
+    fs.AddFile("/board/AREAS.DAT",
+               AreaFile({{"Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+                         {"Bro\x1b[2Jken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}}));
+    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+    fs.AddFile("/board/UTILS/UPLOADS", Entry("B.ZIP", 1000));
+    FaultyFileSystem faulty(fs);
+    c.fault(fs, faulty);
+    CapturedStreams streams;
+    zorvi::Run run(Host{faulty, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}},
+                   "ZORVI.CFG");
+    EXPECT_EQ(RunDriver(run), kExitFatal) << c.name << "\n" << streams.ErrText();
+    EXPECT_NE(streams.ErrText().find(c.err), std::string::npos) << c.name << "\n"
+                                                                << streams.ErrText();
+  }
+}
+
+// Only an upper-case X selects; a run that selects nothing says so and names
+// the item that holds the flags.
+TEST_F(RunDriverTest, AConfigurationThatSelectsNoAreaIsNamedOnStandardError) {
+  struct Case {
+    std::string config;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:.X\r\n", ""},  // selects Games
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN:x.xx.\r\n",
+       "zorvi: no area is selected: the area selection flags are characters 6 to 44 of counted "
+       "item 4 of 'ZORVI.CFG', 'SCAN:x.xx.', and only an upper-case X there selects an area"},
+      {"Owl\r\nunused\r\nAREAS.DAT\r\nSCAN\r\n",
+       "zorvi: no area is selected: the area selection flags are characters 6 to 44 of counted "
+       "item 4 of 'ZORVI.CFG', 'SCAN', and only an upper-case X there selects an area"},
+      {"Owl\r\nunused\r\nAREAS.DAT\r\n",
+       "zorvi: no area is selected: 'ZORVI.CFG' holds no counted item 4, the area selection "
+       "flags"},
+  };
+  for (const Case& c : cases) {
+    Board("", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
+               {"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"}});
+    fs_.AddFile("/board/ZORVI.CFG", c.config);
+    fs_.AddDirectory("/board/GAMES");
+    CapturedStreams streams;
+    run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams, &interrupt_},
+                                        DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+    EXPECT_EQ(RunDriver(*run_), kExitNormal) << c.config << streams.ErrText();
+    const std::vector<std::string> expected =
+        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+    EXPECT_EQ(streams.err(), expected) << c.config;
+  }
 }
 
 TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {

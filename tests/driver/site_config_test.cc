@@ -84,6 +84,18 @@ TEST_F(ReadSiteConfigTest, TakesCountedItemsAndPassesOverComments) {
       {"Owl\r\n", "Owl", "", ""},
       // Line ends written on the host (LF alone) work as well.
       {"; comment\nOwl\nunused\nA.DAT\nSCAN:X\n", "Owl", "A.DAT", "X"},
+      // A byte-order mark at the start is not part of the first item: a
+      // comment stays a comment, quotes still keep commas. Anywhere else its
+      // bytes are the item's.
+      {"\xEF\xBB\xBF; comment\r\nOwl\r\nunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl", "A.DAT", "X"},
+      {"\xEF\xBB\xBF\"Owl, Inc\"\r\nunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl, Inc", "A.DAT", "X"},
+      {"Owl\r\n\xEF\xBB\xBFunused\r\nA.DAT\r\nSCAN:X\r\n", "Owl", "A.DAT", "X"},
+      {"Owl\r\nunused\r\n\xEF\xBB\xBF"
+       "A.DAT\r\nSCAN:X\r\n",
+       "Owl",
+       "\xEF\xBB\xBF"
+       "A.DAT",
+       "X"},
   };
   for (const Case& c : cases) {
     SiteConfig config = Read(c.file);

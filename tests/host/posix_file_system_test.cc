@@ -2,6 +2,9 @@
 #include "host/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,6 +199,42 @@ TEST_F(PosixFileSystemTest, LockIsHeldUntilReleased) {
   EXPECT_EQ(second, nullptr);
   first.reset();
   EXPECT_FALSE(fs_.TryLock(path, &second));
+}
+
+// In a directory the run may not write in, an existing lock file is still
+// taken read-only, and a missing one is refused for the permission, not as a
+// missing file. Checked in a child without root's rights.
+TEST_F(PosixFileSystemTest, ALockInADirectoryWithoutWriteAccessGivesTheRealReason) {
+  struct Case {
+    bool lock_file_exists;
+    std::error_code expected;
+  } cases[] = {
+      {true, {}},
+      {false, std::make_error_code(std::errc::permission_denied)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.MakeDir("board");
+    if (c.lock_file_exists) dir.Write("board/ZORVI.LCK", "");
+    ASSERT_EQ(::chmod(dir.Path("board/ZORVI.LCK").c_str(), 0444) == 0, c.lock_file_exists);
+    ASSERT_EQ(::chmod(dir.Path("board").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+      std::unique_ptr<FileLock> lock;
+      const std::error_code error = PosixFileSystem().TryLock(dir.Path("board/ZORVI.LCK"), &lock);
+      ::_exit(error == c.expected ? 0 : error == std::errc::no_such_file_or_directory ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "lock file " << (c.lock_file_exists ? "present" : "absent")
+        << (WEXITSTATUS(status) == 1 ? ": reported as no such file" : "");
+    ::chmod(dir.Path("board").c_str(), 0755);
+  }
 }
 
 TEST_F(PosixFileSystemTest, SharedLockNeedsTheFileAndExcludesOnlyALockHeldAlone) {

@@ -23,6 +23,7 @@
 #include "env/cp437.h"
 #include "screen/console.h"
 #include "screen/screens.h"
+#include "testing/board_bytes.h"
 
 namespace zorvi {
 namespace {
@@ -84,7 +85,7 @@ class TerminalEndToEndTest : public ::testing::Test {
     return RunCapture("LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + arguments);
   }
 
-  std::string Capture() { return Tmux("capture-pane -p -t zorvi 2>/dev/null"); }
+  std::string Capture() { return Tmux("capture-pane -p -t " + session_ + " 2>/dev/null"); }
 
   // Polls the pane until it shows `text`; gives the last capture.
   std::string WaitFor(const std::string& text) {
@@ -121,16 +122,55 @@ class TerminalEndToEndTest : public ::testing::Test {
     WriteFile(dir_ / "UPLOADS", list);
   }
 
+  // Starts zorvi in the board's directory in an 80 x 25 tmux window:
+  // environment in front of the command, arguments after it; standard error
+  // goes to stderr.txt unless keep_stderr, and the window stays after the run.
+  void Start(const std::string& environment, const std::string& arguments,
+             bool keep_stderr = false) {
+    // Each run gets a window and a script of its own, so a later run never
+    // meets an earlier one's.
+    session_ = "zorvi" + std::to_string(++runs_);
+    const fs::path script = dir_ / ("run" + std::to_string(runs_) + ".sh");
+    WriteFile(script, "cd '" + dir_.string() + "' && " + environment + " '" + ZORVI_BINARY + "' " +
+                          arguments + (keep_stderr ? "" : " 2>stderr.txt") +
+                          "; echo \"exit=$?\"; sleep 60\n");
+    Tmux("new-session -d -s " + session_ + " -x 80 -y 25 'sh " + script.string() + "'");
+  }
+
+  void SendKey() { Tmux("send-keys -t " + session_ + " q"); }
+
+  std::string StandardError() {
+    std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   fs::path dir_;
   std::string socket_;
+  std::string session_ = "zorvi";
+  int runs_ = 0;
 };
+
+bool HasBoxCharacters(const std::string& screen) {
+  for (const char* glyph : {"╓", "╔", "─", "═", "║", "╖", "╗"}) {
+    if (screen.find(glyph) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The rows of a capture that hold anything, in order.
+std::vector<std::string> NonEmptyRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  for (const std::string& row : Lines(screen)) {
+    if (!TrimRight(row).empty()) rows.push_back(TrimRight(row));
+  }
+  return rows;
+}
 
 TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
   MakeBoard();
-  WriteFile(dir_ / "run.sh", "cd '" + dir_.string() + "' && '" + ZORVI_BINARY +
-                                 "' --drive 'C:=" + dir_.string() +
-                                 "' ZORVI.CFG 2>stderr.txt; echo \"exit=$?\"; sleep 60\n");
-  Tmux("new-session -d -s zorvi -x 80 -y 25 'sh " + (dir_ / "run.sh").string() + "'");
+  Start("", "--drive 'C:=" + dir_.string() + "' ZORVI.CFG");
   const std::string screen = WaitFor("Hit any key to return to system");
   const std::vector<std::string> rows = Lines(screen);
   ASSERT_GE(rows.size(), 23u) << screen;
@@ -163,17 +203,111 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
   const std::regex fatal(
       "Input past end of file in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
   EXPECT_TRUE(std::regex_match(rows[20], fatal)) << rows[20] << "\n" << screen;
-  EXPECT_EQ(rows[21], "") << screen;
+  // Between them, the line for standard error, cut to the row.
+  const std::string error_line = StandardError().substr(0, StandardError().find('\n'));
+  EXPECT_TRUE(error_line.starts_with("zorvi: cannot read area file 'C:\\AREAS.DAT'")) << error_line;
+  EXPECT_GT(error_line.size(), 80u) << error_line;
+  EXPECT_EQ(rows[21], error_line.substr(0, 80)) << screen;
   EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
 
   // After the key the terminal is given back: the fatal-stop line is written
   // again there, and the run's standard error holds the detail line.
-  Tmux("send-keys -t zorvi q");
+  SendKey();
   const std::string after = WaitFor("exit=");
   EXPECT_NE(after.find("Input past end of file in module ZORVI21  at address"), std::string::npos)
       << after;
   EXPECT_EQ(after.find("Hit any key"), std::string::npos) << after;
   EXPECT_EQ(after.find("╔"), std::string::npos) << after;
+}
+
+// The mistake an operator makes first: the reason is on the screen while the
+// prompt waits, and whole on the terminal after the key.
+TEST_F(TerminalEndToEndTest, AMistypedConfigurationSaysWhyBeforeTheKey) {
+  Start("", "nothere.cfg", /*keep_stderr=*/true);
+  const std::string screen = WaitFor("Hit any key to return to system");
+  const std::vector<std::string> rows = Lines(screen);
+  ASSERT_GE(rows.size(), 23u) << screen;
+  EXPECT_NE(rows[1].find("Z.O.R.V.I. v: 2.1"), std::string::npos) << screen;
+  EXPECT_TRUE(rows[20].starts_with("File not found in module ZORVI21  at address")) << screen;
+  const std::string reason =
+      "zorvi: cannot open configuration file 'nothere.cfg' (" + dir_.string() + "/nothere.cfg)";
+  EXPECT_EQ(rows[21], reason.substr(0, 80)) << screen;
+  EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
+
+  SendKey();
+  const std::string after = WaitFor("exit=1");
+  std::string joined;  // the terminal wraps the long line at column 80
+  for (const std::string& row : Lines(after)) joined += row.size() == 80 ? row : row + "\n";
+  EXPECT_NE(joined.find(reason + ": no such file\n"), std::string::npos) << after;
+}
+
+// A terminal that cannot place the cells (TERM=dumb), or --no-screen, gets no
+// screen: the fatal-stop line, its reason and the key prompt are plain text.
+TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
+  MakeBoard();
+  const std::string drive = "--drive 'C:=" + dir_.string() + "' ";
+  struct Case {
+    std::string environment;
+    std::string options;
+  } cases[] = {{"TERM=dumb", ""}, {"", "--no-screen "}};
+  for (const Case& c : cases) {
+    const std::string name = c.environment + c.options;
+    // The board's area file ends inside its second record: a fatal stop.
+    Start(c.environment, drive + c.options + "ZORVI.CFG", /*keep_stderr=*/true);
+    const std::string waiting = WaitFor("Hit any key to return to system");
+    const std::vector<std::string> rows = NonEmptyRows(waiting);
+    ASSERT_GE(rows.size(), 3u) << name << "\n" << waiting;
+    EXPECT_TRUE(rows[0].starts_with("Input past end of file in module ZORVI21  at address"))
+        << name << "\n"
+        << waiting;
+    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot read area file")) << name << "\n" << waiting;
+    EXPECT_EQ(rows.back(), "Hit any key to return to system") << name << "\n" << waiting;
+    EXPECT_FALSE(HasBoxCharacters(waiting)) << name << "\n" << waiting;
+    SendKey();
+    EXPECT_NE(WaitFor("exit=1").find("exit=1"), std::string::npos) << name;
+
+    // A run that goes through leaves nothing but the shell's line.
+    WriteFile(dir_ / "AREAS.DAT", AreaRecordBytes("Utilities", "C:\\UPLOADS", "C:\\DIR.IDX"));
+    Start(c.environment, drive + c.options + "ZORVI.CFG");
+    const std::string done = WaitFor("exit=");
+    EXPECT_EQ(NonEmptyRows(done), std::vector<std::string>{"exit=0"}) << name << "\n" << done;
+    MakeBoard();
+  }
+}
+
+// With NO_COLOR set and not empty the screen carries no colour at all; an
+// empty NO_COLOR is not set, by the convention.
+TEST_F(TerminalEndToEndTest, NoColorDrawsTheScreenWithoutColour) {
+  MakeBoard();
+  struct Case {
+    std::string environment;
+    bool colour;
+  } cases[] = {{"env -u NO_COLOR", true}, {"NO_COLOR=1", false}, {"NO_COLOR=", true}};
+  for (const Case& c : cases) {
+    Start(c.environment, "--drive 'C:=" + dir_.string() + "' ZORVI.CFG");
+    ASSERT_NE(WaitFor("Hit any key to return to system").find("Hit any key"), std::string::npos)
+        << c.environment;
+    const std::string escapes = Tmux("capture-pane -e -p -t " + session_ + " 2>/dev/null");
+    // A colour is an SGR parameter 30-37, 40-47, 90-97, 100-107 or 38/48.
+    bool coloured = false;
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(escapes.begin(), escapes.end(), sgr);
+         it != std::sregex_iterator(); ++it) {
+      std::istringstream parameters((*it)[1].str());
+      for (std::string p; std::getline(parameters, p, ';');) {
+        if (p.empty()) continue;
+        const int n = std::stoi(p);
+        if ((n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) ||
+            (n >= 100 && n <= 107)) {
+          coloured = true;
+        }
+      }
+    }
+    EXPECT_EQ(coloured, c.colour) << "'" << c.environment << "'\n" << escapes;
+    // The run holds the board until its key; the next one would be refused.
+    SendKey();
+    ASSERT_NE(WaitFor("exit=1").find("exit=1"), std::string::npos) << c.environment;
+  }
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ ListTotals Online(const Listing& listing) {
 class CorpusTest : public ListFixture {
  protected:
   void SetUp() override {
-    if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (!std::filesystem::is_directory(kCorpus)) {
+      GTEST_SKIP() << "the real listings are looked for in ../shared/corpus beside the clone ("
+                   << kCorpus << "), which is absent here, so this test does not run";
+    }
   }
 };
 
