@@ -44,7 +44,8 @@ RunReport Regenerate(FileSystem& fs, bool check, const std::string& site, bool u
   run.report->site_name = site;
   run.report->areas.emplace_back();
   try {
-    RegenerateList(run, ListJob{"LIST", "Utilities"}, uploads_list);
+    RegenerateList(run, ListJob{"LIST", "Utilities", "list 1 of the directory index DIR.IDX"},
+                   uploads_list);
     run.channels.CloseAll();
   } catch (const RunError& error) {
     run.channels.DiscardAll();
