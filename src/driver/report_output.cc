@@ -34,22 +34,27 @@ std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::stri
   return "";
 }
 
-// Whether an existing file at target may be replaced by a report: only an
-// empty file or an earlier report, so that a report path mistyped as any
-// other file (one the run never reached, say) loses nothing.
-bool MayReplace(FileSystem& fs, const std::string& target) {
+// Why an existing file at target may not be replaced by a report, or empty
+// when it may: only an empty regular file or an earlier report is replaced,
+// so that a report path mistyped as any other file (one the run never
+// reached, a FIFO that a reader waits on, a device) loses nothing.
+std::string WhyNotReplaced(FileSystem& fs, const std::string& target) {
+  constexpr std::string_view kKept = "a file is there that is no report; it is kept";
   FileInfo info;
-  if (fs.Stat(target, &info)) return true;  // nothing there yet
-  if (info.is_directory) return true;       // the write itself says why not
-  if (info.size == 0) return true;
+  if (fs.Stat(target, &info)) return "";  // nothing there yet
+  if (info.is_directory) return "";       // the write itself says why not
+  if (info.type != FileType::kRegular) {
+    return "it is " + FileTypeWords(info.type) + " (not a regular file); it is kept";
+  }
+  if (info.size == 0) return "";
   constexpr std::string_view kReportStart = "{\n  \"format\": ";
   std::unique_ptr<ReadableFile> file;
   std::string start(kReportStart.size(), '\0');
   std::size_t read = 0;
   if (fs.OpenForReading(target, &file) || file->Read(start.data(), start.size(), &read)) {
-    return false;
+    return std::string(kKept);
   }
-  return std::string_view(start).substr(0, read) == kReportStart;
+  return std::string_view(start).substr(0, read) == kReportStart ? "" : std::string(kKept);
 }
 
 std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
@@ -73,15 +78,13 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
-  std::string why;
-  if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
-    why = "it is the board's file " + board_file;
-  } else if (!MayReplace(fs, target)) {
-    why = "a file is there that is no report; it is kept";
-  } else if (std::error_code error = WriteWhole(fs, run.drives, target, json)) {
+  const std::string board_file = BoardFileAt(fs, *run.report, target);
+  std::string why =
+      board_file.empty() ? WhyNotReplaced(fs, target) : "it is the board's file " + board_file;
+  if (why.empty()) {
+    const std::error_code error = WriteWhole(fs, run.drives, target, json);
+    if (!error) return status;
     why = HostReason(error);
-  } else {
-    return status;
   }
   run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
                        "): " + why);

@@ -370,6 +370,14 @@ TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoa
   EXPECT_EQ(other.status, 1);
   EXPECT_NE(other.err.find("a file is there that is no report"), std::string::npos) << other.err;
   EXPECT_EQ(board_.Read("notes.txt"), "the sysop's notes\r\n");
+  // A FIFO that something reads the reports from is no report file either.
+  const std::filesystem::path fifo = board_.root() / "reports.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const ProcessResult piped = board_.Run({"--report", "reports.fifo", "ZORVI.CFG"});
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.err.find("is a FIFO (not a regular file); it is kept"), std::string::npos)
+      << piped.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   // An earlier report is replaced.
   ASSERT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
   EXPECT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
