@@ -1,22 +1,32 @@
 // The manual page: it renders without a warning under both man formatters
-// that are installed, and it names every option that --help names.
+// that are installed, within 80 columns, it names every option that --help
+// names and the documentation that is installed beside it, and its crontab
+// example runs as cron runs it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/command_line.h"
 #include "testing/board_dir.h"
 #include "testing/shell.h"
+#include "testing/temp_dir.h"
 
 namespace zorvi {
 namespace {
 
 const std::string kManualPage = ZORVI_SOURCE_DIR "/docs/zorvi.1";
 
-bool Installed(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+// The page's text from its first line to the next one that begins with end
+// (or to the end of the page).
+std::string Section(const std::string& page, const std::string& start, const std::string& end) {
+  const std::size_t from = page.find(start);
+  if (from == std::string::npos) return "";
+  const std::size_t to = page.find("\n" + end, from + start.size());
+  return page.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
 TEST(ManualPageTest, RendersWithoutWarnings) {
@@ -30,7 +40,7 @@ TEST(ManualPageTest, RendersWithoutWarnings) {
   };
   int checked = 0;
   for (const Formatter& formatter : formatters) {
-    if (!Installed(formatter.tool)) continue;
+    if (!CommandInstalled(formatter.tool)) continue;
     ++checked;
     const ShellResult run = RunShell(formatter.command);
     EXPECT_EQ(run.status, 0) << formatter.command << "\n" << run.output;
@@ -61,6 +71,75 @@ TEST(ManualPageTest, NamesEveryOptionOfTheHelpText) {
     ++options;
   }
   EXPECT_GE(options, 3) << "the options of the help text were not found:\n" << help;
+}
+
+// Read with man on a terminal of 80 columns, no line runs past the edge: the
+// crontab example ran to 81 columns.
+TEST(ManualPageTest, RendersWithinEightyColumns) {
+  struct Formatter {
+    std::string tool;
+    std::string command;
+  };
+  const std::vector<Formatter> formatters = {
+      {"mandoc", "mandoc -T ascii " + ShellQuote(kManualPage)},
+      {"groff", "groff -man -T ascii " + ShellQuote(kManualPage)},
+  };
+  int checked = 0;
+  for (const Formatter& formatter : formatters) {
+    if (!CommandInstalled(formatter.tool)) continue;
+    ++checked;
+    // col -bx: the overstrikes of bold and underline out, tabs as blanks.
+    const ShellResult run = RunShell(formatter.command + " | col -bx");
+    ASSERT_EQ(run.status, 0) << formatter.command << "\n" << run.output;
+    std::istringstream lines(run.output);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      EXPECT_LE(line.size(), 80u) << formatter.tool << ", line " << number << ": " << line;
+    }
+    EXPECT_GT(number, 100) << formatter.tool << " rendered too little:\n" << run.output;
+  }
+  if (checked == 0) {
+    GTEST_SKIP() << "neither mandoc nor groff is installed (tools/install-deps installs mandoc), "
+                    "so the page's width is not checked";
+  }
+}
+
+// SEE ALSO names the documentation that `make install` and the package put
+// beside the page.
+TEST(ManualPageTest, SeeAlsoNamesTheInstalledDocumentation) {
+  const std::string see_also = Section(ReadFileBytes(kManualPage), ".SH SEE ALSO", ".SH");
+  ASSERT_FALSE(see_also.empty()) << "no SEE ALSO";
+  for (const std::string name : {"formats.md", "report.md", "share/doc/zorvi"}) {
+    EXPECT_NE(see_also.find(name), std::string::npos) << name << " is not in SEE ALSO";
+  }
+}
+
+// The crontab line of EXAMPLES, run as cron runs it (PATH=/usr/bin:/bin) on
+// a copy of the sample board as its /srv/bbs, with the program installed by
+// `make install` under the default prefix /usr/local: it names the program by
+// its full path, so it runs (a bare "zorvi" is "not found", exit status 127).
+TEST(ManualPageTest, TheCrontabExampleRunsUnderCronsPath) {
+  const std::string examples = Section(ReadFileBytes(kManualPage), ".SH EXAMPLES", ".SH");
+  std::smatch found;
+  ASSERT_TRUE(
+      std::regex_search(examples, found, std::regex("\n([0-9]+ [0-9]+ \\* \\* \\* )(.*)\n")))
+      << "no crontab line in EXAMPLES:\n"
+      << examples;
+  std::string command = ReplaceAll(found[2].str(), "\\-", "-");
+
+  TempDir scratch;
+  const std::string destdir = scratch.Path("root");
+  const ShellResult install = InstallBuild(destdir, "/usr/local");
+  ASSERT_EQ(install.status, 0) << install.output;
+  const std::string board = scratch.Path("bbs");
+  std::filesystem::copy(ZORVI_SOURCE_DIR "/examples/board", board,
+                        std::filesystem::copy_options::recursive);
+  command = ReplaceAll(command, "/srv/bbs", board);
+  command = ReplaceAll(command, "/usr/local/bin/zorvi", destdir + "/usr/local/bin/zorvi");
+  const ShellResult run = RunShellAsCron(command);
+  EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+  EXPECT_TRUE(std::filesystem::exists(board + "/Files/Utils/UTILS.BAK")) << command;
 }
 
 }  // namespace
