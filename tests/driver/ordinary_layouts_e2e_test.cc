@@ -93,8 +93,8 @@ TEST(OrdinaryLayoutTest, EveryListIsRegeneratedOnEveryRun) {
 TEST(OrdinaryLayoutTest, AListThatIsAFileTheRunReadsIsLeftUntouchedByName) {
   BoardDir board;
   board.Write("ZORVI.CFG", kConfig);
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "U\\DIR.IDX", "U\\DIR.IDX"},
-                                     {"Games", "G\\UP", "G\\DIR.IDX"}}));
+  board.Write("AREAS.DAT",
+              AreaFile({{"Utils", "U\\DIR.IDX", "U\\DIR.IDX"}, {"Games", "G\\UP", "G\\DIR.IDX"}}));
   board.Write("G/DIR.IDX", Index({"DIR.TEM", "AREAS.DAT"}));
   board.Write("G/UP", Entries("G", 2));
   board.Write("DIR.TEM", "");
@@ -208,7 +208,7 @@ TEST(OrdinaryLayoutTest, ARunAsRootLeavesTheBoardToItsUser) {
   ProcessResult result = board.Run({"--html", "www", "ZORVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.err;
   for (const char* made : {"DIR.TEM", "DOS.BAK", "DOSG", "UPLOADS.BAK", "UPLOADSG",
-                                  "www/1-DOS.html", "www/index.html"}) {
+                           "www/1-DOS.html", "www/index.html"}) {
     struct stat info;
     ASSERT_EQ(::stat((board.root() / made).c_str(), &info), 0) << made;
     EXPECT_EQ(info.st_uid, kUser) << made;
