@@ -5,7 +5,8 @@
 # moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
 # `make test-browser` checks the sample board's web pages in headless Chromium,
 # `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64,
-# `make test-windows` runs its tests under Wine, and
+# `make test-windows` runs its tests under Wine,
+# `make soak` tries thousands of random boards (SOAK_BOARDS), and
 # `make install` installs zorvi and its manual page under PREFIX (below DESTDIR).
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -13,7 +14,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows install
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows install soak
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +27,11 @@ configure: deps
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+SOAK_BOARDS ?= 5000
+
+soak: all
+	ZORVI_GENERATED_BOARDS=$(SOAK_BOARDS) $(BUILD)/zorvi_tests --gtest_filter='GeneratedBoardTest.*'
 
 test-browser: all
 	@tools/install-deps browser

@@ -87,8 +87,7 @@ class Board {
     volatile std::sig_atomic_t interrupt = 0;
     DryFileSystem dry(fs());
     FileSystem& run_fs = check ? static_cast<FileSystem&>(dry) : fs();
-    zorvi::Run run(Host{run_fs, clock, streams, &interrupt}, DriveMap{{'C', root()}},
-                   "ZORVI.CFG");
+    zorvi::Run run(Host{run_fs, clock, streams, &interrupt}, DriveMap{{'C', root()}}, "ZORVI.CFG");
     run.check = check;
     run.report = std::make_unique<RunReport>();
     Outcome outcome;
@@ -169,8 +168,8 @@ bool ReasonIsTrue(const nlohmann::json& list, const std::set<std::string>& list_
     const std::size_t start = at + after_text.size();
     return reason.substr(start, reason.find('\'', start) - start);
   };
-  for (std::string_view read : {"it is the directory index '", "it is the work file '",
-                                "it is the area file '"}) {
+  for (std::string_view read :
+       {"it is the directory index '", "it is the work file '", "it is the area file '"}) {
     if (reason.starts_with(read)) {
       if (Upper(quoted(read)) == dos) return true;
       *why = "the list is not that file";

@@ -141,6 +141,26 @@ TEST(OrdinaryLayoutTest, APageIsNeverWrittenOverAList) {
   EXPECT_EQ(result.err.find("'ARCHIVE' left untouched"), std::string::npos) << result.err;
 }
 
+// The README suggests the web server's directory for the pages; a page made
+// there by hand is the sysop's, and is kept.
+TEST(OrdinaryLayoutTest, AHandMadeFrontPageIsKept) {
+  BoardDir board;
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
+  board.Write("DIR.IDX", Index({"DOS"}));
+  board.Write("DOS", Entries("D", 2));
+  board.Write("www/index.html", "<h1>Welcome to the Owl</h1>\n");
+  const ProcessResult result = board.Run({"--html", "www", "ZORVI.CFG"});
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_NE(result.err.find("cannot write the index " + (board.root() / "www").string() +
+                            "/index.html: a file is there that is no page of zorvi's; it is kept"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(board.Read("www/index.html"), "<h1>Welcome to the Owl</h1>\n");
+  EXPECT_TRUE(IsRegenerated(board.Read("DOS"), Entries("D", 2)));
+  EXPECT_TRUE(board.Exists("www/1-DOS.html"));
+}
+
 // While another run holds the board, a report path that names the lock file
 // must leave the lock alone: a third run would otherwise run beside the
 // first.

@@ -81,8 +81,8 @@ RandomBoard MakeRandomBoard(std::uint32_t seed) {
     } else {
       uploads = dice.Percent(50) ? "A\\UP" : "B\\UP";
     }
-    areas.push_back({"Area " + std::to_string(area + 1), dice.AnyCase(uploads),
-                     dice.AnyCase(index)});
+    areas.push_back(
+        {"Area " + std::to_string(area + 1), dice.AnyCase(uploads), dice.AnyCase(index)});
     flags += dice.Percent(85) ? 'X' : '.';
   }
   board.files.emplace_back("ZORVI.CFG", "Random BBS\r\nx1\r\nAREAS.DAT\r\n" + flags + "\r\n");
