@@ -40,6 +40,16 @@ std::string Index(const std::vector<std::string>& lists) {
   return index;
 }
 
+// The configuration, one selected area and its index.
+void WriteOneArea(const BoardDir& board, const std::string& uploads, const std::string& index,
+                  const std::vector<std::string>& lists) {
+  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Utils", uploads, index}}));
+  std::string host = index;
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  board.Write(host, Index(lists));
+}
+
 // Each layout is run twice, as a nightly cron run would; every list named
 // must come out regenerated each time, with exit status 0.
 struct Layout {
@@ -124,9 +134,8 @@ TEST(OrdinaryLayoutTest, AListThatIsAFileTheRunReadsIsLeftUntouchedByName) {
 // page is refused, and the list is regenerated as any other list.
 TEST(OrdinaryLayoutTest, APageIsNeverWrittenOverAList) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "FILES\\UTILS\\UPLOADS", "FILES\\UTILS\\DIR.IDX"}}));
-  board.Write("FILES/UTILS/DIR.IDX", Index({"FILES\\UTILS\\UTILS", "ARCHIVE"}));
+  WriteOneArea(board, "FILES\\UTILS\\UPLOADS", "FILES\\UTILS\\DIR.IDX",
+               {"FILES\\UTILS\\UTILS", "ARCHIVE"});
   board.Write("FILES/UTILS/UTILS", Entries("U", 2));
   // ARCHIVE's file lies where UTILS's page is to go.
   board.Write("FILES/UTILS/1-UTILS.html", Entries("A", 4));
@@ -145,9 +154,7 @@ TEST(OrdinaryLayoutTest, APageIsNeverWrittenOverAList) {
 // there by hand is the sysop's, and is kept.
 TEST(OrdinaryLayoutTest, AHandMadeFrontPageIsKept) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
-  board.Write("DIR.IDX", Index({"DOS"}));
+  WriteOneArea(board, "UPLOADS", "DIR.IDX", {"DOS"});
   board.Write("DOS", Entries("D", 2));
   board.Write("www/index.html", "<h1>Welcome to the Owl</h1>\n");
   const ProcessResult result = board.Run({"--html", "www", "ZORVI.CFG"});
@@ -166,9 +173,7 @@ TEST(OrdinaryLayoutTest, AHandMadeFrontPageIsKept) {
 // first.
 TEST(OrdinaryLayoutTest, AReportIsNeverWrittenOverTheLockFile) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
-  board.Write("DIR.IDX", Index({"DOS"}));
+  WriteOneArea(board, "UPLOADS", "DIR.IDX", {"DOS"});
   board.Write("DOS", Entries("D", 2));
   const ProcessResult result =
       board.Run({"--report", "ZORVI.LCK", "ZORVI.CFG"}, ".", "flock ZORVI.LCK");
@@ -184,9 +189,7 @@ TEST(OrdinaryLayoutTest, AReportIsNeverWrittenOverTheLockFile) {
 // leaves the index, and the page of a list that is gone is removed.
 TEST(OrdinaryLayoutTest, PageNamesStayPutAndPagesOfListsThatLeftAreRemoved) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "A\\UPLOADS", "A\\DIR.IDX"}}));
-  board.Write("A/DIR.IDX", Index({"A\\LIST", "B\\LIST"}));
+  WriteOneArea(board, "A\\UPLOADS", "A\\DIR.IDX", {"A\\LIST", "B\\LIST"});
   board.Write("A/LIST", Entries("A", 2));
   board.Write("B/LIST", Entries("B", 2));
   ::chmod((board.root() / "B/LIST").c_str(), 0600);
@@ -214,9 +217,7 @@ TEST(OrdinaryLayoutTest, PageNamesStayPutAndPagesOfListsThatLeftAreRemoved) {
 TEST(OrdinaryLayoutTest, ARunAsRootLeavesTheBoardToItsUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give files away";
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
-  board.Write("DIR.IDX", Index({"DOS"}));
+  WriteOneArea(board, "UPLOADS", "DIR.IDX", {"DOS"});
   board.Write("DOS", Entries("D", 2));
   board.Write("UPLOADS", Entries("U", 1));
   fs::create_directories(board.root() / "www");
