@@ -8,6 +8,7 @@
 # `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64,
 # `make test-windows` runs its tests under Wine,
 # `make windows-zip` makes build-windows/zorvi-VERSION-windows.zip,
+# `make soak` tries thousands of random boards (SOAK_BOARDS),
 # `make install` installs zorvi (stripped), its manual page and its docs under
 # PREFIX (below DESTDIR),
 # `make deb` builds build-deb/zorvi_VERSION_ARCH.deb and checks it with lintian,
@@ -20,7 +21,7 @@ FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project(zorvi VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
 .PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows \
-  windows-zip install deb dist
+  windows-zip install deb dist soak
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,6 +35,11 @@ configure: deps
 test: all
 	@tools/install-deps package
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+SOAK_BOARDS ?= 5000
+
+soak: all
+	ZORVI_GENERATED_BOARDS=$(SOAK_BOARDS) $(BUILD)/zorvi_tests --gtest_filter='GeneratedBoardTest.*'
 
 test-browser: all
 	@tools/install-deps browser
