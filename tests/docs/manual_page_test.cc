@@ -29,26 +29,37 @@ std::string Section(const std::string& page, const std::string& start, const std
   return page.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-TEST(ManualPageTest, RendersWithoutWarnings) {
-  struct Formatter {
-    std::string tool;
-    std::string command;
-  };
-  const std::vector<Formatter> formatters = {
-      {"mandoc", "mandoc -T lint -W warning " + ShellQuote(kManualPage)},
-      {"groff", "groff -ww -man -z " + ShellQuote(kManualPage)},
-  };
-  int checked = 0;
-  for (const Formatter& formatter : formatters) {
-    if (!CommandInstalled(formatter.tool)) continue;
-    ++checked;
-    const ShellResult run = RunShell(formatter.command);
-    EXPECT_EQ(run.status, 0) << formatter.command << "\n" << run.output;
-    EXPECT_EQ(run.output, "") << formatter.command;
+// What each man formatter that is installed, mandoc or groff, makes of the
+// page with the given options, its output piped on through then when given;
+// empty when neither is installed.
+struct Rendered {
+  std::string command;
+  ShellResult result;
+};
+std::vector<Rendered> WithEachFormatter(const std::string& mandoc_options,
+                                        const std::string& groff_options,
+                                        const std::string& then = "") {
+  std::vector<Rendered> rendered;
+  for (const auto& [tool, options] :
+       {std::pair<std::string, std::string>{"mandoc", mandoc_options}, {"groff", groff_options}}) {
+    if (!CommandInstalled(tool)) continue;
+    const std::string command =
+        tool + " " + options + " " + ShellQuote(kManualPage) + (then.empty() ? "" : " | " + then);
+    rendered.push_back({command, RunShell(command)});
   }
-  if (checked == 0) {
-    GTEST_SKIP() << "neither mandoc nor groff is installed (tools/install-deps installs mandoc), "
-                    "so the manual page is not checked";
+  return rendered;
+}
+
+const char kNoFormatter[] =
+    "neither mandoc nor groff is installed (tools/install-deps installs mandoc), so the manual "
+    "page is not rendered";
+
+TEST(ManualPageTest, RendersWithoutWarnings) {
+  const std::vector<Rendered> rendered = WithEachFormatter("-T lint -W warning", "-ww -man -z");
+  if (rendered.empty()) GTEST_SKIP() << kNoFormatter;
+  for (const Rendered& run : rendered) {
+    EXPECT_EQ(run.result.status, 0) << run.command << "\n" << run.result.output;
+    EXPECT_EQ(run.result.output, "") << run.command;
   }
 }
 
@@ -76,32 +87,18 @@ TEST(ManualPageTest, NamesEveryOptionOfTheHelpText) {
 // Read with man on a terminal of 80 columns, no line runs past the edge: the
 // crontab example ran to 81 columns.
 TEST(ManualPageTest, RendersWithinEightyColumns) {
-  struct Formatter {
-    std::string tool;
-    std::string command;
-  };
-  const std::vector<Formatter> formatters = {
-      {"mandoc", "mandoc -T ascii " + ShellQuote(kManualPage)},
-      {"groff", "groff -man -T ascii " + ShellQuote(kManualPage)},
-  };
-  int checked = 0;
-  for (const Formatter& formatter : formatters) {
-    if (!CommandInstalled(formatter.tool)) continue;
-    ++checked;
-    // col -bx: the overstrikes of bold and underline out, tabs as blanks.
-    const ShellResult run = RunShell(formatter.command + " | col -bx");
-    ASSERT_EQ(run.status, 0) << formatter.command << "\n" << run.output;
-    std::istringstream lines(run.output);
+  // col -bx: the overstrikes of bold and underline out, tabs as blanks.
+  const std::vector<Rendered> rendered = WithEachFormatter("-T ascii", "-man -T ascii", "col -bx");
+  if (rendered.empty()) GTEST_SKIP() << kNoFormatter;
+  for (const Rendered& run : rendered) {
+    ASSERT_EQ(run.result.status, 0) << run.command << "\n" << run.result.output;
+    std::istringstream lines(run.result.output);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
       ++number;
-      EXPECT_LE(line.size(), 80u) << formatter.tool << ", line " << number << ": " << line;
+      EXPECT_LE(line.size(), 80u) << run.command << ", line " << number << ": " << line;
     }
-    EXPECT_GT(number, 100) << formatter.tool << " rendered too little:\n" << run.output;
-  }
-  if (checked == 0) {
-    GTEST_SKIP() << "neither mandoc nor groff is installed (tools/install-deps installs mandoc), "
-                    "so the page's width is not checked";
+    EXPECT_GT(number, 100) << run.command << " rendered too little:\n" << run.result.output;
   }
 }
 
