@@ -33,7 +33,7 @@ configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 test: all
-	@tools/install-deps package
+	@tools/install-deps package || echo "make test: the packaging tests skip without these tools"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 SOAK_BOARDS ?= 5000
