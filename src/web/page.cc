@@ -6,6 +6,7 @@
 
 #include "env/cp437.h"
 #include "lists/header.h"
+#include "web/search_script.h"
 
 namespace zorvi {
 namespace {
@@ -30,18 +31,6 @@ constexpr std::string_view kStyle =
     "th:first-child,td:first-child{text-align:left;white-space:normal}thead th{color:#5f5}"
     "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}";
 
-// Shows the search box and hides, as one types, every entry (".e") whose text
-// does not hold each of the words typed, in any letter case.
-constexpr std::string_view kScript =
-    "(function(){var s=document.getElementById(\"s\"),q=document.getElementById(\"q\"),"
-    "n=document.getElementById(\"n\"),es=document.querySelectorAll(\".e\");"
-    "s.hidden=false;"
-    "function f(){var w=q.value.toLowerCase().split(/\\s+/).filter(Boolean),c=0;"
-    "es.forEach(function(e){var t=e.textContent.toLowerCase(),"
-    "m=w.every(function(x){return t.indexOf(x)>=0;});e.hidden=!m;if(m)c++;});"
-    "n.textContent=w.length?c+\" of \"+es.length+\" shown\":\"\";}"
-    "q.addEventListener(\"input\",f);f();})();";
-
 // Code page 437 text as escaped UTF-8.
 std::string Html(std::string_view bytes) {
   std::string out;
@@ -56,6 +45,7 @@ void AppendHead(std::string& out, std::string_view title) {
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>" + Html(title) + "</title>\n<style>";
   out += kStyle;
+  out += kSearchStyle;
   out += "</style>\n</head>\n<body>\n";
 }
 
@@ -67,9 +57,9 @@ void AppendSearch(std::string& out, std::string_view label, std::string_view lin
   out += "\"><output id=\"n\"></output></nav>\n";
 }
 
-void AppendTail(std::string& out) {
-  out += "<script>";
-  out += kScript;
+void AppendTail(std::string& out, std::string_view script) {
+  out += "<script>\n";
+  out += script;
   out += "</script>\n</body>\n</html>\n";
 }
 
@@ -150,7 +140,7 @@ ListPage::ListPage(const ListPageInfo& info, std::string* out) : out_(out), conv
 void ListPage::Finish() {
   converter_.Finish();
   *out_ += "</pre>\n";
-  AppendTail(*out_);
+  AppendTail(*out_, ListPageScript());
 }
 
 std::string IndexPage(const IndexInfo& info) {
@@ -158,7 +148,8 @@ std::string IndexPage(const IndexInfo& info) {
   AppendHead(out, PageTitle(info.site_name, "File lists"));
   out += "<h1>" + Html(info.site_name) + "</h1>\n";
   out += "<p>File lists of " + Html(info.date_text) + " at " + Html(info.time_text) + "</p>\n";
-  AppendSearch(out, "Search the lists", "");
+  AppendSearch(out, "Search the lists and their files", "");
+  out += kSearchHitsMarkup;
   out +=
       "<table>\n<thead><tr><th>List</th><th>Online files</th><th>bytes</th>"
       "<th>Off-line files</th><th>bytes</th><th>Deleted files</th><th>bytes</th></tr>"
@@ -199,7 +190,7 @@ std::string IndexPage(const IndexInfo& info) {
     out += "</tbody>\n";
   }
   out += "</table>\n";
-  AppendTail(out);
+  AppendTail(out, IndexPageScript());
   return out;
 }
 

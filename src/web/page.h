@@ -2,9 +2,10 @@
 // list as an ANSI terminal shows it, and an index of every list of a run.
 //
 // Each page is one HTML5 document in UTF-8 with one small style block and a
-// few lines of script inside it (nothing is fetched from elsewhere). The
-// script adds a search box that hides the entries that do not match as one
-// types; without script the page shows everything and no search box.
+// script inside it; nothing is fetched from elsewhere but the board's search
+// index beside the index page (search_index.h). The script adds a search box
+// (search_script.h); without script the page shows everything and no search
+// box.
 #ifndef ZORVI_WEB_PAGE_H_
 #define ZORVI_WEB_PAGE_H_
 
