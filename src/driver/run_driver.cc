@@ -18,6 +18,7 @@
 #include "lists/totals.h"
 #include "screen/screens.h"
 #include "support/values.h"
+#include "web/search_index.h"
 
 namespace zorvi {
 namespace {
@@ -370,6 +371,10 @@ int RunSteps(Run& run) {
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+    for (const std::string& why : WriteSearchIndex(*run.pages).problems) {
       ++run.untouched_lists;
       run.Warn(why);
     }

@@ -126,7 +126,7 @@ std::string SitePages::HostPath(std::string_view name) const {
   return directory_ + (directory_.ends_with('/') ? "" : "/") + std::string(name);
 }
 
-std::string SitePages::WhyKept(const std::string& host_path) {
+std::string SitePages::WhyKept(const std::string& host_path, OwnFile own, std::string_view what) {
   if (guard_) {
     if (std::string what = guard_(host_path); !what.empty())
       return "it is " + what + "; it is kept";
@@ -137,15 +137,16 @@ std::string SitePages::WhyKept(const std::string& host_path) {
     return "it is " + FileTypeWords(info.type) + " (not a regular file); it is kept";
   }
   if (info.size == 0) return "";
-  constexpr std::string_view kKept = "a file is there that is no page of zorvi's; it is kept";
+  const std::string kept =
+      "a file is there that is no " + std::string(what) + " of zorvi's; it is kept";
   std::unique_ptr<ReadableFile> file;
   std::string head(kPageHeadBytes, '\0');
   std::size_t read = 0;
   if (fs_.OpenForReading(host_path, &file) || file->Read(head.data(), head.size(), &read)) {
-    return std::string(kKept);
+    return kept;
   }
   head.resize(read);
-  return IsOwnPage(head) ? "" : std::string(kKept);
+  return own(head) ? "" : kept;
 }
 
 bool SitePages::Regenerated(std::string_view description, std::string_view list_path,

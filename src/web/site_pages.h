@@ -71,13 +71,25 @@ class SitePages {
   static std::string PageName(int area_number, std::string_view list_dos,
                               std::string_view home_directory);
 
+  // For the other files that the run keeps beside the pages: every list of
+  // the run so far, as the index shows it, and the pages' directory.
+  const IndexInfo& index() const { return index_; }
+  DosPaths& paths() { return paths_; }
+  const std::string& directory() const { return directory_; }
+  // The host path of a file of the pages' directory.
+  std::string HostPath(std::string_view name) const;
+  // Why the file at host_path may not be replaced, or empty: it is one of
+  // the board's files, not a regular file, or holds bytes whose first
+  // kPageHeadBytes own does not take for a file of this program's (what
+  // names such a file: "page").
+  using OwnFile = bool (*)(std::string_view first_bytes);
+  std::string WhyKept(const std::string& host_path, OwnFile own = IsOwnPage,
+                      std::string_view what = "page");
+
  private:
   // The page name of a list of the current area, and whether another list
   // of the run takes it (a clash of hashes); then *why says so.
   std::string NameFor(std::string_view list_path, std::string* clash);
-  std::string HostPath(std::string_view name) const;
-  // Why the file at a page's host path may not be replaced, or empty.
-  std::string WhyKept(const std::string& host_path);
   IndexArea& Area();
 
   DosPaths& paths_;

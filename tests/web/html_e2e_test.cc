@@ -12,6 +12,7 @@
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/search_index_json.h"
 
 namespace zorvi {
 namespace {
@@ -62,6 +63,7 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
 
   for (const auto& [name, page] : second) {
     ASSERT_TRUE(first.contains(name)) << name;
+    if (name == "web/search.js") continue;  // compressed: compared below
     for (const std::string& line : NewLines(first.at(name), page)) {
       const bool time_line = line.find("Last Updated on:") != std::string::npos ||
                              line.starts_with("<p>File lists of ");
@@ -84,6 +86,16 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   EXPECT_NE(utils_new.find("NEWFILE.ZIP"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Files:"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Bytes:"), std::string::npos) << utils_new;
+  // The search index gains the new entry, at the end of its list, and
+  // nothing else.
+  nlohmann::json before = SearchIndexJson(first.at("web/search.js"));
+  const nlohmann::json after = SearchIndexJson(second.at("web/search.js"));
+  ASSERT_EQ(before["lists"][0]["page"], "1-UTILS.html");
+  nlohmann::json& utils = before["lists"][0]["entries"];
+  utils.push_back(
+      {utils.size() + 1, "NEWFILE.ZIP", 4242, "12-24-95", 0, "A file for the tests", ""});
+  before["count"] = before["count"].get<int>() + 1;
+  EXPECT_EQ(after, before);
   // The changed row holds the new totals: 150 online files.
   EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
             std::string::npos);

@@ -90,7 +90,8 @@ TEST_F(SitePagesTest, APagePerRegeneratedListAndAnIndexOfAll) {
   EXPECT_EQ(index.find("/board"), std::string::npos);
   std::vector<std::string> names;
   fs_.ListDirectory("/web", &names);
-  EXPECT_EQ(names.size(), 5u);  // no temporary file stays
+  // The pages, the index and the search index; no temporary file stays.
+  EXPECT_EQ(names.size(), 6u);
 }
 
 TEST_F(SitePagesTest, AFileThatIsNoPageIsKeptAndNamedAndTheListIsStillRegenerated) {
