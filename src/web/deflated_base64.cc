@@ -70,12 +70,14 @@ std::error_code DeflatedBase64::Deflate(std::string_view text, bool finish) {
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
   while (true) {
+    // The block fills up to kBlockSize; less than that is left over after
+    // each block is handed on.
     const std::size_t had = compressed_.size();
-    compressed_.resize(had + kBlockSize);
+    compressed_.resize(kBlockSize);
     z.next_out = reinterpret_cast<Bytef*>(compressed_.data() + had);
-    z.avail_out = static_cast<uInt>(kBlockSize);
+    z.avail_out = static_cast<uInt>(kBlockSize - had);
     const int result = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
-    compressed_.resize(had + kBlockSize - z.avail_out);
+    compressed_.resize(kBlockSize - z.avail_out);
     if (result == Z_STREAM_ERROR) return error_ = std::make_error_code(std::errc::io_error);
     if (compressed_.size() >= kBlockSize || result == Z_STREAM_END) {
       if ((error_ = Encode(result == Z_STREAM_END))) return error_;

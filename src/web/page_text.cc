@@ -48,7 +48,8 @@ void PageTextReader::Feed(std::string_view html) {
     // are held.
     const std::string joined = held_ + std::string(html);
     const std::size_t start = joined.find(kListStart);
-    if (start == std::string::npos) {
+    const std::size_t joined_at = head_bytes_ - held_.size();
+    if (start == std::string::npos || joined_at + start > kMaxHead) {
       head_bytes_ += html.size();
       held_ = joined.substr(joined.size() - std::min(joined.size(), kListStart.size() - 1));
       if (head_bytes_ > kMaxHead) state_ = State::kDone;
