@@ -212,9 +212,10 @@ std::string ListPageScript() { return Script(kListPage); }
 std::string IndexPageScript() { return Script(kIndexPage); }
 
 const std::string_view kSearchStyle =
-    ".c{display:block;content-visibility:auto}.c[hidden]{display:none}"
+    ".c{display:block;content-visibility:auto}"
     ".e:target{background:#00a}"
-    "#h{margin:.5em 0}.h{white-space:pre;margin:0 0 .6em}.h a{text-decoration:none}"
+    "#h{margin:.5em 0}.h{white-space:pre;margin:0 0 .6em;content-visibility:auto;"
+    "contain-intrinsic-size:auto 3.3em}.h a{text-decoration:none}"
     "button{font:inherit;background:#000;color:#5ff;border:1px solid #0a0}";
 
 const std::string_view kSearchHitsMarkup =
