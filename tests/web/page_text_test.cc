@@ -7,18 +7,10 @@
 
 #include <string>
 
-#include "web/page.h"
+#include "testing/list_page_html.h"
 
 namespace zorvi {
 namespace {
-
-std::string PageOf(const std::string& colour_list) {
-  std::string html;
-  ListPage page({"Owl BBS", "Tools <&> \"all\"", "index.html"}, &html);
-  page.Feed(colour_list);
-  page.Finish();
-  return html;
-}
 
 std::string TextOf(const std::string& html, std::size_t piece) {
   std::string text;
@@ -49,7 +41,7 @@ TEST(PageTextTest, EveryByteThatAListShowsComesBackAsItStands) {
   const std::string expected = shown +
                                "A.ZIP           12345  03-01-94  <First> & \"more\"\n"
                                "  blank\n";
-  const std::string html = PageOf(list);
+  const std::string html = ListPageHtml(list, {"Owl BBS", "Tools <&> \"all\"", "index.html"});
   for (std::size_t piece : {html.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
     EXPECT_EQ(TextOf(html, piece), expected) << piece;
   }

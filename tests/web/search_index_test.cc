@@ -13,13 +13,9 @@
 #include <vector>
 
 #include "driver/exit_status.h"
-#include "driver/run_driver.h"
-#include "env/cp437.h"
-#include "testing/board_bytes.h"
-#include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_file_system.h"
+#include "testing/list_page_html.h"
+#include "testing/pages_board.h"
 #include "testing/search_index_json.h"
 
 namespace zorvi {
@@ -35,15 +31,9 @@ std::string EntryWith(std::string_view name, long size, std::string_view descrip
   return line + std::string(more);
 }
 
-class SearchIndexTest : public ::testing::Test {
+class SearchIndexTest : public PagesBoardTest {
  protected:
-  SearchIndexTest() {
-    fs_.AddDirectory("/board");
-    fs_.AddDirectory("/web");
-    fs_.SetCurrentDirectory("/board");
-    fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"},
-                                              {"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  SearchIndexTest() : PagesBoardTest("XX") {
     fs_.AddFile("/board/GAMES/DIR.IDX", IndexRecord("GAMES\\DOOM", "Shooters"));
     fs_.AddFile("/board/GAMES/DOOM",
                 EntryWith("DOOM19S.ZIP", 2393277, "Doom shareware",
@@ -61,15 +51,6 @@ class SearchIndexTest : public ::testing::Test {
     fs_.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
   }
 
-  int RunZorvi(FileSystem& fs) {
-    streams_ = CapturedStreams();
-    zorvi::Run run(Host{fs, clock_, streams_, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
-    SitePages pages(run.paths, "/web");
-    run.pages = &pages;
-    return RunDriver(run);
-  }
-  int RunZorvi() { return RunZorvi(fs_); }
-
   json Index() { return SearchIndexJson(fs_.Contents("/web/search.js")); }
 
   // Each list of the index by its page: the anchor numbers and names of its
@@ -84,11 +65,6 @@ class SearchIndexTest : public ::testing::Test {
     }
     return lists;
   }
-
-  MemoryFileSystem fs_;
-  FixedClock clock_;
-  CapturedStreams streams_;
-  volatile std::sig_atomic_t interrupt_ = 0;
 };
 
 // The anchors of a page and the name on each entry line, read from its HTML
@@ -256,15 +232,6 @@ TEST_F(SearchIndexTest, AnIndexThatCannotBeWrittenIsReportedAndTheEarlierOneStay
   EXPECT_NE(fs_.Contents("/web/2-DOS.html").find("ADDED.ZIP"), std::string::npos);
 }
 
-// The page of a list, as a run writes it.
-std::string Page(const std::string& list) {
-  std::string html;
-  ListPage page({"Owl BBS", "A list", "index.html"}, &html);
-  page.Feed(list);
-  page.Finish();
-  return html;
-}
-
 TEST(SearchIndexReadTest, APageThatCannotBeReadIsNamedAndTheOthersAreIndexed) {
   MemoryFileSystem memory;
   memory.AddDirectory("/web");
@@ -274,8 +241,8 @@ TEST(SearchIndexReadTest, APageThatCannotBeReadIsNamedAndTheOthersAreIndexed) {
   SitePages pages(paths, "/web");
   pages.StartArea(1, "Games", "C:\\LISTS\\DIR.IDX");
   const std::string a = "1-A.html";
-  memory.AddFile("/web/1-A.html", Page(Entry("A.ZIP", 1)));
-  memory.AddFile("/web/1-B.html", Page(Entry("B.ZIP", 2) + Entry("C.ZIP", 3)));
+  memory.AddFile("/web/1-A.html", ListPageHtml(Entry("A.ZIP", 1)));
+  memory.AddFile("/web/1-B.html", ListPageHtml(Entry("B.ZIP", 2) + Entry("C.ZIP", 3)));
   pages.NotRegenerated("List A", "C:\\LISTS\\A", "left untouched", true);
   pages.NotRegenerated("List B", "C:\\LISTS\\B", "left untouched", true);
   fs.FailPath(FaultyFileSystem::Op::kRead, a, std::make_error_code(std::errc::io_error));
