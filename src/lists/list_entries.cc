@@ -54,7 +54,7 @@ void ListEntryReader::Finish() {
 }
 
 void ListEntryReader::Line(std::string_view line) {
-  if (IsFirstEntryLine(line)) {
+  if (by_marks_ ? std::exchange(marked_, false) : IsFirstEntryLine(line)) {
     Flush();
     in_body_ = true;
     have_entry_ = true;

@@ -17,11 +17,14 @@ constexpr std::size_t kMaxHead = 64 * 1024;
 // The longest tag and character reference that the pages write, with room.
 constexpr std::size_t kMaxTag = 256;
 constexpr std::size_t kMaxReference = 8;
+// The tag that begins an entry, with its anchor after it.
+constexpr std::string_view kEntryTag = "span class=\"e\"";
 
 }  // namespace
 
-PageTextReader::PageTextReader(std::function<void(std::string_view)> text)
-    : text_(std::move(text)) {
+PageTextReader::PageTextReader(std::function<void(std::string_view)> text,
+                               std::function<void()> entry)
+    : text_(std::move(text)), entry_(std::move(entry)) {
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
     if (glyph >= 0x80) glyphs_.emplace_back(glyph, static_cast<std::uint8_t>(byte));
@@ -90,6 +93,10 @@ void PageTextReader::Feed(std::string_view html) {
       case State::kTag:
         if (byte == '>') {
           state_ = held_ == "/pre" ? State::kDone : State::kText;
+          if (entry_ && held_.starts_with(kEntryTag)) {
+            PassOn();
+            entry_();
+          }
         } else if (held_.size() < kMaxTag) {
           held_ += static_cast<char>(byte);
         }
@@ -117,10 +124,13 @@ void PageTextReader::Feed(std::string_view html) {
         break;
     }
   }
-  if (!out_.empty()) {
-    text_(out_);
-    out_.clear();
-  }
+  PassOn();
+}
+
+void PageTextReader::PassOn() {
+  if (out_.empty()) return;
+  text_(out_);
+  out_.clear();
 }
 
 }  // namespace zorvi

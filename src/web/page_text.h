@@ -2,7 +2,8 @@
 // <pre> without the tags, the character references read back and each
 // glyph turned back into its code page 437 byte, so that the page's
 // entries can be read as a list's entries are (ListEntryReader) and are
-// exactly the ones the page shows, anchors and all.
+// exactly the ones the page shows, anchors and all (ListEntryReader's
+// EntryFollows).
 //
 // The reader streams: HTML goes in in pieces of any size, and what it holds
 // between two pieces is bounded (the head of the page until its <pre>, one
@@ -21,8 +22,13 @@ namespace zorvi {
 
 class PageTextReader {
  public:
-  // text gets the list's bytes in pieces: code page 437, lines ending in LF.
-  explicit PageTextReader(std::function<void(std::string_view)> text);
+  // text gets the list's bytes in pieces: code page 437, lines ending in LF;
+  // entry is called where an entry of the page begins, its anchor, between
+  // the text before it and the text of its entry line. The page's entries
+  // are the ones its anchors mark: the text alone may not tell them (a NUL
+  // and a blank look alike, and a row of a line wider than the page starts
+  // no entry).
+  PageTextReader(std::function<void(std::string_view)> text, std::function<void()> entry = {});
 
   void Feed(std::string_view html);
   // Whether the page's list has been read to its end (its </pre>).
@@ -34,7 +40,10 @@ class PageTextReader {
   void Character(char32_t character);
   int ByteOf(char32_t character) const;
 
+  void PassOn();
+
   std::function<void(std::string_view)> text_;
+  std::function<void()> entry_;
   State state_ = State::kHead;
   // The last bytes of the head, or a tag or reference being read.
   std::string held_;

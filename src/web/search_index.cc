@@ -162,14 +162,17 @@ SearchIndexOutcome WriteSearchIndex(SitePages& pages) {
     AppendJsonString(json, page.list->page);
     json += ",\"entries\":[";
     bool first = true;
-    ListEntryReader entries([&](const ListEntry& entry) {
-      if (!first) json += ',';
-      first = false;
-      AppendSearchEntry(json, entry);
-      ++outcome.entries;
-      pass_on(false);
-    });
-    PageTextReader text([&entries](std::string_view bytes) { entries.Feed(bytes); });
+    ListEntryReader entries(
+        [&](const ListEntry& entry) {
+          if (!first) json += ',';
+          first = false;
+          AppendSearchEntry(json, entry);
+          ++outcome.entries;
+          pass_on(false);
+        },
+        ListEntryReader::Starts::kAtMarks);
+    PageTextReader text([&entries](std::string_view bytes) { entries.Feed(bytes); },
+                        [&entries] { entries.EntryFollows(); });
     std::unique_ptr<ReadableFile> file;
     std::error_code read_error = fs.OpenForReading(page.host_path, &file);
     while (!read_error && !text.done()) {

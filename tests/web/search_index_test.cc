@@ -232,27 +232,64 @@ TEST_F(SearchIndexTest, AnIndexThatCannotBeWrittenIsReportedAndTheEarlierOneStay
   EXPECT_NE(fs_.Contents("/web/2-DOS.html").find("ADDED.ZIP"), std::string::npos);
 }
 
-TEST(SearchIndexReadTest, APageThatCannotBeReadIsNamedAndTheOthersAreIndexed) {
-  MemoryFileSystem memory;
-  memory.AddDirectory("/web");
-  memory.AddDirectory("/board/LISTS");
-  FaultyFileSystem fs(memory);
-  DosPaths paths(fs, {{'C', "/board"}});
-  SitePages pages(paths, "/web");
-  pages.StartArea(1, "Games", "C:\\LISTS\\DIR.IDX");
-  const std::string a = "1-A.html";
-  memory.AddFile("/web/1-A.html", ListPageHtml(Entry("A.ZIP", 1)));
-  memory.AddFile("/web/1-B.html", ListPageHtml(Entry("B.ZIP", 2) + Entry("C.ZIP", 3)));
-  pages.NotRegenerated("List A", "C:\\LISTS\\A", "left untouched", true);
-  pages.NotRegenerated("List B", "C:\\LISTS\\B", "left untouched", true);
-  fs.FailPath(FaultyFileSystem::Op::kRead, a, std::make_error_code(std::errc::io_error));
-  const SearchIndexOutcome outcome = WriteSearchIndex(pages);
+// Pages that an earlier run left, linked by the index of this one: the
+// search index is read from them alone.
+class EarlierPagesTest : public ::testing::Test {
+ protected:
+  EarlierPagesTest() {
+    memory_.AddDirectory("/web");
+    memory_.AddDirectory("/board/LISTS");
+    pages_.StartArea(1, "Games", "C:\\LISTS\\DIR.IDX");
+  }
+  // The page 1-NAME.html of the list LISTS\NAME.
+  void Link(const std::string& name, const std::string& list) {
+    memory_.AddFile("/web/1-" + name + ".html", ListPageHtml(list));
+    pages_.NotRegenerated("List " + name, "C:\\LISTS\\" + name, "left untouched", true);
+  }
+  json Index() { return SearchIndexJson(memory_.Contents("/web/search.js")); }
+
+  MemoryFileSystem memory_;
+  FaultyFileSystem fs_{memory_};
+  DosPaths paths_{fs_, {{'C', "/board"}}};
+  SitePages pages_{paths_, "/web"};
+};
+
+TEST_F(EarlierPagesTest, TheEntriesAreTheOnesThePageAnchors) {
+  // A NUL in the size column shows as a blank, but the line is no entry; a
+  // row that a line wider than the page wraps onto starts none either.
+  const std::string wide = Entry("C.ZIP", 3);
+  Link("A", Entry("A.ZIP", 1) + "B.ZIP        " + std::string(7, '\0') + "1  03-01-94  NUL\r\n" +
+                wide.substr(0, wide.size() - 2) + std::string(80 - (wide.size() - 2), '.') +
+                Entry("WRAPPED.ZIP", 9) + Entry("D.ZIP", 4));
+  EXPECT_TRUE(WriteSearchIndex(pages_).problems.empty());
+  const std::string page = memory_.Contents("/web/1-A.html");
+  ASSERT_EQ(PageNames(page),
+            (std::vector<std::pair<int, std::string>>{{1, "A.ZIP"}, {2, "C.ZIP"}, {3, "D.ZIP"}}));
+  const json entries = Index()["lists"][0]["entries"];
+  ASSERT_EQ(entries.size(), 3u) << entries;
+  EXPECT_EQ(entries[0][1], "A.ZIP");
+  EXPECT_EQ(entries[0][6], "B.ZIP               1  03-01-94  NUL");
+  EXPECT_EQ(entries[1][1], "C.ZIP");
+  EXPECT_TRUE(entries[1][6].get<std::string>().starts_with("WRAPPED.ZIP")) << entries[1];
+  EXPECT_EQ(entries[2],
+            json::parse(R"([3, "D.ZIP", 4, "03-01-94", 0, "A file for the tests", ""])"));
+  // A page that anchors no entry has none, whatever its rows look like.
+  Link("B", std::string(70, '.') + Entry("WRAPPED.ZIP", 9));
+  EXPECT_TRUE(WriteSearchIndex(pages_).problems.empty());
+  EXPECT_TRUE(Index()["lists"][1]["entries"].empty()) << Index()["lists"][1];
+}
+
+TEST_F(EarlierPagesTest, APageThatCannotBeReadIsNamedAndTheOthersAreIndexed) {
+  Link("A", Entry("A.ZIP", 1));
+  Link("B", Entry("B.ZIP", 2) + Entry("C.ZIP", 3));
+  fs_.FailPath(FaultyFileSystem::Op::kRead, "1-A.html", std::make_error_code(std::errc::io_error));
+  const SearchIndexOutcome outcome = WriteSearchIndex(pages_);
   ASSERT_EQ(outcome.problems.size(), 1u);
   EXPECT_TRUE(
-      outcome.problems[0].starts_with("cannot read the page /web/" + a + " for the search index: "))
+      outcome.problems[0].starts_with("cannot read the page /web/1-A.html for the search index: "))
       << outcome.problems[0];
   EXPECT_EQ(outcome.entries, 2);
-  const json index = SearchIndexJson(memory.Contents("/web/search.js"));
+  const json index = Index();
   EXPECT_TRUE(index["lists"][0]["entries"].empty());
   EXPECT_EQ(index["lists"][1]["entries"].size(), 2u);
 }
