@@ -54,7 +54,9 @@ void ListEntryReader::Finish() {
 }
 
 void ListEntryReader::Line(std::string_view line) {
-  if (IsFirstEntryLine(line)) {
+  // As the totals count them: after the first entry line, a line with
+  // "Total" in columns 3 to 7 is an entry like any other.
+  if (in_body_ ? IsEntryLine(line) : IsFirstEntryLine(line)) {
     Flush();
     in_body_ = true;
     have_entry_ = true;
@@ -62,8 +64,8 @@ void ListEntryReader::Line(std::string_view line) {
     entry_.line = std::string(line);
     entry_.name = std::string(Trimmed(line.substr(0, 13)));
     entry_.size = EntrySize(line);
-    entry_.date = std::string(Trimmed(Columns(line, list_columns::kStatusStart,
-                                              list_columns::kStatusWidth)));
+    entry_.date =
+        std::string(Trimmed(Columns(line, list_columns::kStatusStart, list_columns::kStatusWidth)));
     entry_.status = ClassifyEntry(line);
     entry_.description = std::string(Trimmed(Columns(line, 31, std::string_view::npos)));
     return;
