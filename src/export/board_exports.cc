@@ -68,7 +68,8 @@ std::string BoardExports::FolderName(int area_number, std::string_view list_dos,
 
 std::string BoardExports::WhyKept(const std::string& host_path, bool folder) {
   if (!folder && guard_) {
-    if (std::string what = guard_(host_path); !what.empty()) return "it is " + what + "; it is kept";
+    if (std::string what = guard_(host_path); !what.empty())
+      return "it is " + what + "; it is kept";
   }
   FileInfo info;
   if (out_fs_.LinkStat(host_path, &info)) return "";  // missing: the write says what else is wrong

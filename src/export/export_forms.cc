@@ -87,9 +87,8 @@ std::string Joined(std::string_view first, std::string_view second) {
 std::vector<std::string> DescriptionLines(const ListEntry& entry) {
   std::vector<std::string> lines;
   const std::string_view line = entry.line;
-  lines.emplace_back(WithoutLeadingBlanks(line.size() > kDescriptionStart
-                                              ? line.substr(kDescriptionStart)
-                                              : std::string_view()));
+  lines.emplace_back(WithoutLeadingBlanks(
+      line.size() > kDescriptionStart ? line.substr(kDescriptionStart) : std::string_view()));
   for (const std::string& continuation : entry.continuation) {
     lines.emplace_back(ContinuationText(continuation));
   }

@@ -15,11 +15,11 @@
 
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
-#include "report/report_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
+#include "testing/files_bbs.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -30,45 +30,8 @@ using Json = nlohmann::json;
 
 const char* const kExportFiles[] = {"FILES.BBS", "DESCRIPT.ION", "files.json"};
 
-// The name and the description's lines of an entry, in UTF-8.
-struct ReadEntry {
-  std::string name;
-  std::vector<std::string> lines;
-  bool operator==(const ReadEntry&) const = default;
-};
-
-// FILES.BBS read as an importer reads it: a line that begins with "|" goes
-// on with the description above it; any other is the name, one blank and
-// the description.
-std::vector<ReadEntry> ReadFilesBbs(const std::string& text) {
-  std::vector<ReadEntry> entries;
-  for (const std::string& line : CrLfLines(text)) {
-    if (line.starts_with('|')) {
-      entries.back().lines.push_back(BoardTextForJson(line.substr(1)));
-      continue;
-    }
-    const std::size_t blank = line.find(' ');
-    ReadEntry entry{BoardTextForJson(line.substr(0, blank)), {}};
-    if (blank != std::string::npos) entry.lines.push_back(BoardTextForJson(line.substr(blank + 1)));
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
-
 // The entries of files.json that FILES.BBS holds by default.
-std::vector<ReadEntry> OnlineEntries(const Json& files) {
-  std::vector<ReadEntry> entries;
-  for (const Json& entry : files["entries"]) {
-    if (entry["status"] != "online") continue;
-    ReadEntry read{entry["name"], {}};
-    for (const Json& line : entry["description"]) read.lines.push_back(line);
-    // FILES.BBS gives the name alone for an entry whose first line is empty
-    // and that has no other.
-    if (read.lines.size() == 1 && read.lines.front().empty()) read.lines.clear();
-    entries.push_back(std::move(read));
-  }
-  return entries;
-}
+std::vector<ReadEntry> OnlineEntries(const Json& files) { return JsonEntries(files, "online"); }
 
 class BoardExportsTest : public ::testing::Test {
  protected:
@@ -92,8 +55,7 @@ class BoardExportsTest : public ::testing::Test {
   void AddBoard(const std::vector<std::pair<std::string, std::string>>& lists,
                 const std::string& uploads = "") {
     fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs_.AddFile("/board/AREAS.DAT",
-                AreaFile({{"Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
+    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
     std::string index;
     for (const auto& [name, bytes] : lists) {
       index += IndexRecord("FILES\\" + name, name + " files");
@@ -150,9 +112,9 @@ TEST_F(BoardExportsTest, TheSampleBoardsExportByteForByte) {
   for (const auto& [file, bytes] : Exports()) {
     folders.insert(file.substr(5, file.find('/', 5) - 5));
   }
-  EXPECT_EQ(folders, (std::set<std::string>{"1-DISKTOOL", "1-UPLOADS", "1-UTILS", "3-BBSSOFT",
-                                            "3-TERMINAL", "3-UPLOADS", "4-ARTWORK", "4-UPLOADS",
-                                            "4-VIEWERS"}));
+  EXPECT_EQ(folders,
+            (std::set<std::string>{"1-DISKTOOL", "1-UPLOADS", "1-UTILS", "3-BBSSOFT", "3-TERMINAL",
+                                   "3-UPLOADS", "4-ARTWORK", "4-UPLOADS", "4-VIEWERS"}));
 }
 
 // Every export of the sample board as an importer reads it: FILES.BBS gives
@@ -176,7 +138,7 @@ TEST_F(BoardExportsTest, ImportersReadEveryOnlineEntryAndTheTotalsBack) {
       EXPECT_EQ(files["list"]["dos_path"], list.dos_path);
       const std::vector<ReadEntry> online = OnlineEntries(files);
       EXPECT_FALSE(online.empty());
-      EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/" + folder + "/FILES.BBS")), online);
+      EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/" + folder + "/FILES.BBS"), "\r\n", false), online);
       EXPECT_EQ(CrLfLines(fs_.Contents("/exp/" + folder + "/DESCRIPT.ION")).size(), online.size());
 
       std::map<std::string, std::pair<std::int64_t, std::int64_t>> sums;
@@ -200,23 +162,23 @@ TEST_F(BoardExportsTest, ImportersReadEveryOnlineEntryAndTheTotalsBack) {
 
 TEST_F(BoardExportsTest, HardDescriptionsSurvive) {
   const std::string indent(31, ' ');
-  AddBoard({{"HARD",
-             Entry("PLAIN.ZIP", 100) +
-                 "A.ZIP            1000  03-01-94  |Starts with a bar\r\n" + indent +
-                 "|| and a bar below\r\n" +
-                 "B.ZIP            2000  03-01-94  Blanks at the end   \r\n" + indent +
-                 "| also below   \r\n" +
-                 "C.ZIP            3000  03-01-94  J\x94rg M\x81ller \xC9\xCD\xBB\r\n" + indent +
-                 "| \xB3 box \xB3\r\n"}});
+  AddBoard({{"HARD", Entry("PLAIN.ZIP", 100) +
+                         "A.ZIP            1000  03-01-94  |Starts with a bar\r\n" + indent +
+                         "|| and a bar below\r\n" +
+                         "B.ZIP            2000  03-01-94  Blanks at the end   \r\n" + indent +
+                         "| also below   \r\n" +
+                         "C.ZIP            3000  03-01-94  J\x94rg M\x81ller \xC9\xCD\xBB\r\n" +
+                         indent + "| \xB3 box \xB3\r\n"}});
   ASSERT_EQ(RunZorvi(fs_), 0) << streams_.ErrText();
   const std::vector<ReadEntry> expected = {
       {"PLAIN.ZIP", {"A file for the tests"}},
       {"A.ZIP", {"|Starts with a bar", "| and a bar below"}},
       {"B.ZIP", {"Blanks at the end   ", "also below   "}},
-      {"C.ZIP", {"J\xC3\xB6rg M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97",
-                 "\xE2\x94\x82 box \xE2\x94\x82"}},
+      {"C.ZIP",
+       {"J\xC3\xB6rg M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97",
+        "\xE2\x94\x82 box \xE2\x94\x82"}},
   };
-  EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/1-HARD/FILES.BBS")), expected);
+  EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/1-HARD/FILES.BBS"), "\r\n", false), expected);
   EXPECT_EQ(OnlineEntries(FilesJson("1-HARD")), expected);
   // Code page 437 bytes as the board has them, and the lines joined.
   EXPECT_EQ(CrLfLines(fs_.Contents("/exp/1-HARD/DESCRIPT.ION")),
@@ -307,8 +269,7 @@ TEST_F(BoardExportsTest, NoExportIsWrittenOverTheBoardsFilesOrAFolderThatIsNone)
   // its folder.
   fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
   fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "UPLOADS", "1-DOS\\FILES.BBS"}}));
-  const std::string index =
-      IndexRecord("1-DOS\\DOS", "DOS") + IndexRecord("1-DOS\\GAMES", "Games");
+  const std::string index = IndexRecord("1-DOS\\DOS", "DOS") + IndexRecord("1-DOS\\GAMES", "Games");
   fs_.AddFile("/board/1-DOS/FILES.BBS", index);
   fs_.AddFile("/board/1-DOS/DOS", Entry("A.ZIP", 1));
   fs_.AddFile("/board/1-DOS/GAMES", Entry("G.ZIP", 1));

@@ -4,14 +4,17 @@
 // real 1990s listings give every entry back to an importer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/files_bbs.h"
 
 namespace zorvi {
 namespace {
@@ -31,6 +34,42 @@ std::map<std::string, std::string> FilesBelow(const BoardDir& board, const std::
     if (file.starts_with(folder)) files[file] = board.Read(file);
   }
   return files;
+}
+
+// How many characters other than blanks a listing's descriptions hold: from
+// its first entry line on, each entry line from column 32, each other line
+// after the list's "|" mark, if any.
+std::size_t ListingText(const std::string& listing) {
+  std::size_t characters = 0;
+  bool body = false;
+  for (std::size_t start = 0; start < listing.size();) {
+    const std::size_t end = std::min(listing.find('\n', start), listing.size());
+    std::string_view line = std::string_view(listing).substr(start, end - start);
+    start = end + 1;
+    body = body || IsFirstEntryLine(line);
+    if (!body) continue;
+    if (IsEntryLine(line)) {
+      line.remove_prefix(std::min<std::size_t>(31, line.size()));
+    } else {
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      if (line.starts_with('|')) line.remove_prefix(1);
+    }
+    characters += line.size() - std::count(line.begin(), line.end(), ' ');
+  }
+  return characters;
+}
+
+// The same of the descriptions in files.json, which are UTF-8.
+std::size_t JsonText(const Json& files) {
+  std::size_t characters = 0;
+  for (const Json& entry : files["entries"]) {
+    for (const Json& line : entry["description"]) {
+      for (const char c : line.get<std::string>()) {
+        characters += c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }
+    }
+  }
+  return characters;
 }
 
 // files.json without its time of export.
@@ -126,32 +165,16 @@ TEST(ExportRunTest, RealListingsGiveEveryEntryBack) {
     EXPECT_EQ(files["totals"]["online"]["files"], listing.entries);
     EXPECT_EQ(files["totals"]["online"]["bytes"], listing.bytes);
     std::int64_t bytes = 0;
-    std::vector<std::string> expected;
     for (const Json& entry : files["entries"]) {
       bytes += entry["size"].get<std::int64_t>();
       // TOOLSORT's one damaged date is the only date without an ISO date.
       EXPECT_TRUE(entry["iso_date"].is_string() || entry["date"] == "11-2 -93") << entry;
-      std::string line = entry["name"];
-      for (std::size_t i = 0; i < entry["description"].size(); ++i) {
-        const std::string text = entry["description"][i];
-        if (i == 0) {
-          if (!text.empty()) line += " " + text;
-          expected.push_back(line);
-        } else {
-          expected.push_back("|" + text);
-        }
-      }
-      if (entry["description"].empty()) expected.push_back(line);
     }
     EXPECT_EQ(bytes, listing.bytes);
-    std::vector<std::string> lines;
-    const std::string bbs = board.Read("exports/1-UPLOADS/FILES.BBS");
-    for (std::size_t start = 0; start < bbs.size();) {
-      const std::size_t end = bbs.find('\n', start);
-      lines.push_back(bbs.substr(start, end - start));
-      start = end + 1;
-    }
-    EXPECT_EQ(lines, expected);
+    // No description's text is lost on the way.
+    EXPECT_EQ(JsonText(files), ListingText(ReadFileBytes(corpus / listing.file)));
+    EXPECT_EQ(ReadFilesBbs(board.Read("exports/1-UPLOADS/FILES.BBS"), "\n", true),
+              JsonEntries(files, "online"));
   }
 }
 
