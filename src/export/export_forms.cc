@@ -161,20 +161,38 @@ void AppendDescriptIon(const ListEntry& entry, const std::vector<std::string>& l
 }
 
 std::string FilesJsonEntry(const ListEntry& entry, const std::vector<std::string>& lines) {
-  Json description = Json::array();
-  for (const std::string& line : lines) description.push_back(BoardTextForJson(line));
+  // Written field by field, with the library's escaping of each text: an
+  // object of its own per entry costs more than the rest of the export.
+  std::string object;
+  object.reserve(128);
+  const auto add = [&object](std::string_view text) { object += text; };
+  const auto add_text = [&object](std::string_view cp437) {
+    object += Json(BoardTextForJson(cp437)).dump();
+  };
   // A status word stands where the date would.
   const bool dated = entry.status == EntryStatus::kOnline;
   const std::string iso_date = dated ? IsoDate(entry.date) : "";
-  Json object{{"number", entry.number},
-              {"name", BoardTextForJson(entry.name)},
-              {"size", entry.size},
-              {"date", dated ? Json(BoardTextForJson(entry.date)) : Json()},
-              {"iso_date", iso_date.empty() ? Json() : Json(iso_date)},
-              {"status", StatusName(entry.status)},
-              {"description", std::move(description)}};
-  if (entry.continuation_cut) object["description_cut"] = true;
-  return object.dump();
+  add("{\"number\":");
+  add(std::to_string(entry.number));
+  add(",\"name\":");
+  add_text(entry.name);
+  add(",\"size\":");
+  add(std::to_string(entry.size));
+  add(",\"date\":");
+  dated ? add_text(entry.date) : add("null");
+  add(",\"iso_date\":");
+  add(iso_date.empty() ? "null" : "\"" + iso_date + "\"");
+  add(",\"status\":\"");
+  add(StatusName(entry.status));
+  add("\",\"description\":[");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) add(",");
+    add_text(lines[i]);
+  }
+  add("]");
+  if (entry.continuation_cut) add(",\"description_cut\":true");
+  add("}");
+  return object;
 }
 
 }  // namespace zorvi
