@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/error.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
 #include "testing/board_bytes.h"
@@ -259,6 +260,27 @@ TEST_F(BoardExportsTest, AnExportThatCannotBeWrittenIsNamedAndTheEarlierOneStays
   EXPECT_FALSE(fs_.Exists("/exp/1-DOS/DESCRIPT.ION"));
   EXPECT_TRUE(fs_.Exists("/board/FILES/DOS.BAK"));
   for (const std::string& file : fs_.Files()) EXPECT_EQ(file.find("zorvi-new"), file.npos) << file;
+}
+
+// An interrupt while a long list is read leaves the earlier export whole
+// and no temporary file behind.
+TEST_F(BoardExportsTest, AnInterruptLeavesTheEarlierExport) {
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += Entry("F" + std::to_string(i) + ".ZIP", i);
+  fs_.AddFile("/board/LIST", list);
+  fs_.AddFile("/exp/1-LIST/FILES.BBS", "earlier\r\n");
+  struct Interrupted : Checkpoint {
+    void Check() override { throw BreakRequest(); }
+  } interrupted;
+  DosPaths paths(fs_, DriveMap{{'C', "/board"}});
+  BoardExports exports(paths, paths, "/exp", {});
+  exports.StartArea(1, "Area", "DIR.IDX");
+  std::string why;
+  EXPECT_THROW(exports.Regenerated({"List", "LIST", "C:\\LIST", "/board/LIST", false}, {},
+                                   interrupted, &why),
+               BreakRequest);
+  EXPECT_EQ(Exports(),
+            (std::map<std::string, std::string>{{"/exp/1-LIST/FILES.BBS", "earlier\r\n"}}));
 }
 
 // The export never replaces one of the board's files, nor anything but a
