@@ -27,39 +27,22 @@ struct NoCheckpoint : Checkpoint {
 // A plain list as a run writes it: the header, then an entry line and a
 // continuation line or two per file, some entries not online.
 std::uint64_t WritePlainList(FileSystem& fs, const std::string& path, int entries) {
-  std::unique_ptr<WritableFile> out;
-  Check(fs.OpenForWriting(path, true, &out), "create list");
-  std::string block;
+  BlockFile out(fs, path);
   for (const std::string& line :
        PlainHeaderLines({"Benchmark Board", "Long list", {}, "03-07-1991", "21:04:55"})) {
-    block += line + "\r\n";
+    out.Add(line + "\r\n");
   }
-  std::uint64_t bytes = 0;
-  char line[128];
   for (int i = 0; i < entries; ++i) {
-    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s Description of file number %d\r\n", i,
-                  (i * 7919) % 20000000, i % 50 == 0 ? "DELETED " : "03-07-91", i);
-    block += line;
-    block += "                               | Uploaded by: J\x94rg M\x81ller\r\n";
-    if (i % 3 == 0) block += "                               | \xB3 Needs DOS 3.3 \xB3\r\n";
-    if (block.size() >= (1 << 16)) {
-      Check(out->Write(block), "write list");
-      bytes += block.size();
-      block.clear();
-    }
+    out.Add(BenchEntryLine(i) + "\r\n");
+    out.Add("                               | Uploaded by: J\x94rg M\x81ller\r\n");
+    if (i % 3 == 0) out.Add("                               | \xB3 Needs DOS 3.3 \xB3\r\n");
   }
-  Check(out->Write(block), "write list");
-  bytes += block.size();
-  Check(out->Close(), "close list");
-  return bytes;
+  return out.Close();
 }
 
 void Measure(int entries, bool timing) {
   PosixFileSystem fs;
-  std::string dir;
-  Check(MakeTemporaryDirectory(std::filesystem::temp_directory_path().string() + "/zorvi-bench-",
-                               &dir),
-        "temporary directory");
+  const std::string dir = BenchDirectory();
   Check(fs.MakeDirectory(dir + "/exports"), "exports directory");
   const std::uint64_t bytes = WritePlainList(fs, dir + "/LIST", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});
