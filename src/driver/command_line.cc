@@ -187,6 +187,23 @@ std::string CheckExportDirectory(FileSystem& fs, std::string& directory) {
   return CheckOutputDirectory(fs, "--export", directory);
 }
 
+namespace {
+
+// The drives, then the pages' and the exports' directories that are given:
+// the first problem, or empty.
+std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
+  std::string problem = CheckDrives(fs, line.drives);
+  if (problem.empty() && !line.html_directory.empty()) {
+    problem = CheckPagesDirectory(fs, line.html_directory);
+  }
+  if (problem.empty() && !line.export_directory.empty()) {
+    problem = CheckExportDirectory(fs, line.export_directory);
+  }
+  return problem;
+}
+
+}  // namespace
+
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
   startup.line = ParseCommandLine(arguments);
@@ -199,21 +216,9 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
     startup.out = VersionText();
   } else if (!startup.line.html_of.empty()) {
     startup.page_of = true;
-  } else if (std::string problem = CheckDrives(fs, startup.line.drives); !problem.empty()) {
+  } else if (std::string problem = CheckPlaces(fs, startup.line); !problem.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + problem};
-  } else if (std::string pages = startup.line.html_directory.empty()
-                                     ? ""
-                                     : CheckPagesDirectory(fs, startup.line.html_directory);
-             !pages.empty()) {
-    startup.status = kExitUsage;
-    startup.err = {"zorvi: " + pages};
-  } else if (std::string exports = startup.line.export_directory.empty()
-                                       ? ""
-                                       : CheckExportDirectory(fs, startup.line.export_directory);
-             !exports.empty()) {
-    startup.status = kExitUsage;
-    startup.err = {"zorvi: " + exports};
   } else {
     startup.run = true;
   }

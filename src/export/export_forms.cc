@@ -43,21 +43,28 @@ int DaysIn(int month, int year) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-// "[DELETED]" and the like in front of the description of an entry that is
-// not online; empty for an online one.
-std::string_view StatusMark(EntryStatus status) {
+// A status's name in files.json, and its mark in front of the description
+// in the text files (none for an online entry).
+struct StatusWords {
+  std::string_view name;
+  std::string_view mark;
+};
+
+StatusWords WordsOf(EntryStatus status) {
   switch (status) {
     case EntryStatus::kOnline:
-      return "";
+      return {"online", ""};
     case EntryStatus::kOffLine:
-      return "[OFF-LINE]";
+      return {"offline", "[OFF-LINE]"};
     case EntryStatus::kDeleted:
-      return "[DELETED]";
+      return {"deleted", "[DELETED]"};
     case EntryStatus::kUncounted:
-      return "[NO DATE]";
+      return {"uncounted", "[NO DATE]"};
   }
-  return "";
+  return {};
 }
+
+std::string_view StatusMark(EntryStatus status) { return WordsOf(status).mark; }
 
 // The text as a line of a text file: the bytes that end a line or the text
 // become blanks, and in UTF-8 the rest is converted.
@@ -120,19 +127,7 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
-std::string_view StatusName(EntryStatus status) {
-  switch (status) {
-    case EntryStatus::kOnline:
-      return "online";
-    case EntryStatus::kOffLine:
-      return "offline";
-    case EntryStatus::kDeleted:
-      return "deleted";
-    case EntryStatus::kUncounted:
-      return "uncounted";
-  }
-  return "";
-}
+std::string_view StatusName(EntryStatus status) { return WordsOf(status).name; }
 
 void AppendFilesBbs(const ListEntry& entry, const std::vector<std::string>& lines,
                     const ExportOptions& options, std::string* out) {
