@@ -67,7 +67,7 @@ std::string BoardExports::FolderName(int area_number, std::string_view list_dos,
 }
 
 std::string BoardExports::WhyKept(const std::string& host_path, bool folder) {
-  if (!folder && guard_) {
+  if (guard_) {
     if (std::string what = guard_(host_path); !what.empty())
       return "it is " + what + "; it is kept";
   }
