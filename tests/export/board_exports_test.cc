@@ -287,21 +287,28 @@ TEST_F(BoardExportsTest, AnInterruptLeavesTheEarlierExport) {
 // regular file in a folder of its own.
 TEST_F(BoardExportsTest, NoExportIsWrittenOverTheBoardsFilesOrAFolderThatIsNone) {
   // The exports' directory is the board's root, where the export of DOS
-  // would replace the area's index and that of GAMES would take a file for
-  // its folder.
+  // would replace the area's index, that of GAMES would take a file for its
+  // folder, and that of TOOLS would make its folder at the name of a list
+  // that is not there yet.
   fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
   fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "UPLOADS", "1-DOS\\FILES.BBS"}}));
-  const std::string index = IndexRecord("1-DOS\\DOS", "DOS") + IndexRecord("1-DOS\\GAMES", "Games");
+  const std::string index = IndexRecord("1-DOS\\DOS", "DOS") +
+                            IndexRecord("1-DOS\\GAMES", "Games") +
+                            IndexRecord("1-DOS\\TOOLS", "Tools") + IndexRecord("1-TOOLS", "New");
   fs_.AddFile("/board/1-DOS/FILES.BBS", index);
   fs_.AddFile("/board/1-DOS/DOS", Entry("A.ZIP", 1));
   fs_.AddFile("/board/1-DOS/GAMES", Entry("G.ZIP", 1));
+  fs_.AddFile("/board/1-DOS/TOOLS", Entry("T.ZIP", 1));
   fs_.AddFile("/board/1-GAMES", "a file where a folder would be\r\n");
   EXPECT_EQ(RunZorvi(fs_, {}, nullptr, "/board"), 3);
   EXPECT_EQ(streams_.ErrText(),
             "zorvi: cannot write the export /board/1-DOS/FILES.BBS of list '1-DOS\\DOS': it is the "
             "directory index 'C:\\1-DOS\\FILES.BBS'; it is kept\n"
             "zorvi: cannot write the export /board/1-GAMES of list '1-DOS\\GAMES': it is a regular "
-            "file, not a directory; it is kept\n");
+            "file, not a directory; it is kept\n"
+            "zorvi: cannot write the export /board/1-TOOLS of list '1-DOS\\TOOLS': it is the "
+            "list 'C:\\1-TOOLS'; it is kept\n");
+  EXPECT_FALSE(fs_.Exists("/board/1-TOOLS"));
   EXPECT_EQ(fs_.Contents("/board/1-DOS/FILES.BBS"), index);
   EXPECT_EQ(fs_.Contents("/board/1-GAMES"), "a file where a folder would be\r\n");
   // The lists themselves are regenerated.
