@@ -227,7 +227,7 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 
 std::string UsageLine() {
   return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
-         "[--export DIR [--export-utf8] [--export-all]] [--no-screen] CONFIG";
+         "[--export DIR] [--no-screen] CONFIG";
 }
 
 std::string HelpText() {

@@ -1,6 +1,7 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
 // [--html DIR] [--export DIR [--export-utf8] [--export-all]] [--no-screen]
-// CONFIG, --html-of LISTG, --help, --version, and the checks of the drives,
+// CONFIG (the usage line names the export's options in --help only),
+// --html-of LISTG, --help, --version, and the checks of the drives,
 // the current directory and the pages' and exports' directories that come
 // before the run opens its screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.

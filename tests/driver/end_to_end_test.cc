@@ -178,7 +178,7 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(
       "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
-      "[--export DIR [--export-utf8] [--export-all]] [--no-screen] CONFIG" +
+      "[--export DIR] [--no-screen] CONFIG" +
       HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
