@@ -1,6 +1,6 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
 // [--html DIR] [--export DIR [--export-utf8] [--export-all]] [--no-screen]
-// CONFIG (the usage line names the export's options in --help only),
+// CONFIG (the usage line leaves --export-utf8 and --export-all to --help),
 // --html-of LISTG, --help, --version, and the checks of the drives,
 // the current directory and the pages' and exports' directories that come
 // before the run opens its screen. A mistake in any of them ends
