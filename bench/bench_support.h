@@ -1,6 +1,6 @@
 // What the benchmarks share: stopping on a failed step, timing, peak memory,
-// a scratch directory, a list's entry lines and a file written in blocks, and
-// a plain copy of a file's bytes to measure against.
+// a scratch directory, a list's entry lines, a file written in blocks, a long
+// colour list, and a plain copy of a file's bytes to measure against.
 #ifndef ZORVI_BENCH_BENCH_SUPPORT_H_
 #define ZORVI_BENCH_BENCH_SUPPORT_H_
 
@@ -17,6 +17,8 @@
 
 #include "env/file_system.h"
 #include "host/posix_file_system.h"
+#include "lists/body.h"
+#include "lists/header.h"
 
 namespace zorvi {
 
@@ -83,6 +85,26 @@ class BlockFile {
   std::string block_;
   std::uint64_t bytes_ = 0;
 };
+
+// A colour list as a run writes it: the header, then an entry line and a
+// continuation line per file, some of them short.
+inline std::uint64_t WriteBenchColourList(FileSystem& fs, const std::string& path, int entries) {
+  BlockFile out(fs, path);
+  for (const std::string& line :
+       ColourHeaderLines({"Benchmark Board", "Long list", {}, "03-07-1991", "21:04:55"},
+                         "\x1B[37;40m", "\x1B[32;40m")) {
+    out.Add(line + "\r\n");
+  }
+  std::string colour;
+  for (int i = 0; i < entries; ++i) {
+    ColourBodyLine(BenchEntryLine(i), i == 0 ? BodyForm::kFirstEntry : BodyForm::kLong, colour);
+    out.Add(colour + "\r\n");
+    const std::string more = i % 10 == 0 ? "  short" : "                               | more text";
+    ColourBodyLine(more, FormOf(more), colour);
+    out.Add(colour + "\r\n");
+  }
+  return out.Close();
+}
 
 // Reads a file whole in 64 KiB blocks, writing each block to the outputs
 // that are given.

@@ -20,6 +20,12 @@ constexpr std::size_t kMaxReference = 8;
 // The tag that begins an entry, with its anchor after it.
 constexpr std::string_view kEntryTag = "span class=\"e\"";
 
+// ASCII that stands for itself in the page's text.
+bool IsText(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte < 0x80 && byte != '<' && byte != '&';
+}
+
 }  // namespace
 
 PageTextReader::PageTextReader(std::function<void(std::string_view)> text,
@@ -72,11 +78,15 @@ void PageTextReader::Feed(std::string_view html) {
           break;
         }
         utf8_left_ = 0;
-        if (byte == '<' || byte == '&') {
+        if (IsText(html[i])) {
+          // A run of ASCII text, most of a page, in one append.
+          std::size_t end = i + 1;
+          while (end < html.size() && IsText(html[end])) ++end;
+          out_.append(html.data() + i, end - i);
+          i = end - 1;
+        } else if (byte == '<' || byte == '&') {
           state_ = byte == '<' ? State::kTag : State::kReference;
           held_.clear();
-        } else if (byte < 0x80) {
-          out_ += static_cast<char>(byte);
         } else if ((byte & 0xE0) == 0xC0) {
           utf8_ = byte & 0x1F;
           utf8_left_ = 1;

@@ -23,6 +23,10 @@ constexpr std::uint32_t kReadBits = 0444;
 void AppendJsonText(std::string& out, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '<') {
+      out += c;  // most of the text
+      continue;
+    }
     const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(c));
     if (glyph == '"' || glyph == '\\') {
       out += '\\';
