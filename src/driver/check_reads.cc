@@ -1,0 +1,72 @@
+// Telling a check's file system which files the run reads back.
+#include "driver/check_reads.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/work_file.h"
+
+namespace zorvi {
+namespace {
+
+// Whether a later list job of the run takes the file of this completed DOS
+// name as its list.
+bool TakenLater(const Run& run, const std::string& dos) {
+  const auto taken = run.lists.takes.find(dos);
+  return taken != run.lists.takes.end() && taken->second > 0;
+}
+
+}  // namespace
+
+void KeepWorkFileForReading(Run& run) {
+  if (run.check == nullptr) return;
+  const ResolvedPath work = run.paths.Resolve(kWorkFileName);
+  if (work.error == ErrorCode::kNone) {
+    run.check->ExpectReads(work.host, DryFileSystem::ReadBack::kWhole);
+  }
+}
+
+ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
+  if (run.check == nullptr) return;
+  const std::string_view name = std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
+  const ResolvedPath list = run.paths.Resolve(name);
+  if (list.error != ErrorCode::kNone) return;
+  if (auto taken = run.lists.takes.find(list.dos); taken != run.lists.takes.end()) {
+    --taken->second;  // this job
+  }
+  using ReadBack = DryFileSystem::ReadBack;
+  // A later job of the same list reads it whole, and looks at how its colour
+  // list begins; a page is made from the colour list in this job.
+  const bool again = TakenLater(run, list.dos);
+  const std::string colour = list.dos + "G";
+  const std::string backup = list.dos + ".BAK";
+  const struct {
+    const std::string& dos;
+    ReadBack later;
+    ReadBack now;
+  } files[] = {
+      {list.dos, again ? ReadBack::kWhole : ReadBack::kNothing, ReadBack::kNothing},
+      {colour,
+       TakenLater(run, colour) ? ReadBack::kWhole
+       : again                 ? ReadBack::kStart
+                               : ReadBack::kNothing,
+       run.pages != nullptr ? ReadBack::kWhole : ReadBack::kNothing},
+      {backup, TakenLater(run, backup) ? ReadBack::kWhole : ReadBack::kNothing, ReadBack::kNothing},
+  };
+  for (const auto& file : files) {
+    const ResolvedPath path = run.paths.Resolve(file.dos);
+    if (path.error != ErrorCode::kNone) continue;
+    run.check->ExpectReads(path.host, std::max(file.later, file.now));
+    // What an earlier job kept of it is read in this one, and then no more.
+    if (file.later == ReadBack::kNothing) after_job_.push_back(path.host);
+  }
+}
+
+ListReadBack::~ListReadBack() {
+  for (const std::string& path : after_job_) {
+    run_.check->ExpectReads(path, DryFileSystem::ReadBack::kNothing);
+    run_.check->ReadNoMore(path);
+  }
+}
+
+}  // namespace zorvi
