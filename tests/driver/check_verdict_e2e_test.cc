@@ -345,20 +345,23 @@ TEST_F(CheckVerdictTest, AReportOfManyListsCostsNoMemoryPerList) {
     board_.Write("UTILS/L" + std::to_string(i), Entries(1));
   }
   WriteBoard(index, Entries(1));
-  auto peak = [&](std::vector<std::string> options) {
+  // A child's peak counts the pages it shares with this process until it
+  // starts zorvi: that floor is what zorvi --version takes.
+  auto peak = [&](std::vector<std::string> arguments) {
     std::vector<std::string> command = {ZORVI_BINARY};
-    command.insert(command.end(), options.begin(), options.end());
-    command.push_back("ZORVI.CFG");
+    command.insert(command.end(), arguments.begin(), arguments.end());
     ChildProcess child(command, board_.root(), scratch_.root() / "out", scratch_.root() / "err");
     const ChildStatus status = child.Wait();
     EXPECT_EQ(status.Combined(), 0) << ReadFileBytes(scratch_.root() / "err");
     return status.peak_memory_kib;
   };
-  const long plain = peak({});
-  const long reported = peak({"--report", (scratch_.root() / "run.json").string()});
+  const long floor = peak({"--version"});
+  const long plain = peak({"ZORVI.CFG"}) - floor;
+  const long reported =
+      peak({"--report", (scratch_.root() / "run.json").string(), "ZORVI.CFG"}) - floor;
   EXPECT_EQ(json::parse(ReadFileBytes(scratch_.root() / "run.json"))["areas"][0]["lists"].size(),
             5001u);
-  EXPECT_LT(reported, plain + plain / 2)
+  EXPECT_LT(reported, plain + plain / 2 + 1024)
       << "run " << plain << " KiB, with --report " << reported << " KiB";
 }
 
