@@ -66,7 +66,7 @@ RunReport Regenerate(FileSystem& fs, DryFileSystem* check, const Choices& c,
   run.area.area_name = "Utilities";
   run.caption_colour = "\x1B[37;40m";
   run.rule_colour = "\x1B[32;40m";
-  run.lists.takes["C:\\LIST"] = c.twice ? 2 : 1;
+  if (check != nullptr) run.takes_left["C:\\LIST"] = c.twice ? 2 : 1;
   run.report = std::make_unique<RunReport>();
   run.report->check = check != nullptr;
   run.report->site_name = site;

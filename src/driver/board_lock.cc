@@ -37,14 +37,10 @@ int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* loc
     std::this_thread::sleep_for(kBusyWait);
     error = run.host.fs.TryLock(path, lock);
   }
-  if (!error) {
-    // A file written over the lock file would end the exclusion.
-    FileInfo info;
-    if (!run.host.fs.Stat(path, &info)) {
-      run.lists.read_by_id.emplace(std::pair{info.id.device, info.id.inode}, "the run's lock file");
-    }
-    return kExitNormal;
-  }
+  // A file written over the lock file would end the exclusion, whichever
+  // run holds it.
+  run.picture.AddRead(error ? "the lock file " + path : "the run's lock file", "", path);
+  if (!error) return kExitNormal;
   if (error == std::errc::resource_unavailable_try_again) {
     Refuse(run, "another run holds the board (lock file " + path +
                     "); nothing was changed, try again later");

@@ -12,8 +12,8 @@ namespace {
 // Whether a later list job of the run takes the file of this completed DOS
 // name as its list.
 bool TakenLater(const Run& run, const std::string& dos) {
-  const auto taken = run.lists.takes.find(dos);
-  return taken != run.lists.takes.end() && taken->second > 0;
+  const auto taken = run.takes_left.find(dos);
+  return taken != run.takes_left.end() && taken->second > 0;
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void KeepWorkFileForReading(Run& run) {
   if (run.check == nullptr) return;
   const ResolvedPath work = run.paths.Resolve(kWorkFileName);
   if (work.error == ErrorCode::kNone) {
-    run.check->ExpectReads(work.host, DryFileSystem::ReadBack::kWhole);
+    run.check->ExpectReads(work.host, "the work file", DryFileSystem::ReadBack::kWhole);
   }
 }
 
@@ -31,7 +31,7 @@ ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
   const std::string_view name = std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
   const ResolvedPath list = run.paths.Resolve(name);
   if (list.error != ErrorCode::kNone) return;
-  if (auto taken = run.lists.takes.find(list.dos); taken != run.lists.takes.end()) {
+  if (auto taken = run.takes_left.find(list.dos); taken != run.takes_left.end()) {
     --taken->second;  // this job
   }
   using ReadBack = DryFileSystem::ReadBack;
@@ -53,19 +53,20 @@ ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
        run.pages != nullptr ? ReadBack::kWhole : ReadBack::kNothing},
       {backup, TakenLater(run, backup) ? ReadBack::kWhole : ReadBack::kNothing, ReadBack::kNothing},
   };
+  reader_ = "the jobs of the list " + list.dos;
   for (const auto& file : files) {
     const ResolvedPath path = run.paths.Resolve(file.dos);
     if (path.error != ErrorCode::kNone) continue;
-    run.check->ExpectReads(path.host, std::max(file.later, file.now));
-    // What an earlier job kept of it is read in this one, and then no more.
-    if (file.later == ReadBack::kNothing) after_job_.push_back(path.host);
+    run.check->ExpectReads(path.host, reader_, std::max(file.later, file.now));
+    after_job_.push_back({path.host, file.later});
   }
 }
 
 ListReadBack::~ListReadBack() {
-  for (const std::string& path : after_job_) {
-    run_.check->ExpectReads(path, DryFileSystem::ReadBack::kNothing);
-    run_.check->ReadNoMore(path);
+  for (const auto& [path, later] : after_job_) {
+    run_.check->ExpectReads(path, reader_, later);
+    // What an earlier job kept of it was read in this one, and then no more.
+    if (later == DryFileSystem::ReadBack::kNothing) run_.check->ReadNoMore(path);
   }
 }
 

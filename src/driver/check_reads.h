@@ -10,6 +10,7 @@
 #define ZORVI_DRIVER_CHECK_READS_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/run.h"
@@ -31,7 +32,9 @@ class ListReadBack {
 
  private:
   Run& run_;
-  std::vector<std::string> after_job_;
+  std::string reader_;
+  // The list's files, each with what later jobs read back of it.
+  std::vector<std::pair<std::string, DryFileSystem::ReadBack>> after_job_;
 };
 
 }  // namespace zorvi

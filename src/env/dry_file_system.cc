@@ -31,6 +31,8 @@ struct DryFileSystem::Shadow {
   bool foreseen = false;
   // A kMemory file whose start alone is kept.
   bool start_only = false;
+  // Kept because the run reads it back, not because it is small.
+  bool read_back = false;
   std::uint64_t size = 0;
   FileTime modified;
   std::uint32_t mode = 0644;
@@ -228,6 +230,7 @@ class DryFileSystem::Writer : public WritableFile {
     const std::uint64_t grown = shadow.size + data.size();
     const bool room = owner_->memory_used_ + data.size() <= limits.memory_bytes;
     const ReadBack read_back = owner_->ReadBackOf(path_);
+    if (read_back != ReadBack::kNothing) shadow.read_back = true;
     if (read_back == ReadBack::kStart && grown > limits.start_bytes) {
       // The start is kept, and what comes after it only counted.
       if (shadow.size < limits.start_bytes && room) {
@@ -352,20 +355,30 @@ DryFileSystem::~DryFileSystem() {
   for (auto& [path, shadow] : shadows_) Forget(*shadow);
 }
 
-void DryFileSystem::ExpectReads(const std::string& path, ReadBack what) {
-  if (what == ReadBack::kNothing) {
-    read_back_.erase(path);
-  } else {
-    read_back_[path] = what;
+void DryFileSystem::ExpectReads(const std::string& path, const std::string& reader, ReadBack what) {
+  if (what != ReadBack::kNothing) {
+    read_back_[path][reader] = what;
+    return;
+  }
+  if (auto readers = read_back_.find(path); readers != read_back_.end()) {
+    readers->second.erase(reader);
+    if (readers->second.empty()) read_back_.erase(readers);
   }
 }
 
 void DryFileSystem::ReadNoMore(const std::string& path) {
-  if (Shadow* shadow = Find(path)) Forget(*shadow);
+  if (read_back_.contains(path)) return;
+  // Bytes kept because they were few stay: anything may read them.
+  if (Shadow* shadow = Find(path); shadow != nullptr && shadow->read_back) Forget(*shadow);
 }
 
 DryFileSystem::ReadBack DryFileSystem::ReadBackOf(const std::string& path) const {
-  if (auto kept = read_back_.find(path); kept != read_back_.end()) return kept->second;
+  const auto most = [](const std::map<std::string, ReadBack>& readers) {
+    ReadBack what = ReadBack::kNothing;
+    for (const auto& [reader, reads] : readers) what = std::max(what, reads);
+    return what;
+  };
+  if (auto kept = read_back_.find(path); kept != read_back_.end()) return most(kept->second);
   const std::size_t slash = path.rfind('/');
   const std::string directory = path.substr(0, slash + 1);
   const std::string_view name = std::string_view(path).substr(slash + 1);
@@ -375,7 +388,7 @@ DryFileSystem::ReadBack DryFileSystem::ReadBackOf(const std::string& path) const
     const std::string_view target = std::string_view(kept->first).substr(directory.size());
     if (target.find('/') == std::string_view::npos && name.size() > target.size() + 2 &&
         name.substr(1, target.size()) == target && name[target.size() + 1] == '.') {
-      return kept->second;
+      return most(kept->second);
     }
   }
   return ReadBack::kNothing;
@@ -422,6 +435,7 @@ void DryFileSystem::Forget(Shadow& shadow) {
   shadow.kind = Bytes::kDropped;
   shadow.foreseen = false;
   shadow.start_only = false;
+  shadow.read_back = false;
   shadow.data.clear();
   shadow.data.shrink_to_fit();
 }

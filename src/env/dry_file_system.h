@@ -70,12 +70,13 @@ class DryFileSystem : public FileSystem {
     kStart,    // its first start_bytes: a look at how it begins
     kWhole,    // every byte, whatever the size
   };
-  // What the run reads back of what it writes from now on at path, or into
-  // a temporary file beside it that then takes the name ("." + the name +
-  // "." and anything).
-  void ExpectReads(const std::string& path, ReadBack what);
-  // The run reads the file at path no more: what is kept of its bytes goes;
-  // its size, time and identity stay.
+  // What reader (a name: "the work file", "the jobs of a list") reads back
+  // of what the run writes from now on at path, or into a temporary file
+  // beside it that then takes the name ("." + the name + "." and anything).
+  // A file keeps what its readers together read back.
+  void ExpectReads(const std::string& path, const std::string& reader, ReadBack what);
+  // When no reader is left for the file at path, what was kept of it for
+  // them goes; its size, time and identity stay.
   void ReadNoMore(const std::string& path);
 
   // The first limit of the check's own that it met, in words for the
@@ -149,7 +150,8 @@ class DryFileSystem : public FileSystem {
   // Why the scratch directory last refused bytes; empty while it took all.
   std::string scratch_error_;
   std::map<std::string, std::shared_ptr<Shadow>> shadows_;
-  std::map<std::string, ReadBack> read_back_;
+  // By path, by reader: what is read back.
+  std::map<std::string, std::map<std::string, ReadBack>> read_back_;
   // Files made here get identities of their own, on a device no host has.
   std::uint64_t last_inode_ = 0;
   std::uint64_t memory_used_ = 0;

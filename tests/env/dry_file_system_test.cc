@@ -109,7 +109,7 @@ TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
 
   // A file the run reads back is kept whole, also without a scratch directory.
   DryFileSystem dry(host_);
-  dry.ExpectReads("/board/DIR.TEM", DryFileSystem::ReadBack::kWhole);
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kWhole);
   std::unique_ptr<WritableFile> file;
   ASSERT_FALSE(dry.CreateNew("/board/.DIR.TEM.1234abcd.zorvi-new", &file));
   for (int i = 0; i < 8; ++i) ASSERT_FALSE(file->Write(large));
@@ -125,6 +125,10 @@ TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
   EXPECT_EQ(last.substr(0, got), "xxxxx");
   // Once it is read no more, its bytes go and its size stays.
   read.reset();
+  dry.ReadNoMore("/board/DIR.TEM");  // a reader is left
+  ASSERT_FALSE(dry.OpenForReading("/board/DIR.TEM", &read));
+  read.reset();
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kNothing);
   dry.ReadNoMore("/board/DIR.TEM");
   ASSERT_FALSE(dry.Stat("/board/DIR.TEM", &info));
   EXPECT_EQ(info.size, 8 * large.size());
@@ -135,7 +139,7 @@ TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
 TEST_F(DryFileSystemTest, FilesReadBackGoToTheScratchDirectoryAndLeaveWithTheirName) {
   host_.AddDirectory("/scratch");
   DryFileSystem dry(host_, "/scratch");
-  dry.ExpectReads("/board/LIST", DryFileSystem::ReadBack::kWhole);
+  dry.ExpectReads("/board/LIST", "the test", DryFileSystem::ReadBack::kWhole);
   const std::string large =
       std::string(DryFileSystem::Limits().read_back_file_bytes, 'x') + "end\r\n";
   std::unique_ptr<WritableFile> file;
@@ -175,7 +179,7 @@ TEST_F(DryFileSystemTest, AFileReadBackWithoutRoomIsTheChecksOwnFailure) {
   limits.read_back_file_bytes = 100;
   limits.memory_bytes = 4000;
   DryFileSystem dry(faulty, "/scratch", "", limits);
-  dry.ExpectReads("/board/DIR.TEM", DryFileSystem::ReadBack::kWhole);
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kWhole);
   for (const std::size_t size : {3000, 5000}) {
     SCOPED_TRACE(size);
     std::unique_ptr<WritableFile> file;
