@@ -213,6 +213,14 @@ std::error_code LockNow(int fd, int operation = LOCK_EX) {
   return {};
 }
 
+// The open lock file's status; a lock is only ever taken on a regular file.
+std::error_code StatLockFile(int fd, struct stat* held) {
+  if (::fstat(fd, held) != 0) return LastError();
+  if (S_ISREG(held->st_mode)) return {};
+  return std::make_error_code(S_ISDIR(held->st_mode) ? std::errc::is_a_directory
+                                                     : std::errc::operation_not_supported);
+}
+
 }  // namespace
 
 std::error_code PosixFileSystem::Stat(const std::string& path, FileInfo* info) {
@@ -395,17 +403,10 @@ std::error_code PosixFileSystem::ProbeLock(const std::string& path) {
     return {};
   }
   struct stat held;
-  std::error_code error;
-  if (::fstat(fd, &held) != 0) {
-    error = LastError();
-  } else if (!S_ISREG(held.st_mode)) {
-    error = std::make_error_code(S_ISDIR(held.st_mode) ? std::errc::is_a_directory
-                                                       : std::errc::operation_not_supported);
-  } else {
-    // A shared lock conflicts with a run's lock only, and goes with the
-    // descriptor at once; it never keeps a run out for longer than this call.
-    error = LockNow(fd, LOCK_SH);
-  }
+  std::error_code error = StatLockFile(fd, &held);
+  // A shared lock conflicts with a run's lock only, and goes with the
+  // descriptor at once; it never keeps a run out for longer than this call.
+  if (!error) error = LockNow(fd, LOCK_SH);
   ::close(fd);
   return error;
 }
@@ -480,18 +481,11 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
     if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags, 0666);
     if (fd < 0) return OpenError(path.c_str());
     struct stat held;
-    std::error_code error;
-    if (::fstat(fd, &held) != 0) {
-      error = LastError();
-    } else if (!S_ISREG(held.st_mode)) {
-      error = std::make_error_code(S_ISDIR(held.st_mode) ? std::errc::is_a_directory
-                                                         : std::errc::operation_not_supported);
-    } else {
-      // flock locks belong to the open file description: a second open of
-      // the same file conflicts even within one process, and every end of
-      // the process releases the lock.
-      error = LockNow(fd);
-    }
+    std::error_code error = StatLockFile(fd, &held);
+    // flock locks belong to the open file description: a second open of
+    // the same file conflicts even within one process, and every end of the
+    // process releases the lock.
+    if (!error) error = LockNow(fd);
     if (error) {
       ::close(fd);
       return error;

@@ -14,58 +14,73 @@ constexpr std::size_t kSpillPiece = 256 << 10;
 
 // A record: each field in the order of ListReport, numbers as 8 bytes
 // (little-endian), a text as its length and its bytes, an optional value as
-// a flag byte and the value. Collisions are not recorded.
+// a flag byte and the value, a sequence as its length and its items.
+// Collisions are not recorded. Fields() names the fields once, for the
+// writer and the reader alike.
 class RecordWriter {
  public:
   explicit RecordWriter(std::string* out) : out_(*out) {}
 
-  void Number(std::int64_t value) {
-    for (int i = 0; i < 8; ++i)
-      out_ += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+  void Number(const std::int64_t* value) {
+    for (int i = 0; i < 8; ++i) {
+      out_ += static_cast<char>((static_cast<std::uint64_t>(*value) >> (8 * i)) & 0xFF);
+    }
   }
-  void Flag(bool value) { out_ += value ? '\1' : '\0'; }
-  void Text(std::string_view text) {
-    Number(static_cast<std::int64_t>(text.size()));
-    out_.append(text);
+  template <typename Enum>
+  void Small(const Enum* value) {
+    const auto number = static_cast<std::int64_t>(*value);
+    Number(&number);
   }
-  void Files(float files) {
+  void Flag(const bool* value) { out_ += *value ? '\1' : '\0'; }
+  void Text(const std::string* text) {
+    const auto size = static_cast<std::int64_t>(text->size());
+    Number(&size);
+    out_.append(*text);
+  }
+  void Files(const float* files) {
     std::uint32_t bits = 0;
-    std::memcpy(&bits, &files, sizeof bits);
-    Number(bits);
+    std::memcpy(&bits, files, sizeof bits);
+    Small(&bits);
   }
-  void Maybe(const std::optional<std::int64_t>& value) {
-    Flag(value.has_value());
-    if (value) Number(*value);
+  template <typename T, typename Visit>
+  void Optional(const std::optional<T>* value, const Visit& visit) {
+    const bool present = value->has_value();
+    Flag(&present);
+    if (present) visit(**value);
   }
-  void Marked(const MarkedLines& lines) {
-    Number(lines.count);
-    Number(static_cast<std::int64_t>(lines.first.size()));
-    for (std::int64_t line : lines.first) Number(line);
+  template <typename T, typename Visit>
+  void Each(const std::vector<T>* items, const Visit& visit) {
+    const auto size = static_cast<std::int64_t>(items->size());
+    Number(&size);
+    for (const T& item : *items) visit(item);
   }
 
  private:
   std::string& out_;
 };
 
-// Reads a record back; false once it runs past its end.
+// Reads a record back; ok() is false once it ran past its end.
 class RecordReader {
  public:
   explicit RecordReader(std::string_view in) : in_(in) {}
 
-  bool Number(std::int64_t* value) {
-    if (in_.size() < 8) return ok_ = false;
+  void Number(std::int64_t* value) {
+    if (in_.size() < 8) {
+      ok_ = false;
+      return;
+    }
     std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
       bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(in_[i])) << (8 * i);
+    }
     in_.remove_prefix(8);
     *value = static_cast<std::int64_t>(bits);
-    return true;
   }
-  template <typename T>
-  void Small(T* value) {
+  template <typename Enum>
+  void Small(Enum* value) {
     std::int64_t number = 0;
     Number(&number);
-    *value = static_cast<T>(number);
+    *value = static_cast<Enum>(number);
   }
   void Flag(bool* value) {
     if (in_.empty()) {
@@ -76,123 +91,89 @@ class RecordReader {
     in_.remove_prefix(1);
   }
   void Text(std::string* text) {
-    std::int64_t size = 0;
-    if (!Number(&size) || size < 0 || static_cast<std::uint64_t>(size) > in_.size()) {
-      ok_ = false;
-      return;
-    }
-    text->assign(in_.substr(0, static_cast<std::size_t>(size)));
-    in_.remove_prefix(static_cast<std::size_t>(size));
+    const std::size_t size = Size();
+    text->assign(in_.substr(0, size));
+    in_.remove_prefix(size);
   }
   void Files(float* files) {
     std::uint32_t bits = 0;
     Small(&bits);
     std::memcpy(files, &bits, sizeof bits);
   }
-  void Maybe(std::optional<std::int64_t>* value) {
+  template <typename T, typename Visit>
+  void Optional(std::optional<T>* value, const Visit& visit) {
     bool present = false;
     Flag(&present);
-    if (!present) return;
-    std::int64_t number = 0;
-    Number(&number);
-    *value = number;
+    if (present) visit(value->emplace());
   }
-  void Marked(MarkedLines* lines) {
-    std::int64_t kept = 0;
-    Number(&lines->count);
-    Number(&kept);
-    for (std::int64_t i = 0; i < kept && ok_; ++i) {
-      std::int64_t line = 0;
-      Number(&line);
-      lines->first.push_back(line);
-    }
+  template <typename T, typename Visit>
+  void Each(std::vector<T>* items, const Visit& visit) {
+    for (std::size_t count = Size(); count > 0 && ok_; --count) visit(items->emplace_back());
   }
   bool ok() const { return ok_ && in_.empty(); }
 
  private:
+  // A length, which no more bytes than are left can hold.
+  std::size_t Size() {
+    std::int64_t size = 0;
+    Number(&size);
+    if (size < 0 || static_cast<std::uint64_t>(size) > in_.size()) {
+      ok_ = false;
+      return 0;
+    }
+    return static_cast<std::size_t>(size);
+  }
+
   std::string_view in_;
   bool ok_ = true;
 };
 
+template <typename Io, typename List>
+void Fields(Io& io, List& list) {
+  for (auto* text : {&list.dos_path, &list.host_path, &list.backup_host_path,
+                     &list.colour_host_path, &list.description, &list.reason}) {
+    io.Text(text);
+  }
+  io.Flag(&list.uploads_list);
+  io.Small(&list.outcome);
+  auto& t = list.totals;
+  io.Number(&t.online_bytes);
+  io.Files(&t.online_files);
+  io.Number(&t.offline_bytes);
+  io.Files(&t.offline_files);
+  io.Number(&t.deleted_bytes);
+  io.Files(&t.deleted_files);
+  io.Optional(&list.bytes_before, [&](auto& bytes) { io.Number(&bytes); });
+  io.Optional(&list.bytes_after, [&](auto& bytes) { io.Number(&bytes); });
+  io.Optional(&list.colour_bytes_after, [&](auto& bytes) { io.Number(&bytes); });
+  io.Number(&list.lines_read);
+  io.Number(&list.elapsed_milliseconds);
+  io.Optional(&list.anomalies, [&](auto& a) {
+    io.Number(&a.lines_read);
+    io.Number(&a.earlier_header_lines);
+    io.Small(&a.header);
+    for (auto* marked : {&a.dropped, &a.short_lines, &a.long_lines}) {
+      io.Number(&marked->count);
+      io.Each(&marked->first, [&](auto& line) { io.Number(&line); });
+    }
+    io.Number(&a.uncounted_count);
+    io.Each(&a.uncounted, [&](auto& line) {
+      io.Number(&line.line_number);
+      io.Small(&line.reason);
+      io.Flag(&line.dropped);
+    });
+  });
+}
+
 void Encode(const ListReport& list, std::string* out) {
-  RecordWriter w(out);
-  for (const std::string* text : {&list.dos_path, &list.host_path, &list.backup_host_path,
-                                  &list.colour_host_path, &list.description, &list.reason}) {
-    w.Text(*text);
-  }
-  w.Flag(list.uploads_list);
-  w.Number(static_cast<std::int64_t>(list.outcome));
-  const ListTotals& t = list.totals;
-  w.Number(t.online_bytes);
-  w.Files(t.online_files);
-  w.Number(t.offline_bytes);
-  w.Files(t.offline_files);
-  w.Number(t.deleted_bytes);
-  w.Files(t.deleted_files);
-  w.Maybe(list.bytes_before);
-  w.Maybe(list.bytes_after);
-  w.Maybe(list.colour_bytes_after);
-  w.Number(list.lines_read);
-  w.Number(list.elapsed_milliseconds);
-  w.Flag(list.anomalies.has_value());
-  if (!list.anomalies) return;
-  const BodyAnomalies& a = *list.anomalies;
-  w.Number(a.lines_read);
-  w.Number(a.earlier_header_lines);
-  w.Number(static_cast<std::int64_t>(a.header));
-  w.Marked(a.dropped);
-  w.Marked(a.short_lines);
-  w.Marked(a.long_lines);
-  w.Number(a.uncounted_count);
-  w.Number(static_cast<std::int64_t>(a.uncounted.size()));
-  for (const UncountedLine& line : a.uncounted) {
-    w.Number(line.line_number);
-    w.Number(static_cast<std::int64_t>(line.reason));
-    w.Flag(line.dropped);
-  }
+  RecordWriter writer(out);
+  Fields(writer, list);
 }
 
 bool Decode(std::string_view record, ListReport* list) {
-  RecordReader r(record);
-  for (std::string* text : {&list->dos_path, &list->host_path, &list->backup_host_path,
-                            &list->colour_host_path, &list->description, &list->reason}) {
-    r.Text(text);
-  }
-  r.Flag(&list->uploads_list);
-  r.Small(&list->outcome);
-  ListTotals& t = list->totals;
-  r.Number(&t.online_bytes);
-  r.Files(&t.online_files);
-  r.Number(&t.offline_bytes);
-  r.Files(&t.offline_files);
-  r.Number(&t.deleted_bytes);
-  r.Files(&t.deleted_files);
-  r.Maybe(&list->bytes_before);
-  r.Maybe(&list->bytes_after);
-  r.Maybe(&list->colour_bytes_after);
-  r.Number(&list->lines_read);
-  r.Number(&list->elapsed_milliseconds);
-  bool anomalies = false;
-  r.Flag(&anomalies);
-  if (anomalies) {
-    BodyAnomalies& a = list->anomalies.emplace();
-    r.Number(&a.lines_read);
-    r.Number(&a.earlier_header_lines);
-    r.Small(&a.header);
-    r.Marked(&a.dropped);
-    r.Marked(&a.short_lines);
-    r.Marked(&a.long_lines);
-    r.Number(&a.uncounted_count);
-    std::int64_t kept = 0;
-    r.Number(&kept);
-    for (std::int64_t i = 0; i < kept && i <= static_cast<std::int64_t>(record.size()); ++i) {
-      UncountedLine& line = a.uncounted.emplace_back();
-      r.Number(&line.line_number);
-      r.Small(&line.reason);
-      r.Flag(&line.dropped);
-    }
-  }
-  return r.ok();
+  RecordReader reader(record);
+  Fields(reader, *list);
+  return reader.ok();
 }
 
 std::uint64_t PathHash(const std::string& path) {

@@ -368,6 +368,7 @@ TEST_F(CheckVerdictTest, AReportOfManyListsCostsNoMemoryPerList) {
 // With too few file descriptors left, an earlier report cannot even be read;
 // the reason given is that, not that the file is no report.
 TEST_F(CheckVerdictTest, TooManyOpenFilesIsTheReasonGiven) {
+  if (kSanitized) GTEST_SKIP() << "a sanitized build needs file descriptors of its own";
   WriteBoard(IndexRecord("UTILS\\DOS", "DOS Tools"), Entries(3));
   int status = 0;
   Ran({}, "", &status);
