@@ -25,12 +25,33 @@ std::optional<std::int64_t> SizeOf(Run& run, std::string_view dos_path) {
   return static_cast<std::int64_t>(info.size);
 }
 
+void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason,
+             const ListTotals& totals) {
+  list.outcome = outcome;
+  list.reason = std::string(reason);
+  if (outcome == ListOutcome::kRegenerated) {
+    list.totals = totals;
+    list.bytes_after = SizeOf(run, list.dos_path);
+    list.colour_bytes_after = SizeOf(run, list.dos_path + "G");
+  }
+  if (run.anomalies_read) {
+    list.anomalies = run.anomalies->Finish(list.totals);
+    list.lines_read = list.anomalies->lines_read;
+  }
+  list.elapsed_milliseconds =
+      run.host.clock.MonotonicMilliseconds() - run.list_started_milliseconds;
+  run.report->lists.Add(run.report->areas.size() - 1, list);
+  run.report->open_list.reset();
+  run.anomalies.reset();
+  run.anomalies_read = false;
+}
+
 }  // namespace
 
 void RecordStart(Run& run) {
   if (!run.report) return;
   RunReport& report = *run.report;
-  report.check = run.check;
+  report.check = run.check != nullptr;
   report.version = std::string(kProgramVersion);
   report.started = Now(run.host.clock);
   report.config_path = run.config_path;
@@ -79,31 +100,6 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
   run.anomalies.emplace();
   run.list_started_milliseconds = run.host.clock.MonotonicMilliseconds();
 }
-
-namespace {
-
-void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason,
-             const ListTotals& totals) {
-  list.outcome = outcome;
-  list.reason = std::string(reason);
-  if (outcome == ListOutcome::kRegenerated) {
-    list.totals = totals;
-    list.bytes_after = SizeOf(run, list.dos_path);
-    list.colour_bytes_after = SizeOf(run, list.dos_path + "G");
-  }
-  if (run.anomalies_read) {
-    list.anomalies = run.anomalies->Finish(list.totals);
-    list.lines_read = list.anomalies->lines_read;
-  }
-  list.elapsed_milliseconds =
-      run.host.clock.MonotonicMilliseconds() - run.list_started_milliseconds;
-  run.report->lists.Add(run.report->areas.size() - 1, list);
-  run.report->open_list.reset();
-  run.anomalies.reset();
-  run.anomalies_read = false;
-}
-
-}  // namespace
 
 void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
                    const ListTotals& totals) {
