@@ -36,7 +36,8 @@ ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
   }
   using ReadBack = DryFileSystem::ReadBack;
   // A later job of the same list reads it whole, and looks at how its colour
-  // list begins; a page is made from the colour list in this job.
+  // list begins; in this job the exports are made from the plain list and a
+  // page from the colour list.
   const bool again = TakenLater(run, list.dos);
   const std::string colour = list.dos + "G";
   const std::string backup = list.dos + ".BAK";
@@ -45,7 +46,8 @@ ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
     ReadBack later;
     ReadBack now;
   } files[] = {
-      {list.dos, again ? ReadBack::kWhole : ReadBack::kNothing, ReadBack::kNothing},
+      {list.dos, again ? ReadBack::kWhole : ReadBack::kNothing,
+       run.exports != nullptr ? ReadBack::kWhole : ReadBack::kNothing},
       {colour,
        TakenLater(run, colour) ? ReadBack::kWhole
        : again                 ? ReadBack::kStart

@@ -2,9 +2,9 @@
 // bytes only of the files that the run reads back later, so that its memory
 // and scratch space follow what the run writes and reads again, not the
 // board: the work file, which the run reads after each area's index; the
-// colour list of a list whose web page is made from it; and the files of a
-// list that a later job of the run takes again (an uploads list shared by two
-// areas, a list named twice). A run, which keeps every byte on disk anyway,
+// plain list that exports are made from and the colour list that a web page
+// is made from; and the files of a list that a later job of the run takes
+// again (an uploads list shared by two areas, a list named twice). A run, which keeps every byte on disk anyway,
 // is not touched.
 #ifndef ZORVI_DRIVER_CHECK_READS_H_
 #define ZORVI_DRIVER_CHECK_READS_H_

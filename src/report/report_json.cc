@@ -104,6 +104,8 @@ void Reopen(std::string& object) { object.resize(object.find_last_not_of(' ', ob
 
 }  // namespace
 
+std::string TotalsJson(const ListTotals& totals) { return Totals(totals).dump(); }
+
 std::string_view UncountedReasonName(UncountedReason reason) {
   switch (reason) {
     case UncountedReason::kSizeNotEndingInColumn21:

@@ -163,7 +163,10 @@ TEST_F(CheckVerdictTest, ALockThatCannotBeTakenGetsTheRunsVerdict) {
 // A killed run left its lock file; a check then reads a long list, and a run
 // started meanwhile takes the board as if no check were there.
 TEST_F(CheckVerdictTest, ACheckInProgressHoldsNoRunBack) {
-  WriteBoard(IndexRecord("UTILS\\DOS", "DOS Tools"), Entries(300000));
+  // The index names the long list four times, so the check takes a while.
+  std::string index;
+  for (int i = 0; i < 4; ++i) index += IndexRecord("UTILS\\DOS", "DOS Tools");
+  WriteBoard(index, Entries(300000));
   board_.Write("CONFIG/ZORVI.LCK", "");
   board_.Write("SMALL.CFG", "Owl BBS\r\nx1\r\nCONFIG\\SMALL.DAT\r\nSCAN:X\r\n");
   board_.Write("CONFIG/SMALL.DAT", AreaFile({{"Small", "UTILS\\SMALL", "UTILS\\NO.IDX"}}));
@@ -198,15 +201,19 @@ TEST_F(CheckVerdictTest, ACheckInProgressHoldsNoRunBack) {
 
 // With no TMPDIR to hold a scratch directory, a check still holds what a
 // run reads back: a work file over 1 MB, a colour list over 1 MB that a
-// page is made from. It agrees with the run.
+// page is made from, a plain list over 1 MB that exports are made from. It
+// agrees with the run.
 TEST_F(CheckVerdictTest, WithoutAScratchDirectoryTheCheckStillAgreesWithTheRun) {
   std::string index;
   for (int i = 0; i < 16002; ++i) index += IndexRecord("UTILS\\L" + std::to_string(i), "A list");
   index += IndexRecord("UTILS\\DOS", "DOS Tools");
-  WriteBoard(index, Entries(15000));
+  WriteBoard(index, Entries(20000));
   fs::create_directory(scratch_.root() / "web");
+  fs::create_directory(scratch_.root() / "export");
   const std::string no_tmpdir = "TMPDIR=" + (scratch_.root() / "missing").string();
-  ExpectTheCheckSaidWhatTheRunDid({"--html", (scratch_.root() / "web").string()}, no_tmpdir);
+  ExpectTheCheckSaidWhatTheRunDid({"--html", (scratch_.root() / "web").string(), "--export",
+                                   (scratch_.root() / "export").string()},
+                                  no_tmpdir);
 }
 
 // Under a memory limit that the run lives with, the check agrees with the
