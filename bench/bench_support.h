@@ -128,6 +128,16 @@ inline void Pass(FileSystem& fs, const std::string& from, const std::string* to_
   if (b) Check(b->Close(), "close");
 }
 
+// The main of a benchmark that measures at two sizes: 50,000 entries for
+// the peak memory alone, then the size given on the command line (default
+// 200,000), timed.
+inline int MeasureAtTwoSizes(int argc, char** argv, void (*measure)(int entries, bool timing)) {
+  const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
+  measure(50000, false);
+  measure(entries, true);
+  return 0;
+}
+
 }  // namespace zorvi
 
 #endif  // ZORVI_BENCH_BENCH_SUPPORT_H_
