@@ -350,7 +350,9 @@ int RunSteps(Run& run) {
       ++run.untouched_lists;
       run.Warn(why);
     }
-    for (const std::string& why : WriteSearchIndex(*run.pages).problems) {
+    // A check keeps no page to read back: its search index holds no entry,
+    // and what would keep the run's from being written keeps it too.
+    for (const std::string& why : WriteSearchIndex(*run.pages, run.check == nullptr).problems) {
       ++run.untouched_lists;
       run.Warn(why);
     }

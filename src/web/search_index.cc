@@ -1,6 +1,7 @@
 // Writing the board's search index.
 #include "web/search_index.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -97,6 +98,37 @@ std::vector<IndexedPage> PagesToIndex(SitePages& pages, std::uint32_t* read_bits
   return readable;
 }
 
+// Appends the JSON of the entries of the page at host_path, each followed
+// by a call of entry_done; an error of opening or reading stops the reading
+// and is given back.
+std::error_code AppendPageEntries(FileSystem& fs, const std::string& host_path, std::string& json,
+                                  SearchIndexOutcome& outcome,
+                                  const std::function<void()>& entry_done) {
+  bool first = true;
+  ListEntryReader entries(
+      [&](const ListEntry& entry) {
+        if (!first) json += ',';
+        first = false;
+        AppendSearchEntry(json, entry);
+        ++outcome.entries;
+        entry_done();
+      },
+      ListEntryReader::Starts::kAtMarks);
+  PageTextReader text([&entries](std::string_view bytes) { entries.Feed(bytes); },
+                      [&entries] { entries.EntryFollows(); });
+  std::unique_ptr<ReadableFile> file;
+  std::error_code error = fs.OpenForReading(host_path, &file);
+  std::vector<char> buffer(kReadSize);
+  while (!error && !text.done()) {
+    std::size_t read = 0;
+    error = file->Read(buffer.data(), buffer.size(), &read);
+    if (error || read == 0) break;
+    text.Feed(std::string_view(buffer.data(), read));
+  }
+  entries.Finish();
+  return error;
+}
+
 }  // namespace
 
 bool IsOwnSearchIndex(std::string_view first_bytes) {
@@ -121,7 +153,7 @@ void AppendSearchEntry(std::string& json, const ListEntry& entry) {
   json += "\"]";
 }
 
-SearchIndexOutcome WriteSearchIndex(SitePages& pages) {
+SearchIndexOutcome WriteSearchIndex(SitePages& pages, bool read_pages) {
   SearchIndexOutcome outcome;
   const std::string target = pages.HostPath(kSearchIndexName);
   const std::string prefix = "cannot write the search index " + target + ": ";
@@ -153,7 +185,6 @@ SearchIndexOutcome WriteSearchIndex(SitePages& pages) {
                          std::string(kSearchIndexVariable) + " = \"");
   }
   json += "{\"lists\":[";
-  std::vector<char> buffer(kReadSize);
   for (const IndexedPage& page : indexed) {
     if (error) break;
     if (outcome.lists++ > 0) json += ',';
@@ -165,31 +196,13 @@ SearchIndexOutcome WriteSearchIndex(SitePages& pages) {
     json += ",\"page\":";
     AppendJsonString(json, page.list->page);
     json += ",\"entries\":[";
-    bool first = true;
-    ListEntryReader entries(
-        [&](const ListEntry& entry) {
-          if (!first) json += ',';
-          first = false;
-          AppendSearchEntry(json, entry);
-          ++outcome.entries;
-          pass_on(false);
-        },
-        ListEntryReader::Starts::kAtMarks);
-    PageTextReader text([&entries](std::string_view bytes) { entries.Feed(bytes); },
-                        [&entries] { entries.EntryFollows(); });
-    std::unique_ptr<ReadableFile> file;
-    std::error_code read_error = fs.OpenForReading(page.host_path, &file);
-    while (!read_error && !text.done()) {
-      std::size_t read = 0;
-      read_error = file->Read(buffer.data(), buffer.size(), &read);
-      if (read_error || read == 0) break;
-      text.Feed(std::string_view(buffer.data(), read));
-    }
-    entries.Finish();
-    if (read_error) {
-      outcome.problems.push_back("cannot read the page " + page.host_path +
-                                 " for the search index: " + HostReason(read_error) +
-                                 "; the index holds its entries as far as they were read");
+    if (read_pages) {
+      if (std::error_code read_error = AppendPageEntries(fs, page.host_path, json, outcome,
+                                                         [&pass_on] { pass_on(false); })) {
+        outcome.problems.push_back("cannot read the page " + page.host_path +
+                                   " for the search index: " + HostReason(read_error) +
+                                   "; the index holds its entries as far as they were read");
+      }
     }
     json += "]}";
     pass_on(false);

@@ -58,8 +58,9 @@ struct SearchIndexOutcome {
 };
 
 // Writes the search index of every list page that the pages' index links,
-// from the pages as they are now in their directory.
-SearchIndexOutcome WriteSearchIndex(SitePages& pages);
+// from the pages as they are now in their directory; without read_pages,
+// one that lists them and holds none of their entries.
+SearchIndexOutcome WriteSearchIndex(SitePages& pages, bool read_pages = true);
 
 // Appends the JSON of one entry of the page (ENTRY above).
 void AppendSearchEntry(std::string& json, const ListEntry& entry);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/exit_status.h"
+#include "env/dry_file_system.h"
 #include "testing/faulty_file_system.h"
 #include "testing/list_page_html.h"
 #include "testing/pages_board.h"
@@ -190,6 +191,28 @@ TEST_F(SearchIndexTest, AFileAtItsNameThatIsNoIndexOfZorvisIsKept) {
     EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
     EXPECT_EQ(Index()["count"], 8);
   }
+}
+
+TEST_F(SearchIndexTest, ACheckWritesNoIndexAndMeetsWhatWouldKeepTheRunsFromBeingWritten) {
+  const auto check = [this] {
+    streams_ = CapturedStreams();
+    DryFileSystem dry(fs_);
+    zorvi::Run run(Host{dry, clock_, streams_, &interrupt_}, DriveMap{{'C', "/board"}},
+                   "ZORVI.CFG");
+    run.check = &dry;
+    run.report = std::make_unique<RunReport>();
+    SitePages pages(run.paths, "/web");
+    run.pages = &pages;
+    return RunDriver(run);
+  };
+  const std::vector<std::string> files = fs_.Files();
+  EXPECT_EQ(check(), kExitNormal) << streams_.ErrText();
+  EXPECT_EQ(fs_.Files(), files);
+  fs_.AddFile("/web/search.js", "// the sysop's own script\n");
+  EXPECT_EQ(check(), kExitListsUntouched);
+  EXPECT_NE(streams_.ErrText().find("search index of zorvi's; it is kept"), std::string::npos)
+      << streams_.ErrText();
+  EXPECT_EQ(fs_.Contents("/web/search.js"), "// the sysop's own script\n");
 }
 
 TEST_F(SearchIndexTest, APageFewerMayReadThanTheOthersStaysOut) {
