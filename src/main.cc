@@ -79,9 +79,13 @@ int main(int argc, char** argv) {
   run.check = line.check;
   if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
   std::unique_ptr<zorvi::SitePages> pages;
+  std::unique_ptr<zorvi::WhatsNew> whats_new;
   if (!line.html_directory.empty()) {
     pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
     run.pages = pages.get();
+    whats_new = std::make_unique<zorvi::WhatsNew>(
+        *pages, run.paths, zorvi::WhatsNewOptions{line.new_days, line.base_url, line.new_list});
+    run.whats_new = whats_new.get();
   }
   int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);

@@ -29,11 +29,55 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   return true;
 }
 
+// The value of an option of a name given as "--name VALUE" or
+// "--name=VALUE": false when the argument is not that option; *value stays
+// empty when the value is missing.
+bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, std::string_view name,
+                 std::string* value) {
+  const std::string_view argument = arguments[i];
+  if (argument == name) {
+    value->clear();
+    if (i + 1 < arguments.size()) *value = arguments[++i];
+    return true;
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+    *value = std::string(argument.substr(name.size() + 1));
+    return true;
+  }
+  return false;
+}
+
+// 1 to 3650 in decimal digits, or 0.
+int DayCount(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos) {
+    return 0;
+  }
+  const int days = std::stoi(std::string(text));
+  return days <= 3650 ? days : 0;
+}
+
 }  // namespace
+
+bool IsWebAddress(std::string_view url) {
+  std::string scheme;
+  for (char c : url.substr(0, url.find(':'))) {
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const std::size_t rest = scheme.size() + 3;
+  if ((scheme != "http" && scheme != "https") || url.substr(scheme.size(), 3) != "://" ||
+      url.size() == rest || url[rest] == '/') {
+    return false;
+  }
+  constexpr std::string_view kAllowed =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&()*+,;=%";
+  return url.find_first_not_of(kAllowed) == std::string_view::npos;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool options_done = false;
+  // An option that goes with --html, when one is given.
+  std::string_view given_for_pages;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     if (!options_done && argument == "--") {
@@ -88,6 +132,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.error = "--html-of needs a colour list, for example --html-of UTILSG";
         return line;
       }
+    } else if (std::string value;
+               !options_done && OptionValue(arguments, i, "--new-days", &value)) {
+      line.new_days = DayCount(value);
+      given_for_pages = "--new-days";
+      if (line.new_days == 0) {
+        line.error = "--new-days needs a number of days from 1 to 3650, for example --new-days 14";
+        return line;
+      }
+    } else if (!options_done && OptionValue(arguments, i, "--base-url", &value)) {
+      line.base_url = value;
+      given_for_pages = "--base-url";
+      if (!IsWebAddress(value)) {
+        line.error =
+            "--base-url needs the http or https address of the pages, for example "
+            "--base-url https://bbs.example.org/files";
+        return line;
+      }
+    } else if (!options_done && OptionValue(arguments, i, "--new-list", &value)) {
+      line.new_list = value;
+      given_for_pages = "--new-list";
+      if (value.empty()) {
+        line.error =
+            "--new-list needs the DOS path of a list, for example --new-list "
+            "C:\\FILES\\NEWFILES";
+        return line;
+      }
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -103,6 +173,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.error = "--html-of converts one list without a run; give no configuration file with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
+  }
+  if (line.error.empty() && !given_for_pages.empty() && line.html_directory.empty()) {
+    line.error = std::string(given_for_pages) +
+                 " goes with --html DIR, whose ledger of first sightings tells what is new";
   }
   // A run writes its console text to standard output; only a check leaves
   // it to the report alone.
@@ -170,8 +244,8 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
-         "CONFIG";
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR [--new-days N] "
+         "[--base-url URL] [--new-list LIST]] [--no-screen] CONFIG";
 }
 
 std::string HelpText() {
@@ -193,6 +267,13 @@ std::string HelpText() {
          "                  with --check, - is standard output\n"
          "  --html DIR      after each list is regenerated, write its web page to the\n"
          "                  existing host directory DIR, and at the end DIR/index.html\n"
+         "  --new-days N    with --html: a file first seen in the last N days (default\n"
+         "                  14) is new in DIR/new.html and the feed DIR/new.atom; the\n"
+         "                  ledger of first sightings is DIR/.zorvi-seen\n"
+         "  --base-url URL  with --html: the http or https address of DIR, for the\n"
+         "                  feed's links (else they are relative)\n"
+         "  --new-list LIST with --html: also write the new files as a list of the\n"
+         "                  board's (LIST a DOS path), with its colour list LISTG\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
          "  --help          this text\n"

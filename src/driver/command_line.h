@@ -1,5 +1,6 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
+// [--html DIR [--new-days N] [--base-url URL] [--new-list LIST]]
+// [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
 // the checks of the drives, the current directory and the pages' directory
 // that come before the run opens its screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
@@ -34,12 +35,19 @@ struct CommandLine {
   std::string html_of;
   // The host directory that keeps the lists' web pages; empty for none.
   std::string html_directory;
+  // With --html: how many days back a file counts as new, the web address
+  // of the pages' directory for the feed (empty for relative links), and
+  // the DOS path of the new-files list for callers (empty for none).
+  int new_days = 14;
+  std::string base_url;
+  std::string new_list;
   // Why the command line cannot be used; empty when it can.
   std::string error;
 };
 
 // Reads the arguments after the program name. A CONFIG is needed unless
-// --help, --version or --html-of is given; a drive letter may be mapped once.
+// --help, --version or --html-of is given; a drive letter may be mapped once;
+// --new-days, --base-url and --new-list go with --html.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
@@ -54,6 +62,11 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 // checks that it is an existing directory: a mistyped one is not made. Empty
 // when it can be used; else the line for standard error, without "zorvi: ".
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
+
+// Whether an address may stand in the feed's links as the pages' address:
+// http or https, and only characters that an address may hold unquoted, so
+// it can neither leave its attribute nor run as a script.
+bool IsWebAddress(std::string_view url);
 
 // What comes before the run: the exit status and texts of a process that ends
 // here (help, version, a mistake), or the command line to run with.

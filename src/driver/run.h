@@ -29,6 +29,7 @@
 #include "report/run_report.h"
 #include "screen/console.h"
 #include "web/site_pages.h"
+#include "web/whats_new.h"
 
 namespace zorvi {
 
@@ -83,6 +84,8 @@ struct Run final : Checkpoint {
   BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
+  // What is new on the board, kept beside the pages; may be null.
+  WhatsNew* whats_new = nullptr;
   // Held from the start of the run to its end, however it ends: the board's
   // lock beside the area file, and the current directory's, which holds the
   // work file, when that is another directory.

@@ -12,6 +12,7 @@
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
 #include "driver/run_record.h"
+#include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -356,6 +357,7 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
+  BeginWhatsNew(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
                          AreaFileOrigin(run));
   do {
@@ -367,6 +369,7 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
@@ -477,6 +480,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals, list.info);
+      NoteRegeneratedList(run, job, list);
       break;
     }
     run.channels.DiscardHeld();

@@ -146,6 +146,10 @@ void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
   run.anomalies_read = false;
 }
 
+void RecordNewEntries(Run& run, std::int64_t count) {
+  if (ListReport* list = CurrentList(run)) list->new_entries = count;
+}
+
 void RecordEnd(Run& run, int exit_status) {
   if (!run.report) return;
   RunReport& report = *run.report;

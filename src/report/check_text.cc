@@ -3,6 +3,7 @@
 #include "report/check_text.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -199,6 +200,10 @@ std::string CheckList(const ListReport& list) {
                      std::to_string(*list.bytes_after) + " after");
   }
   if (list.anomalies) out += Anomalies(*list.anomalies);
+  if (list.new_entries) {
+    out += Field(kListIndent, "new",
+                 Count(*list.new_entries, "entry", "entries") + " first seen since the last run");
+  }
   return out;
 }
 
@@ -227,6 +232,15 @@ std::string CheckSummary(const RunReport& report) {
           ", " + Count(counts[static_cast<int>(ListOutcome::kMissing)], "missing", "missing") +
           ", " +
           Count(counts[static_cast<int>(ListOutcome::kUnreachable)], "unreachable", "unreachable"));
+  std::optional<std::int64_t> new_entries;
+  for (const AreaReport& area : report.areas) {
+    for (const ListReport& list : area.lists) {
+      if (list.new_entries) new_entries = new_entries.value_or(0) + *list.new_entries;
+    }
+  }
+  if (new_entries) {
+    out += Field(0, "new files", std::to_string(*new_entries) + " since the last run");
+  }
   out += Field(0, "exit status", std::to_string(report.exit_status));
   return out;
 }
