@@ -1,6 +1,7 @@
 // Reading a list's entries back.
 #include "lists/list_entries.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -22,24 +23,36 @@ std::string_view Columns(std::string_view line, std::size_t start, std::size_t w
 }  // namespace
 
 void ListEntryReader::Feed(std::string_view bytes) {
-  while (!ended_ && !bytes.empty()) {
-    const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2));
-    if (end == std::string_view::npos) {
-      partial_ += bytes;
-      return;
-    }
-    const bool ctrl_z = bytes[end] == '\x1A';
+  if (ended_) return;
+  // A Ctrl-Z ends the text: nothing after it is read.
+  if (const void* end_mark = std::memchr(bytes.data(), '\x1A', bytes.size())) {
+    bytes = bytes.substr(
+        0, static_cast<std::size_t>(static_cast<const char*>(end_mark) - bytes.data()));
+    ended_ = true;
+  }
+  while (!bytes.empty()) {
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    if (found == nullptr) break;
+    const std::size_t end =
+        static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
     std::string_view line = bytes.substr(0, end);
     if (!partial_.empty()) {
       partial_ += line;
       line = partial_;
     }
-    if (!ctrl_z && line.ends_with('\r')) line.remove_suffix(1);
-    if (!ctrl_z || !line.empty()) Line(line);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    Line(line);
     partial_.clear();
     bytes.remove_prefix(end + 1);
-    ended_ = ctrl_z;
   }
+  if (!ended_) {
+    partial_ += bytes;
+    return;
+  }
+  // The text before the Ctrl-Z is a line of its own, when there is any.
+  partial_ += bytes;
+  if (!partial_.empty()) Line(partial_);
+  partial_.clear();
 }
 
 void ListEntryReader::Finish() {

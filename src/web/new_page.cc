@@ -104,13 +104,14 @@ void NewFilesPage::Add(const NewEntry& entry, const NewEntryList& list) {
   *out_ += "<span class=\"e\">";
   AppendListLine(*out_, entry.entry.line, entry.entry.name, EntryHref(list, entry.entry.number));
   for (const std::string& line : entry.entry.continuation) AppendListLine(*out_, line, "", "");
-  *out_ += "<span class=\"f7\">  Area " + std::to_string(list.area) + " ";
-  AppendBoardText(*out_, TrimmedRight(list.area_name));
-  *out_ += ", ";
-  AppendBoardText(*out_, TrimmedRight(list.description));
-  *out_ += " (";
+  // The list's DOS name shows where the pointer rests on its line.
+  *out_ += "<span class=\"f7\" title=\"";
   AppendBoardText(*out_, list.dos);
-  *out_ += "), ";
+  *out_ += "\">  Area " + std::to_string(list.area) + " ";
+  AppendBoardText(*out_, TrimmedRight(list.area_name));
+  *out_ += ": ";
+  AppendBoardText(*out_, list.description.empty() ? list.dos : TrimmedRight(list.description));
+  *out_ += ", ";
   *out_ += StatusWords(entry.entry.status);
   *out_ += "</span>\n</span>";
 }

@@ -5,15 +5,15 @@
 //
 // A text file of LF-ended lines, fields separated by tabs:
 //
-//   zorvi-seen 1                           the format and its version
-//   started    TIME                        the run that began the ledger
-//   list       TIME AREA LIST              a list, first seen at TIME
-//   old|new    TIME AREA LIST NAME SIZE    an entry of the list above
-//   end        ENTRIES                     the number of old and new lines
+//   zorvi-seen 1                  the format and its version
+//   started    TIME               the run that began the ledger
+//   list       TIME AREA LIST     a list, first seen at TIME
+//   old|new    TIME NAME SIZE     an entry of the list above
+//   end        ENTRIES            the number of old and new lines
 //
 // TIME is RFC 3339 with the host's offset, AREA the area's number in the area
 // file, LIST the list's completed DOS name, NAME columns 1 to 13 of the entry
-// line without the blanks after it and SIZE its size: an entry is its area,
+// line without the blanks around it and SIZE its size: an entry is its area,
 // list, name and size, so a size that changes is a new upload. "old" is an
 // entry that was in its list when the ledger first saw the list (the first
 // run sees the whole board so), "new" one that came later. Board texts keep
@@ -21,12 +21,15 @@
 //
 // The ledger is read by sections, one list at a time, and never held whole:
 // a run looks up a list's sightings while it reads the list back, holding
-// at most a fixed number of them at a time.
+// at most a fixed number of them at a time. Opening it reads every line but
+// an entry line's texts, which are read when its list is looked up or
+// carried over.
 #ifndef ZORVI_WEB_SEEN_LEDGER_H_
 #define ZORVI_WEB_SEEN_LEDGER_H_
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,11 +64,33 @@ struct Sighting {
   bool is_new = false;
 };
 
-// The lines of the ledger, with their LF.
+// The texts of times as the ledger writes them, remembered for the run of
+// lines that share one: a run gives most lines the same few times.
+class LedgerTimes {
+ public:
+  // Reads the text of a time; false when it is not one.
+  bool Read(std::string_view text, Instant* instant);
+  const std::string& Text(const Instant& instant);
+
+ private:
+  bool known_ = false;
+  std::string text_;
+  Instant instant_;
+};
+
+// Forms the lines of a ledger, appended to *out with their LF.
+class LedgerLines {
+ public:
+  void List(const Instant& since, const LedgerList& list, std::string* out);
+  void Entry(const Sighting& sighting, std::string_view name, std::int64_t size, std::string* out);
+
+ private:
+  LedgerTimes times_;
+};
+
 std::string LedgerHeadLines(const Instant& started);
 std::string LedgerListLine(const Instant& since, const LedgerList& list);
-std::string LedgerEntryLine(const Sighting& sighting, const LedgerList& list, std::string_view name,
-                            std::int64_t size);
+std::string LedgerEntryLine(const Sighting& sighting, std::string_view name, std::int64_t size);
 std::string LedgerEndLine(std::int64_t entries);
 
 // One line read back, without its LF.
@@ -74,7 +99,7 @@ struct LedgerLine {
   Kind kind = Kind::kEnd;
   Instant time;
   bool is_new = false;
-  LedgerList list;
+  LedgerList list;  // of a list line
   std::string name;
   std::int64_t size = 0;
   std::int64_t entries = 0;  // of the end line
@@ -82,8 +107,14 @@ struct LedgerLine {
 // False for a line that is none of these.
 bool ParseLedgerLine(std::string_view line, LedgerLine* parsed);
 
-// A sighting held while a list is looked up: 40 bytes, whatever the name.
+// A hash of an entry's name and size, the same on every host and in every
+// run: held sightings are ordered by it, and a long list's parts are made
+// from it.
+std::uint64_t SightingKey(std::string_view name, std::int64_t size);
+
+// A sighting held while a list is looked up: 48 bytes, whatever the name.
 struct HeldSighting {
+  std::uint64_t key = 0;  // SightingKey
   std::int64_t size = 0;
   Instant seen;
   bool is_new = false;
@@ -91,10 +122,36 @@ struct HeldSighting {
   char name[kEntryNameWidth] = {};
   std::string_view Name() const { return {name, name_length}; }
 };
-// Ordered by name, then size.
-bool HeldBefore(const HeldSighting& a, const HeldSighting& b);
-// Which of passes parts of a list an entry falls in, the same in every run.
-int PassOf(std::string_view name, std::int64_t size, int passes);
+
+// Which of passes parts of a list an entry of this key falls in.
+inline int PassOf(std::uint64_t key, int passes) {
+  return passes <= 1 ? 0 : static_cast<int>(key % static_cast<std::uint64_t>(passes));
+}
+
+// The sightings of (a part of) one list, found by name and size in one
+// probe or a few: 56 bytes each.
+class SightingTable {
+ public:
+  void Clear();
+  void Add(const HeldSighting& sighting) { held_.push_back(sighting); }
+  // After the adds, before the first Find.
+  void Index();
+  // The first sighting added of this name and size, or null.
+  const HeldSighting* Find(std::uint64_t key, std::string_view name, std::int64_t size) const;
+  std::size_t size() const { return held_.size(); }
+  // Gives the memory back, between lists.
+  void Release();
+
+ private:
+  std::vector<HeldSighting> held_;
+  std::vector<std::uint32_t> slots_;  // index into held_ + 1; 0 is free
+  std::uint64_t mask_ = 0;
+};
+
+// A section's line that does not read as a line of the ledger; the ledger
+// was read whole when it was opened, but an entry line's texts only when
+// its list is looked up or carried over.
+inline constexpr std::errc kLedgerLineUnread = std::errc::bad_message;
 
 // An earlier ledger, open from the run's start to its end.
 class OldLedger {
@@ -126,18 +183,43 @@ class OldLedger {
   const std::vector<Section>& sections() const { return sections_; }
   const Section* Find(const LedgerList& list) const;
 
-  // The entries of a section that fall in pass of passes, sorted by
-  // HeldBefore.
-  std::error_code Load(const Section& section, int pass, int passes,
-                       std::vector<HeldSighting>* held) const;
+  // The entries of a section that fall in pass of passes, indexed.
+  std::error_code Load(const Section& section, int pass, int passes, SightingTable* held) const;
   // The section's lines as they are written, handed on in large pieces.
-  template <typename Sink>
-  std::error_code Copy(const Section& section, Sink&& sink) const;
+  std::error_code Copy(const Section& section,
+                       const std::function<std::error_code(std::string_view)>& sink) const;
+
+  // The entry lines of a section one at a time, in their order.
+  class Reader {
+   public:
+    Reader(const OldLedger& ledger, const Section& section);
+    // The next entry line, without its LF, or false at the end of the
+    // section (then *error says whether it was cut short by an error of
+    // reading).
+    bool NextLine(std::string_view* line, std::error_code* error);
+    // The same with what the line says (all but its key); a line that does
+    // not read ends the reading with kLedgerLineUnread.
+    bool Next(std::string_view* line, HeldSighting* entry, std::error_code* error);
+    // Whether an entry line from NextLine is one of this name and size,
+    // looking at no more of it than that takes; when it is, *entry holds
+    // its kind and its sighting. A line that does not read gives false and
+    // kLedgerLineUnread.
+    bool Matches(std::string_view line, std::string_view name, std::int64_t size,
+                 HeldSighting* entry, std::error_code* error);
+
+   private:
+    const OldLedger& ledger_;
+    const Section& section_;
+    std::uint64_t done_ = 0;
+    std::string buffer_;
+    std::string_view rest_;
+    std::string line_;     // a line that two pieces of the section hold
+    std::string scratch_;  // the last such line, handed out
+    bool first_ = true;    // the list line is still to come
+    LedgerTimes times_;
+  };
 
  private:
-  std::error_code ReadRange(std::uint64_t offset, std::uint64_t bytes, std::string* buffer,
-                            std::uint64_t* done) const;
-
   std::unique_ptr<ReadableFile> file_;
   State state_ = State::kNone;
   std::int64_t bad_line_ = 0;
@@ -145,19 +227,6 @@ class OldLedger {
   std::vector<Section> sections_;
   std::map<LedgerList, std::size_t> by_list_;
 };
-
-template <typename Sink>
-std::error_code OldLedger::Copy(const Section& section, Sink&& sink) const {
-  std::string buffer;
-  for (std::uint64_t done = 0; done < section.bytes;) {
-    if (std::error_code error =
-            ReadRange(section.offset + done, section.bytes - done, &buffer, &done)) {
-      return error;
-    }
-    if (std::error_code error = sink(std::string_view(buffer))) return error;
-  }
-  return {};
-}
 
 }  // namespace zorvi
 

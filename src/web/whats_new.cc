@@ -35,6 +35,15 @@ std::string StateWords(const OldLedger& ledger) {
   return "";
 }
 
+// Why the ledger's section of a list cannot be read, in words.
+std::string LedgerReason(std::error_code error, const std::string& list_dos) {
+  if (error == kLedgerLineUnread) {
+    return "a line of the list '" + VisibleText(list_dos) +
+           "' does not read as a line of the ledger";
+  }
+  return HostReason(error);
+}
+
 // Writes the pieces of a page or feed to an output file as they are made.
 class Piecewise {
  public:
@@ -142,64 +151,107 @@ std::optional<std::int64_t> WhatsNew::ListRegenerated(const SeenList& list, std:
   const LedgerList key{list.area, list.dos};
   if (const auto done = done_.find(key); done != done_.end()) return done->second;
   const OldLedger::Section* old = old_.Find(key);
-  Write(LedgerListLine(old != nullptr ? old->since : now_, key));
+  line_.clear();
+  lines_.List(old != nullptr ? old->since : now_, key, &line_);
   // A long list is looked up in parts, each read back in a pass of its own.
-  const int passes = old == nullptr
-                         ? 1
-                         : static_cast<int>(std::max<std::int64_t>(
-                               1, (old->entries + static_cast<std::int64_t>(held_sightings_) - 1) /
-                                      static_cast<std::int64_t>(held_sightings_)));
-  std::int64_t count = 0;
-  int store_list = -1;
-  for (int pass = 0; pass < passes; ++pass) {
-    if (!ReadList(list, key, old, pass, passes, &count, &store_list, why)) {
-      done_[key] = count;
-      return count;
-    }
+  const std::int64_t held = static_cast<std::int64_t>(held_sightings_);
+  const int passes =
+      old == nullptr
+          ? 1
+          : static_cast<int>(std::max<std::int64_t>(1, (old->entries + held - 1) / held));
+  ListTaking taking{list, old, passes};
+  // The first reading follows the earlier sightings in their order as far
+  // as they match: a list that did not change, or grew at its end, needs no
+  // lookup at all.
+  int resume = -1;
+  bool read = ReadList(taking, 0, 0, old != nullptr ? &resume : nullptr, why);
+  for (int pass = 0; read && resume >= 0 && pass < passes; ++pass) {
+    read = ReadList(taking, pass, resume, nullptr, why);
   }
-  held_.clear();
-  held_.shrink_to_fit();
-  done_[key] = count;
-  return count;
+  if (read) Write(line_);
+  held_.Release();
+  done_[key] = taking.count;
+  return taking.count;
 }
 
-bool WhatsNew::ReadList(const SeenList& list, const LedgerList& key, const OldLedger::Section* old,
-                        int pass, int passes, std::int64_t* count, int* store_list,
-                        std::string* why) {
-  if (old != nullptr) {
-    if (std::error_code error = old_.Load(*old, pass, passes, &held_)) {
-      *why = "cannot read the ledger " + ledger_path_ + ": " + HostReason(error);
-      Fail(*why + "; the earlier one is kept");
-      return false;
-    }
+void WhatsNew::Take(ListTaking& taking, const ListEntry& entry, const Sighting& sighting) {
+  lines_.Entry(sighting, entry.name, entry.size, &line_);
+  Taken(taking, entry, sighting);
+}
+
+void WhatsNew::Taken(ListTaking& taking, const ListEntry& entry, const Sighting& sighting) {
+  ++entry_lines_;
+  if (line_.size() >= OutputFile::kBufferSize) {
+    Write(line_);
+    line_.clear();
   }
-  HeldSighting probe;
+  if (!storing_ || !sighting.is_new || sighting.seen.utc_seconds < window_start_) return;
+  const SeenList& list = taking.list;
+  if (taking.store_list < 0) {
+    taking.store_list =
+        store_.AddList({list.area, list.area_name, list.dos, list.description, list.page});
+  }
+  if (std::error_code error = store_.Add(taking.store_list, sighting.seen, entry)) {
+    storing_ = false;
+    store_failure_ = HostReason(error);
+  }
+}
+
+bool WhatsNew::ReadList(ListTaking& taking, int pass, int from, int* resume, std::string* why) {
+  const OldLedger::Section* old = taking.old;
+  std::error_code failed;  // of the ledger
+  // In order: an earlier sighting is taken as long as the list and the
+  // section go on alike.
+  std::optional<OldLedger::Reader> in_order;
+  if (resume != nullptr) {
+    in_order.emplace(old_, *old);
+    held_.Clear();
+  } else if (old != nullptr) {
+    failed = old_.Load(*old, pass, taking.passes, &held_);
+  } else {
+    held_.Clear();
+  }
+  bool skip_rest = static_cast<bool>(failed);
+  std::string_view earlier_line;
+  HeldSighting earlier;
   const auto each = [&](const ListEntry& entry) {
-    if (PassOf(entry.name, entry.size, passes) != pass) return;
-    probe.size = entry.size;
-    probe.name_length = static_cast<std::uint8_t>(std::min(entry.name.size(), kEntryNameWidth));
-    std::copy_n(entry.name.data(), probe.name_length, probe.name);
-    const auto found = std::lower_bound(held_.begin(), held_.end(), probe, HeldBefore);
+    if (skip_rest || entry.number < from) return;
+    if (in_order) {
+      if (in_order->NextLine(&earlier_line, &failed) &&
+          in_order->Matches(earlier_line, entry.name, entry.size, &earlier, &failed)) {
+        // The same line as before.
+        line_ += earlier_line;
+        line_ += '\n';
+        Taken(taking, entry, {earlier.seen, earlier.is_new});
+        return;
+      }
+      in_order.reset();
+      // From here on the entries are looked up: now, or in passes of their
+      // own for a long list.
+      if (!failed && taking.passes > 1) *resume = entry.number;
+      if (!failed && taking.passes == 1) failed = old_.Load(*old, 0, 1, &held_);
+      skip_rest = failed || taking.passes > 1;
+      if (skip_rest) return;
+    }
+    const std::uint64_t key = SightingKey(entry.name, entry.size);
+    if (PassOf(key, taking.passes) != pass) return;
     Sighting sighting{now_, old != nullptr};
-    if (found != held_.end() && !HeldBefore(probe, *found)) {
+    if (const HeldSighting* found = held_.Find(key, entry.name, entry.size)) {
       sighting = {found->seen, found->is_new};
     } else if (old != nullptr) {
-      ++*count;
+      ++taking.count;
     }
-    Write(LedgerEntryLine(sighting, key, entry.name, entry.size));
-    ++entry_lines_;
-    if (!storing_ || !sighting.is_new || sighting.seen.utc_seconds < window_start_) return;
-    if (*store_list < 0) {
-      *store_list =
-          store_.AddList({list.area, list.area_name, list.dos, list.description, list.page});
-    }
-    if (std::error_code error = store_.Add(*store_list, sighting.seen, entry)) {
-      storing_ = false;
-      store_failure_ = HostReason(error);
-    }
+    Take(taking, entry, sighting);
   };
-  if (std::error_code error = ReadListEntries(paths_.fs(), list.host, each, checkpoint_)) {
-    *why = "cannot read back the list " + list.host + " for the ledger: " + HostReason(error);
+  const std::error_code error = ReadListEntries(paths_.fs(), taking.list.host, each, checkpoint_);
+  if (failed) {
+    *why = "cannot read the ledger " + ledger_path_ + ": " + LedgerReason(failed, taking.list.dos);
+    Fail(*why + "; the earlier one is kept");
+    return false;
+  }
+  if (error) {
+    *why =
+        "cannot read back the list " + taking.list.host + " for the ledger: " + HostReason(error);
     Fail(*why + "; the earlier ledger is kept");
     return false;
   }
@@ -217,8 +269,8 @@ void WhatsNew::Finish(std::vector<std::string>* why) {
         return std::error_code();
       });
       if (error) {
-        Fail("cannot read the ledger " + ledger_path_ + ": " + HostReason(error) +
-             "; the earlier one is kept");
+        Fail("cannot read the ledger " + ledger_path_ + ": " +
+             LedgerReason(error, section.list.dos) + "; the earlier one is kept");
       }
       entry_lines_ += section.entries;
     }

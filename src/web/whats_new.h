@@ -90,11 +90,31 @@ class WhatsNew {
   NewEntryStore& store() { return store_; }
 
  private:
+  // A list being taken: its earlier section (null for a list the ledger
+  // has not known), in how many passes it is looked up, how many entries it
+  // has that this run saw first, and its number in the store.
+  struct ListTaking {
+    const SeenList& list;
+    const OldLedger::Section* old;
+    int passes = 1;
+    std::int64_t count = 0;
+    int store_list = -1;
+  };
+
   // Writes to the new ledger; the first failure ends the writing.
   void Write(std::string_view bytes);
   void Fail(std::string words);
-  bool ReadList(const SeenList& list, const LedgerList& key, const OldLedger::Section* old,
-                int pass, int passes, std::int64_t* count, int* store_list, std::string* why);
+  // Reads the list back and takes its entries from number from on that fall
+  // in pass. With resume, this is the first reading: it follows the earlier
+  // section in order as far as it matches, and, for a list looked up in
+  // passes, gives in *resume the entry from which the passes are to take
+  // the rest (it stays -1 when none is left). False, with words in *why,
+  // when the list or the ledger cannot be read.
+  bool ReadList(ListTaking& taking, int pass, int from, int* resume, std::string* why);
+  // An entry with its sighting: its line of the new ledger (already made for
+  // Taken), and in the store when it is new and recent.
+  void Take(ListTaking& taking, const ListEntry& entry, const Sighting& sighting);
+  void Taken(ListTaking& taking, const ListEntry& entry, const Sighting& sighting);
 
   SitePages& pages_;
   DosPaths& paths_;
@@ -118,8 +138,9 @@ class WhatsNew {
   std::int64_t entry_lines_ = 0;
   // The lists taken so far, with their counts.
   std::map<LedgerList, std::int64_t> done_;
-  std::vector<HeldSighting> held_;
-  std::string line_;
+  SightingTable held_;
+  LedgerLines lines_;
+  std::string line_;  // ledger lines not yet written
 };
 
 }  // namespace zorvi

@@ -20,13 +20,13 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "lists/header.h"
-#include "web/site_pages.h"
-#include "web/whats_new.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "web/site_pages.h"
+#include "web/whats_new.h"
 
 namespace zorvi {
 namespace {
@@ -491,7 +491,6 @@ TEST_F(FaultInjectionTest, ALeftoverTemporaryFileGoesWithTheNextRun) {
   ExpectFile(again, "/board/GAMES/ARCADEG", New("/board/GAMES/ARCADEG"), "later run");
 }
 
-
 // The same walk over what a run keeps of what is new: a board with web pages
 // and a ledger of first sightings from an earlier run gets one new entry;
 // then every call of the next run on the ledger, the new-files page, the
@@ -541,7 +540,7 @@ class WhatsNewFaultTest : public ::testing::Test {
     Outcome outcome;
     {
       zorvi::Run run(Host{through, clock, streams, interrupt != nullptr ? interrupt : &none},
-              DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+                     DriveMap{{'C', "/board"}}, "ZORVI.CFG");
       SitePages pages(run.paths, "/web");
       run.pages = &pages;
       WhatsNew whats_new(pages, run.paths, {14, "", "C:\\NEWFILES"});
@@ -560,8 +559,8 @@ class WhatsNewFaultTest : public ::testing::Test {
   bool OnWhatIsNew(std::size_t index) const {
     const FaultyFileSystem::Call& call = log_[index];
     const std::string named = Named(call.path);
-    if (named.starts_with("/web/.zorvi-") || named == "/web/new.html" ||
-        named == "/web/new.atom" || named.starts_with("/board/NEWFILES")) {
+    if (named.starts_with("/web/.zorvi-") || named == "/web/new.html" || named == "/web/new.atom" ||
+        named.starts_with("/board/NEWFILES")) {
       return true;
     }
     const bool list = std::find(kLists.begin(), kLists.end(), call.path) != kLists.end();
@@ -615,9 +614,13 @@ TEST_F(WhatsNewFaultTest, TheCleanRunReplacesTheLedgerInSeveralBlocks) {
   }
   EXPECT_GT(ledger_writes, 1);
   EXPECT_NE(clean_.at("/web/.zorvi-seen"), before_.at("/web/.zorvi-seen"));
-  EXPECT_NE(clean_.at("/web/.zorvi-seen").find("new\t1991-03-07T21:04:55+00:00\t1\tC:\\UTILS\\DOS\t"
-                                               "FRESH.ZIP\t77\n"),
-            std::string::npos);
+  const std::string& ledger = clean_.at("/web/.zorvi-seen");
+  const std::size_t fresh = ledger.find("new\t1991-03-07T21:04:55+00:00\tFRESH.ZIP\t77\n");
+  ASSERT_NE(fresh, std::string::npos) << ledger;
+  // In the section of its list.
+  const std::size_t list = ledger.rfind("list\t", fresh);
+  EXPECT_EQ(ledger.substr(list, ledger.find('\n', list) - list),
+            "list\t1991-03-06T21:00:00+00:00\t1\tC:\\UTILS\\DOS");
   EXPECT_NE(clean_.at("/web/new.html").find("FRESH.ZIP"), std::string::npos);
   EXPECT_NE(clean_.at("/board/NEWFILES").find("FRESH.ZIP"), std::string::npos);
 }

@@ -96,12 +96,17 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   // its anchor on its list's page, and in the feed.
   const std::string ledger = board.Read("web/.zorvi-seen");
   std::vector<std::string> fresh;
+  std::string list;
   std::istringstream lines(ledger);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("new\t")) fresh.push_back(line);
+    if (line.starts_with("list\t")) list = line;
+    if (line.starts_with("new\t")) fresh.push_back(list + "\n" + line);
   }
   ASSERT_EQ(fresh.size(), 1u) << ledger;
-  EXPECT_TRUE(fresh[0].ends_with("\t1\tC:\\FILES\\UTILS\\UTILS\tNEWFILE.ZIP\t4242")) << fresh[0];
+  EXPECT_TRUE(fresh[0].ends_with("\t1\tC:\\FILES\\UTILS\\UTILS\nnew\t" +
+                                 fresh[0].substr(fresh[0].find("\nnew\t") + 5, 25) +
+                                 "\tNEWFILE.ZIP\t4242"))
+      << fresh[0];
   const std::string page = board.Read("web/new.html");
   const std::string& utils = second.at("web/1-UTILS.html");
   const std::size_t entry = utils.rfind("<span class=\"e\" id=\"e", utils.find("NEWFILE.ZIP"));

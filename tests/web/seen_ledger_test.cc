@@ -34,36 +34,40 @@ TEST(LedgerLineTest, BoardBytesGoThroughWhole) {
   };
   for (const Case& c : cases) {
     const LedgerList list{7, c.dos};
-    const std::string line = LedgerEntryLine({kLater, true}, list, c.name, 123456789);
-    ASSERT_TRUE(line.ends_with("\n")) << c.what;
-    const std::string_view text(line.data(), line.size() - 1);
-    EXPECT_EQ(text.find('\n'), std::string_view::npos) << c.what;
-    EXPECT_EQ(text.find('\r'), std::string_view::npos) << c.what;
-    LedgerLine read;
-    ASSERT_TRUE(ParseLedgerLine(text, &read)) << c.what << ": " << text;
-    EXPECT_EQ(read.kind, LedgerLine::Kind::kEntry) << c.what;
-    EXPECT_TRUE(read.is_new) << c.what;
-    EXPECT_EQ(read.time, kLater) << c.what;
-    EXPECT_EQ(read.list, list) << c.what;
-    EXPECT_EQ(read.name, c.name) << c.what;
-    EXPECT_EQ(read.size, 123456789) << c.what;
+    for (const std::string& line :
+         {LedgerListLine(kStarted, list), LedgerEntryLine({kLater, true}, c.name, 123456789)}) {
+      ASSERT_TRUE(line.ends_with("\n")) << c.what;
+      const std::string_view text(line.data(), line.size() - 1);
+      EXPECT_EQ(text.find('\n'), std::string_view::npos) << c.what;
+      EXPECT_EQ(text.find('\r'), std::string_view::npos) << c.what;
+      LedgerLine read;
+      ASSERT_TRUE(ParseLedgerLine(text, &read)) << c.what << ": " << text;
+      if (read.kind == LedgerLine::Kind::kList) {
+        EXPECT_EQ(read.time, kStarted) << c.what;
+        EXPECT_EQ(read.list, list) << c.what;
+        continue;
+      }
+      EXPECT_EQ(read.kind, LedgerLine::Kind::kEntry) << c.what;
+      EXPECT_TRUE(read.is_new) << c.what;
+      EXPECT_EQ(read.time, kLater) << c.what;
+      EXPECT_EQ(read.name, c.name) << c.what;
+      EXPECT_EQ(read.size, 123456789) << c.what;
+    }
   }
-  EXPECT_EQ(LedgerEntryLine({kStarted, false}, {1, "C:\\U"}, "A.ZIP", 10),
-            "old\t2026-12-23T18:32:03+01:00\t1\tC:\\U\tA.ZIP\t10\n");
+  EXPECT_EQ(LedgerEntryLine({kStarted, false}, "A.ZIP", 10),
+            "old\t2026-12-23T18:32:03+01:00\tA.ZIP\t10\n");
   EXPECT_EQ(LedgerListLine(kStarted, {12, "C:\\U"}),
             "list\t2026-12-23T18:32:03+01:00\t12\tC:\\U\n");
 }
 
 TEST(LedgerLineTest, RefusesLinesThatAreNoneOfItsOwn) {
-  for (const char* line : {"", "new", "new\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tA.ZIP",
-                           "new\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tA.ZIP\t10\textra",
-                           "new\t2026-12-24\t1\tC:\\U\tA.ZIP\t10",
-                           "new\t2026-12-24T03:00:00+01:00\tone\tC:\\U\tA.ZIP\t10",
-                           "new\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tA.ZIP\t-10",
-                           "new\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tA%4.ZIP\t10",
-                           "new\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tFOURTEEN.BYTES\t10",
-                           "seen\t2026-12-24T03:00:00+01:00\t1\tC:\\U\tA.ZIP\t10",
-                           "list\t2026-12-24T03:00:00+01:00\t1", "end\tmany"}) {
+  for (const char* line :
+       {"", "new", "new\t2026-12-24T03:00:00+01:00\tA.ZIP",
+        "new\t2026-12-24T03:00:00+01:00\tA.ZIP\t10\textra", "new\t2026-12-24\tA.ZIP\t10",
+        "new\t2026-12-24T03:00:00+01:00\tA.ZIP\t-10", "new\t2026-12-24T03:00:00+01:00\tA%4.ZIP\t10",
+        "new\t2026-12-24T03:00:00+01:00\tFOURTEEN.BYTES\t10",
+        "seen\t2026-12-24T03:00:00+01:00\tA.ZIP\t10", "list\t2026-12-24T03:00:00+01:00\t1",
+        "list\t2026-12-24T03:00:00+01:00\tone\tC:\\U", "end\tmany"}) {
     LedgerLine read;
     EXPECT_FALSE(ParseLedgerLine(line, &read)) << line;
   }
@@ -81,10 +85,10 @@ class OldLedgerTest : public ::testing::Test {
   static std::string Ledger(int entries_in_first) {
     std::string bytes = LedgerHeadLines(kStarted) + LedgerListLine(kStarted, {1, "C:\\U\\A"});
     for (int i = 0; i < entries_in_first; ++i) {
-      bytes += LedgerEntryLine({kStarted, false}, {1, "C:\\U\\A"}, "F" + std::to_string(i), i);
+      bytes += LedgerEntryLine({kStarted, false}, "F" + std::to_string(i), i);
     }
     bytes += LedgerListLine(kLater, {2, "C:\\U\\A"});  // the same list in another area
-    bytes += LedgerEntryLine({kLater, true}, {2, "C:\\U\\A"}, "N.ZIP", 5);
+    bytes += LedgerEntryLine({kLater, true}, "N.ZIP", 5);
     return bytes + LedgerEndLine(entries_in_first + 1);
   }
 
@@ -110,8 +114,8 @@ TEST_F(OldLedgerTest, KnowsEachListsSection) {
     copied += piece;
     return std::error_code();
   }));
-  EXPECT_EQ(copied, LedgerListLine(kLater, {2, "C:\\U\\A"}) +
-                        LedgerEntryLine({kLater, true}, {2, "C:\\U\\A"}, "N.ZIP", 5));
+  EXPECT_EQ(copied,
+            LedgerListLine(kLater, {2, "C:\\U\\A"}) + LedgerEntryLine({kLater, true}, "N.ZIP", 5));
   EXPECT_EQ(bytes.substr(first->offset, first->bytes + second->bytes), [&] {
     std::string both;
     for (const auto* section : {first, second}) {
@@ -129,24 +133,67 @@ TEST_F(OldLedgerTest, LoadsASectionInPassesThatTogetherHoldEachEntryOnce) {
   const OldLedger::Section* section = ledger_.Find({1, "C:\\U\\A"});
   ASSERT_NE(section, nullptr);
   for (int passes : {1, 3, 7}) {
-    std::multiset<std::string> names;
+    std::size_t held_in_all = 0;
     for (int pass = 0; pass < passes; ++pass) {
-      std::vector<HeldSighting> held;
+      SightingTable held;
       ASSERT_FALSE(ledger_.Load(*section, pass, passes, &held));
-      EXPECT_TRUE(std::is_sorted(held.begin(), held.end(), HeldBefore)) << passes;
-      for (const HeldSighting& sighting : held) {
-        EXPECT_EQ(PassOf(sighting.Name(), sighting.size, passes), pass);
-        EXPECT_EQ(sighting.Name(), "F" + std::to_string(sighting.size));
-        EXPECT_EQ(sighting.seen, kStarted);
-        EXPECT_FALSE(sighting.is_new);
-        names.insert(std::string(sighting.Name()));
+      held_in_all += held.size();
+      for (int i = 0; i < 200; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        const std::uint64_t key = SightingKey(name, i);
+        const HeldSighting* found = held.Find(key, name, i);
+        EXPECT_EQ(found != nullptr, PassOf(key, passes) == pass) << name << " " << passes;
+        if (found != nullptr) {
+          EXPECT_EQ(found->seen, kStarted);
+          EXPECT_FALSE(found->is_new);
+        }
+        // The same name with another size is another entry.
+        EXPECT_EQ(held.Find(SightingKey(name, i + 1), name, i + 1), nullptr);
       }
       if (passes > 1) {
         EXPECT_LT(held.size(), 200u) << passes;
       }
     }
-    EXPECT_EQ(names.size(), 200u) << passes;
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 200u) << passes;
+    EXPECT_EQ(held_in_all, 200u) << passes;
+  }
+}
+
+TEST(SightingTableTest, FindsTheFirstOfAnEntryListedTwice) {
+  SightingTable table;
+  for (int i = 0; i < 3; ++i) {
+    HeldSighting sighting;
+    sighting.key = SightingKey("TWICE.ZIP", 7);
+    sighting.size = 7;
+    sighting.name_length = 9;
+    std::copy_n("TWICE.ZIP", 9, sighting.name);
+    sighting.seen = {i, 0};
+    table.Add(sighting);
+  }
+  table.Index();
+  const HeldSighting* found = table.Find(SightingKey("TWICE.ZIP", 7), "TWICE.ZIP", 7);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->seen.utc_seconds, 0);
+  // A name of another key is never found, even when it falls on the same
+  // slot.
+  EXPECT_EQ(table.Find(SightingKey("TWICE.ZIP", 7), "OTHER.ZIP", 7), nullptr);
+  EXPECT_EQ(SightingTable().Find(1, "A", 1), nullptr);
+}
+
+// An entry line's texts are read when its list is looked up or carried
+// over: one that does not read stops both, and the ledger is kept.
+TEST_F(OldLedgerTest, AnEntryLineThatDoesNotReadIsFoundWhenItsListIsTaken) {
+  const std::string head = LedgerHeadLines(kStarted) + LedgerListLine(kStarted, {1, "C:\\U"});
+  for (const char* entry : {"old\tyesterday\tA\t1\n", "old\t2026-12-23T18:32:03+01:00\tA\tmany\n",
+                            "old\t2026-12-23T18:32:03+01:00\tFOURTEEN.BYTES\t1\n",
+                            "old\t2026-12-23T18:32:03+01:00\t1\tC:\\U\tA\t1\n"}) {
+    SCOPED_TRACE(entry);
+    ASSERT_EQ(Open(head + entry + LedgerEndLine(1)), OldLedger::State::kRead);
+    const OldLedger::Section* section = ledger_.Find({1, "C:\\U"});
+    ASSERT_NE(section, nullptr);
+    SightingTable held;
+    EXPECT_EQ(ledger_.Load(*section, 0, 1, &held), make_error_code(kLedgerLineUnread));
+    EXPECT_EQ(ledger_.Copy(*section, [](std::string_view) { return std::error_code(); }),
+              make_error_code(kLedgerLineUnread));
   }
 }
 
@@ -174,12 +221,8 @@ TEST_F(OldLedgerTest, TellsALedgerFromOtherFilesAndADamagedOne) {
        OldLedger::State::kDamaged, 9},
       {"no start", "zorvi-seen\t1\n" + LedgerEndLine(0), OldLedger::State::kDamaged, 2},
       {"an entry before any list",
-       head + LedgerEntryLine({kStarted, false}, {1, "C:\\U"}, "A", 1) + LedgerEndLine(1),
+       head + LedgerEntryLine({kStarted, false}, "A", 1) + LedgerEndLine(1),
        OldLedger::State::kDamaged, 3},
-      {"an entry of another list",
-       head + LedgerListLine(kStarted, {1, "C:\\U"}) +
-           LedgerEntryLine({kStarted, false}, {1, "C:\\V"}, "A", 1) + LedgerEndLine(1),
-       OldLedger::State::kDamaged, 4},
       {"a list twice",
        head + LedgerListLine(kStarted, {1, "C:\\U"}) + LedgerListLine(kStarted, {1, "C:\\U"}) +
            LedgerEndLine(0),

@@ -48,13 +48,37 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The ledger's lines of one kind ("new", "old", "list").
+// The ledger's lines of one kind ("new", "old", "list"), an entry's with
+// the area and list of the list line above it, as a script reads them:
+// "new TIME AREA LIST NAME SIZE".
 std::vector<std::string> LinesOf(const std::string& ledger, std::string_view kind) {
   std::vector<std::string> found;
+  std::string list;  // "\tAREA\tLIST"
   for (const std::string& line : Lines(ledger)) {
-    if (line.starts_with(std::string(kind) + "\t")) found.push_back(line);
+    const std::size_t tab = line.find('\t');
+    if (line.starts_with("list\t")) list = line.substr(line.find('\t', tab + 1));
+    if (!line.starts_with(std::string(kind) + "\t")) continue;
+    if (kind == "list") {
+      found.push_back(line);
+    } else {
+      const std::size_t time_end = line.find('\t', tab + 1);
+      found.push_back(line.substr(0, time_end) + list + line.substr(time_end));
+    }
   }
   return found;
+}
+
+// The lines of one list's section.
+std::string SectionOf(const std::string& ledger, std::string_view list_dos) {
+  std::string section;
+  bool in = false;
+  for (const std::string& line : Lines(ledger)) {
+    if (line.starts_with("list\t") || line.starts_with("end\t")) {
+      in = line.ends_with("\t" + std::string(list_dos));
+    }
+    if (in) section += line + "\n";
+  }
+  return section;
 }
 
 int Count(const std::string& text, std::string_view part) {
@@ -167,7 +191,8 @@ TEST_F(WhatsNewTest, TheFirstRunAnnouncesNothingThenExactlyTheAppendedEntryIsNew
             std::string::npos)
       << page;
   EXPECT_NE(page.find("| Uploaded by: Ann Walker"), std::string::npos);
-  EXPECT_NE(page.find("Area 1 General Utilities, DOS Utilities (C:\\FILES\\UTILS\\UTILS), online"),
+  EXPECT_NE(page.find("<span class=\"f7\" title=\"C:\\FILES\\UTILS\\UTILS\">  Area 1 General "
+                      "Utilities: DOS Utilities, online</span>"),
             std::string::npos)
       << page;
   if (const std::optional<std::string> errors = TidyErrors(page)) {
@@ -217,13 +242,8 @@ TEST_F(WhatsNewTest, TheFirstRunAnnouncesNothingThenExactlyTheAppendedEntryIsNew
 // keeps its sightings, and a sighting drops off the page after its days.
 TEST_F(WhatsNewTest, SightingsFollowTheEntriesOfTheRegeneratedLists) {
   ASSERT_EQ(RunAt(kFirst).status, kExitNormal);
-  const std::string artwork_before = [&] {
-    std::string lines;
-    for (const std::string& line : Lines(fs_.Contents(kLedger))) {
-      if (line.find("C:\\FILES\\GFX\\ARTWORK") != std::string::npos) lines += line + "\n";
-    }
-    return lines;
-  }();
+  const std::string artwork_before = SectionOf(fs_.Contents(kLedger), "C:\\FILES\\GFX\\ARTWORK");
+  ASSERT_FALSE(artwork_before.empty());
 
   // CLOCKS58.ARJ grows by a byte; DSKCHK44.EXE leaves; ARTWORK cannot be read.
   std::string utils = fs_.Contents(kUtils);
@@ -246,7 +266,7 @@ TEST_F(WhatsNewTest, SightingsFollowTheEntriesOfTheRegeneratedLists) {
       std::vector<std::string>{
           "new\t2026-12-24T03:00:00+01:00\t1\tC:\\FILES\\UTILS\\UTILS\tCLOCKS58.ARJ\t393230"});
   EXPECT_EQ(ledger2.find("\tDSKCHK44.EXE\t"), std::string::npos);
-  EXPECT_NE(ledger2.find(artwork_before), std::string::npos) << ledger2;
+  EXPECT_EQ(SectionOf(ledger2, "C:\\FILES\\GFX\\ARTWORK"), artwork_before) << ledger2;
 
   // DSKCHK44.EXE is back: new again, seen now; CLOCKS58.ARJ keeps its sighting.
   utils.insert(utils.find("ZIPVIE71.LZH"), gone_lines);
