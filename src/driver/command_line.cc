@@ -29,22 +29,29 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   return true;
 }
 
-// The value of an option of a name given as "--name VALUE" or
-// "--name=VALUE": false when the argument is not that option; *value stays
-// empty when the value is missing.
-bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, std::string_view name,
-                 std::string* value) {
-  const std::string_view argument = arguments[i];
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE",
+// at arguments[*i] (which is either form); *i moves past it. False, with the
+// error set, when the value is missing or empty.
+bool TakeValue(const std::vector<std::string>& arguments, std::size_t* i, std::string_view name,
+               std::string_view missing, std::string* value, std::string& error) {
+  const std::string_view argument = arguments[*i];
   if (argument == name) {
-    value->clear();
-    if (i + 1 < arguments.size()) *value = arguments[++i];
-    return true;
-  }
-  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+    if (*i + 1 == arguments.size()) {
+      error = missing;
+      return false;
+    }
+    *value = arguments[++*i];
+  } else {
     *value = std::string(argument.substr(name.size() + 1));
-    return true;
   }
-  return false;
+  if (value->empty()) error = missing;
+  return !value->empty();
+}
+
+// Whether argument is the option name, alone or with "=VALUE".
+bool IsValueOption(std::string_view argument, std::string_view name) {
+  return argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                              argument[name.size()] == '=');
 }
 
 // 1 to 3650 in decimal digits, or 0.
@@ -110,54 +117,61 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
-    } else if (!options_done && (argument == "--html" || argument.starts_with("--html="))) {
-      if (argument == "--html" && i + 1 == arguments.size()) {
-        line.error =
-            "--html needs a directory for the web pages, for example --html /srv/www/files";
+    } else if (!options_done && IsValueOption(argument, "--html")) {
+      if (!TakeValue(arguments, &i, "--html",
+                     "--html needs a directory for the web pages, for example --html "
+                     "/srv/www/files",
+                     &line.html_directory, line.error)) {
         return line;
       }
-      line.html_directory = argument == "--html" ? arguments[++i] : std::string(argument.substr(7));
-      if (line.html_directory.empty()) {
-        line.error =
-            "--html needs a directory for the web pages, for example --html /srv/www/files";
+    } else if (!options_done && IsValueOption(argument, "--html-of")) {
+      if (!TakeValue(arguments, &i, "--html-of",
+                     "--html-of needs a colour list, for example --html-of UTILSG", &line.html_of,
+                     line.error)) {
         return line;
       }
-    } else if (!options_done && (argument == "--html-of" || argument.starts_with("--html-of="))) {
-      if (argument == "--html-of" && i + 1 == arguments.size()) {
-        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+    } else if (!options_done && IsValueOption(argument, "--export")) {
+      if (!TakeValue(arguments, &i, "--export",
+                     "--export needs a directory for the exports, for example --export "
+                     "/srv/import",
+                     &line.export_directory, line.error)) {
         return line;
       }
-      line.html_of = argument == "--html-of" ? arguments[++i] : std::string(argument.substr(10));
-      if (line.html_of.empty()) {
-        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
-        return line;
-      }
-    } else if (std::string value;
-               !options_done && OptionValue(arguments, i, "--new-days", &value)) {
-      line.new_days = DayCount(value);
+    } else if (!options_done && argument == "--export-utf8") {
+      line.export_utf8 = true;
+    } else if (!options_done && argument == "--export-all") {
+      line.export_all = true;
+    } else if (!options_done && IsValueOption(argument, "--new-days")) {
+      constexpr std::string_view kDays =
+          "--new-days needs a number of days from 1 to 3650, for example --new-days 14";
+      std::string days;
+      if (!TakeValue(arguments, &i, "--new-days", kDays, &days, line.error)) return line;
+      line.new_days = DayCount(days);
       given_for_pages = "--new-days";
       if (line.new_days == 0) {
-        line.error = "--new-days needs a number of days from 1 to 3650, for example --new-days 14";
+        line.error = kDays;
         return line;
       }
-    } else if (!options_done && OptionValue(arguments, i, "--base-url", &value)) {
-      line.base_url = value;
+    } else if (!options_done && IsValueOption(argument, "--base-url")) {
+      constexpr std::string_view kAddress =
+          "--base-url needs the http or https address of the pages, for example --base-url "
+          "https://bbs.example.org/files";
+      if (!TakeValue(arguments, &i, "--base-url", kAddress, &line.base_url, line.error)) {
+        return line;
+      }
       given_for_pages = "--base-url";
-      if (!IsWebAddress(value)) {
-        line.error =
-            "--base-url needs the http or https address of the pages, for example "
-            "--base-url https://bbs.example.org/files";
+      if (!IsWebAddress(line.base_url)) {
+        line.error = kAddress;
         return line;
       }
-    } else if (!options_done && OptionValue(arguments, i, "--new-list", &value)) {
-      line.new_list = value;
+    } else if (!options_done && IsValueOption(argument, "--new-list")) {
+      if (!TakeValue(arguments, &i, "--new-list",
+                     "--new-list needs the DOS path of a list, for example --new-list "
+                     "C:\\FILES\\NEWFILES",
+                     &line.new_list, line.error)) {
+        return line;
+      }
       given_for_pages = "--new-list";
-      if (value.empty()) {
-        line.error =
-            "--new-list needs the DOS path of a list, for example --new-list "
-            "C:\\FILES\\NEWFILES";
-        return line;
-      }
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -169,14 +183,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.has_config = true;
     }
   }
-  if (!line.html_of.empty() && (line.has_config || !line.html_directory.empty())) {
+  if (!line.html_of.empty() &&
+      (line.has_config || !line.html_directory.empty() || !line.export_directory.empty())) {
     line.error = "--html-of converts one list without a run; give no configuration file with it";
+  } else if ((line.export_utf8 || line.export_all) && line.export_directory.empty()) {
+    line.error = std::string(line.export_utf8 ? "--export-utf8" : "--export-all") +
+                 " changes the exports; give --export DIR with it";
+  } else if (!given_for_pages.empty() && line.html_directory.empty()) {
+    line.error =
+        std::string(given_for_pages) +
+        " goes with the web pages, whose ledger tells what is new; give --html DIR with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
-  }
-  if (line.error.empty() && !given_for_pages.empty() && line.html_directory.empty()) {
-    line.error = std::string(given_for_pages) +
-                 " goes with --html DIR, whose ledger of first sightings tells what is new";
   }
   // A run writes its console text to standard output; only a check leaves
   // it to the report alone.
@@ -203,7 +221,11 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
   return paths.CheckCurrentDirectory();
 }
 
-std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
+namespace {
+
+// Makes an output directory absolute and checks that it exists, for the
+// option that names it.
+std::string CheckOutputDirectory(FileSystem& fs, std::string_view option, std::string& directory) {
   if (directory.front() != '/') {
     std::string current;
     fs.CurrentDirectory(&current);
@@ -212,9 +234,36 @@ std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
   FileInfo info;
   std::error_code error = fs.Stat(directory, &info);
   if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return "--html cannot use '" + directory + "': " + HostReason(error);
+  if (error) return std::string(option) + " cannot use '" + directory + "': " + HostReason(error);
   return "";
 }
+
+}  // namespace
+
+std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
+  return CheckOutputDirectory(fs, "--html", directory);
+}
+
+std::string CheckExportDirectory(FileSystem& fs, std::string& directory) {
+  return CheckOutputDirectory(fs, "--export", directory);
+}
+
+namespace {
+
+// The drives, then the pages' and the exports' directories that are given:
+// the first problem, or empty.
+std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
+  std::string problem = CheckDrives(fs, line.drives);
+  if (problem.empty() && !line.html_directory.empty()) {
+    problem = CheckPagesDirectory(fs, line.html_directory);
+  }
+  if (problem.empty() && !line.export_directory.empty()) {
+    problem = CheckExportDirectory(fs, line.export_directory);
+  }
+  return problem;
+}
+
+}  // namespace
 
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
@@ -228,15 +277,9 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
     startup.out = VersionText();
   } else if (!startup.line.html_of.empty()) {
     startup.page_of = true;
-  } else if (std::string problem = CheckDrives(fs, startup.line.drives); !problem.empty()) {
+  } else if (std::string problem = CheckPlaces(fs, startup.line); !problem.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + problem};
-  } else if (std::string pages = startup.line.html_directory.empty()
-                                     ? ""
-                                     : CheckPagesDirectory(fs, startup.line.html_directory);
-             !pages.empty()) {
-    startup.status = kExitUsage;
-    startup.err = {"zorvi: " + pages};
   } else {
     startup.run = true;
   }
@@ -244,8 +287,8 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR [--new-days N] "
-         "[--base-url URL] [--new-list LIST]] [--no-screen] CONFIG";
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
+         "[--export DIR] [--no-screen] CONFIG";
 }
 
 std::string HelpText() {
@@ -276,6 +319,14 @@ std::string HelpText() {
          "                  board's (LIST a DOS path), with its colour list LISTG\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
+         "  --export DIR    after each list is regenerated, write FILES.BBS, DESCRIPT.ION\n"
+         "                  and files.json of its entries for other board software to\n"
+         "                  DIR/AREA-LIST/ in the existing host directory DIR; with\n"
+         "                  --check too, from what the run would write\n"
+         "  --export-utf8   the exports' FILES.BBS and DESCRIPT.ION in UTF-8 with LF\n"
+         "                  line ends (code page 437 and CR LF without it)\n"
+         "  --export-all    keep off-line and deleted entries in FILES.BBS and\n"
+         "                  DESCRIPT.ION too, with their status before the description\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"

@@ -24,18 +24,17 @@ std::string_view Columns(std::string_view line, std::size_t start, std::size_t w
 
 void ListEntryReader::Feed(std::string_view bytes) {
   if (ended_) return;
-  // A Ctrl-Z ends the text: nothing after it is read.
-  if (const void* end_mark = std::memchr(bytes.data(), '\x1A', bytes.size())) {
-    bytes = bytes.substr(
-        0, static_cast<std::size_t>(static_cast<const char*>(end_mark) - bytes.data()));
-    ended_ = true;
-  }
-  while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) break;
-    const std::size_t end =
-        static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    std::string_view line = bytes.substr(0, end);
+  // Only the bytes before a Ctrl-Z are text; the lines are found with one
+  // search for the line end each.
+  const std::size_t ctrl_z = bytes.find('\x1A');
+  std::string_view text = bytes.substr(0, ctrl_z);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      partial_ += text;
+      break;
+    }
+    std::string_view line = text.substr(0, end);
     if (!partial_.empty()) {
       partial_ += line;
       line = partial_;
@@ -43,16 +42,13 @@ void ListEntryReader::Feed(std::string_view bytes) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     Line(line);
     partial_.clear();
-    bytes.remove_prefix(end + 1);
+    text.remove_prefix(end + 1);
   }
-  if (!ended_) {
-    partial_ += bytes;
-    return;
-  }
-  // The text before the Ctrl-Z is a line of its own, when there is any.
-  partial_ += bytes;
+  if (ctrl_z == std::string_view::npos) return;
+  // The text before the Ctrl-Z on its line is a line as it stands.
   if (!partial_.empty()) Line(partial_);
   partial_.clear();
+  ended_ = true;
 }
 
 void ListEntryReader::Finish() {
@@ -67,7 +63,9 @@ void ListEntryReader::Finish() {
 }
 
 void ListEntryReader::Line(std::string_view line) {
-  if (IsFirstEntryLine(line)) {
+  // As the totals count them: after the first entry line, a line with
+  // "Total" in columns 3 to 7 is an entry like any other.
+  if (in_body_ ? IsEntryLine(line) : IsFirstEntryLine(line)) {
     Flush();
     in_body_ = true;
     have_entry_ = true;

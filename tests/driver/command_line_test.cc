@@ -109,9 +109,11 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
       // What is new is told by the ledger beside the pages.
       {{"--new-days", "7", "ZORVI.CFG"},
-       "zorvi: --new-days goes with --html DIR, whose ledger of first sightings tells what is new"},
+       "zorvi: --new-days goes with the web pages, whose ledger tells what is new; give --html DIR "
+       "with it"},
       {{"--new-list=C:\\NEW", "ZORVI.CFG"},
-       "zorvi: --new-list goes with --html DIR, whose ledger of first sightings tells what is new"},
+       "zorvi: --new-list goes with the web pages, whose ledger tells what is new; give --html DIR "
+       "with it"},
       {{"--html", "files", "--new-days", "0", "ZORVI.CFG"},
        "zorvi: --new-days needs a number of days from 1 to 3650, for example --new-days 14"},
       {{"--html", "files", "--new-days=3651", "ZORVI.CFG"},
@@ -123,6 +125,16 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
       {{"--html", "files", "--new-list", "", "ZORVI.CFG"},
        "zorvi: --new-list needs the DOS path of a list, for example --new-list "
        "C:\\FILES\\NEWFILES"},
+      {{"ZORVI.CFG", "--export"},
+       "zorvi: --export needs a directory for the exports, for example --export /srv/import"},
+      {{"--export=", "ZORVI.CFG"},
+       "zorvi: --export needs a directory for the exports, for example --export /srv/import"},
+      {{"--export-utf8", "ZORVI.CFG"},
+       "zorvi: --export-utf8 changes the exports; give --export DIR with it"},
+      {{"--html", "files", "--export-all", "ZORVI.CFG"},
+       "zorvi: --export-all changes the exports; give --export DIR with it"},
+      {{"--export", "files", "--html-of", "UTILSG"},
+       "zorvi: --html-of converts one list without a run; give no configuration file with it"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -175,6 +187,8 @@ TEST_F(PrepareRunTest, ADriveThatCannotBeUsedEndsWithStatusTwo) {
       {{"--html", "/srv/www", "ZORVI.CFG"}, "zorvi: --html cannot use '/srv/www': no such file"},
       {{"--html", "ZORVI.CFG", "ZORVI.CFG"},
        "zorvi: --html cannot use '/srv/bbs/ZORVI.CFG': a part of the path is not a directory"},
+      {{"--export", "/srv/import", "--check", "ZORVI.CFG"},
+       "zorvi: --export cannot use '/srv/import': no such file"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -242,8 +256,12 @@ TEST(WebAddressTest, OnlyPlainHttpAddresses) {
       {"https://bbs.example.org/a b", false},
       {"https://bbs.example.org/<x>", false},
       {"https://bbs.example.org/'x'", false},
-      {"https://bbs.example.org/\x7F" "x", false},
-      {"https://b\xC3\xBC" "cher.example/", false},
+      {"https://bbs.example.org/\x7F"
+       "x",
+       false},
+      {"https://b\xC3\xBC"
+       "cher.example/",
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.url), c.taken) << c.url;
   // And the command line says so.
@@ -256,6 +274,31 @@ TEST(WebAddressTest, OnlyPlainHttpAddresses) {
   EXPECT_EQ(startup.err.front(),
             "zorvi: --base-url needs the http or https address of the pages, for example "
             "--base-url https://bbs.example.org/files");
+}
+
+TEST_F(PrepareRunTest, ExportsWithARunOrACheck) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // made absolute
+    bool utf8;
+    bool all;
+  };
+  const Case cases[] = {
+      {{"--export", "files", "ZORVI.CFG"}, "/srv/bbs/files", false, false},
+      {{"--check", "--export=/srv/cdrom", "--export-utf8", "ZORVI.CFG"}, "/srv/cdrom", true, false},
+      {{"--export-all", "ZORVI.CFG", "--export", "files", "--export-utf8"},
+       "/srv/bbs/files",
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    ASSERT_TRUE(startup.run) << startup.err.front();
+    EXPECT_EQ(startup.line.export_directory, c.directory);
+    EXPECT_EQ(startup.line.export_utf8, c.utf8);
+    EXPECT_EQ(startup.line.export_all, c.all);
+  }
 }
 
 TEST_F(PrepareRunTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
