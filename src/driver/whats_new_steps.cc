@@ -105,7 +105,8 @@ void WriteNewFilesList(Run& run) {
 void BeginWhatsNew(Run& run) {
   if (run.whats_new == nullptr) return;
   const Instant now = InstantOf(run.host.clock.Now(), run.host.clock.UtcOffsetMinutes());
-  if (std::string why; !run.whats_new->Begin(now, run.check, &run, &why)) Untouched(run, why);
+  if (std::string why; !run.whats_new->Begin(now, run.check != nullptr, &run, &why))
+    Untouched(run, why);
 }
 
 void NoteRegeneratedList(Run& run, const ListJob& job, const FileProbe& list) {

@@ -105,7 +105,7 @@ class WhatsNewTest : public ::testing::Test {
     FileSystem& fs = check ? dry : through != nullptr ? *through : fs_;
     volatile std::sig_atomic_t interrupt = 0;
     zorvi::Run run(Host{fs, clock_, streams, &interrupt}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
-    run.check = check;
+    if (check) run.check = &dry;
     run.report = std::make_unique<RunReport>();
     SitePages pages(run.paths, "/web");
     run.pages = &pages;
@@ -170,16 +170,18 @@ TEST_F(WhatsNewTest, TheFirstRunAnnouncesNothingThenExactlyTheAppendedEntryIsNew
   // The report counts it on its list, and nothing on the others; a missing
   // list has no count.
   int reported = 0;
-  for (const AreaReport& area : second.report->areas) {
-    for (const ListReport& list : area.lists) {
-      ASSERT_EQ(list.new_entries.has_value(), list.outcome == ListOutcome::kRegenerated)
-          << list.dos_path;
-      if (!list.new_entries) continue;
-      EXPECT_EQ(*list.new_entries, list.dos_path == "C:\\FILES\\UTILS\\UTILS" ? 1 : 0);
-      ++reported;
-    }
-  }
+  EXPECT_FALSE(second.report->lists.ForEach(
+      second.report->AreaNumbers(), [&](std::size_t, const ListReport& list) {
+        EXPECT_EQ(list.new_entries.has_value(), list.outcome == ListOutcome::kRegenerated)
+            << list.dos_path;
+        if (list.new_entries) {
+          EXPECT_EQ(*list.new_entries, list.dos_path == "C:\\FILES\\UTILS\\UTILS" ? 1 : 0);
+          ++reported;
+        }
+        return std::error_code();
+      }));
   EXPECT_EQ(reported, 9);
+  EXPECT_EQ(second.report->new_entries, 1);
 
   // The page links it to its entry on its list's page.
   const std::string anchor = AnchorOf("/web/1-UTILS.html", "NEWFILE.ZIP");
