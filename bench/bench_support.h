@@ -16,9 +16,22 @@
 #include <system_error>
 
 #include "env/file_system.h"
+#include "env/streams.h"
 #include "host/posix_file_system.h"
 
 namespace zorvi {
+
+// Streams for runs in a benchmark: nothing is shown, lines for standard
+// error are only counted.
+class QuietStreams : public Streams {
+ public:
+  void Out(std::string_view) override {}
+  void Err(std::string_view) override { ++lines; }
+  bool InputIsTerminal() override { return false; }
+  bool OutputIsTerminal() override { return false; }
+  void WaitForKey() override {}
+  int lines = 0;
+};
 
 inline void Check(std::error_code error, const char* what) {
   if (error) {

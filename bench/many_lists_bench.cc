@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/clock.h"
@@ -27,16 +28,6 @@
 
 namespace zorvi {
 namespace {
-
-class QuietStreams : public Streams {
- public:
-  void Out(std::string_view) override {}
-  void Err(std::string_view) override { ++lines; }
-  bool InputIsTerminal() override { return false; }
-  bool OutputIsTerminal() override { return false; }
-  void WaitForKey() override {}
-  int lines = 0;
-};
 
 void Put(const std::filesystem::path& path, const std::string& bytes) {
   PosixFileSystem fs;
@@ -82,10 +73,6 @@ void MakeBoard(const std::filesystem::path& root, int lists) {
     Put(root / "files" / lower, list);
   }
   Put(root / "files" / "dir.idx", index);
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 }  // namespace

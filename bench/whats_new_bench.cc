@@ -38,15 +38,6 @@ namespace {
 constexpr int kLists = 10;
 constexpr int kTimedRuns = 15;
 
-class QuietStreams : public Streams {
- public:
-  void Out(std::string_view) override {}
-  void Err(std::string_view) override {}
-  bool InputIsTerminal() override { return false; }
-  bool OutputIsTerminal() override { return false; }
-  void WaitForKey() override {}
-};
-
 std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;

@@ -109,6 +109,13 @@ std::string Named(const std::string& path) {
   return path.substr(0, slash + 1) + name;
 }
 
+// No temporary file of a run is left among the files.
+void ExpectNoTemporaryFile(const Snapshot& files, const std::string& when) {
+  for (const auto& [path, bytes] : files) {
+    EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << when << ": left " << path;
+  }
+}
+
 bool HasTemporaryOf(const Snapshot& files, const std::string& target) {
   for (const auto& [path, bytes] : files) {
     if (EndsWith(path, ".zorvi-new") && Named(path) == target) return true;
@@ -291,9 +298,7 @@ class FaultInjectionTest : public ::testing::Test {
       EXPECT_TRUE(again.files.at(list + "G") == clean_.at(list + "G"))
           << name << ": later run, " << list << "G";
     }
-    for (const auto& [path, bytes] : again.files) {
-      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << name << ": later run left " << path;
-    }
+    ExpectNoTemporaryFile(again.files, name + ", the later run");
   }
 
   MemoryFileSystem clean_fs_;
@@ -462,9 +467,7 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
       // A list that was replaced was backed up first; the backup holds the old list.
       if (state != 'O') ExpectFile(got, list + ".BAK", New(list + ".BAK"), c.name);
     }
-    for (const auto& [path, bytes] : got.files) {
-      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << c.name << ": left " << path;
-    }
+    ExpectNoTemporaryFile(got.files, c.name);
   }
 }
 
@@ -593,9 +596,7 @@ class WhatsNewFaultTest : public ::testing::Test {
     FaultyFileSystem plain(fs);
     const Outcome again = RunWithPages(fs, plain, kNow);
     EXPECT_EQ(again.status, kExitNormal) << what;
-    for (const auto& [path, bytes] : again.files) {
-      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << what << ": later run left " << path;
-    }
+    ExpectNoTemporaryFile(again.files, what + ", the later run");
     for (const std::string& path : kKept) {
       EXPECT_TRUE(again.files.at(path) == clean_.at(path)) << what << ": later run, " << path;
     }
@@ -673,9 +674,7 @@ TEST_F(WhatsNewFaultTest, AnInterruptOrAKillAtAnyStepLeavesTheLedgerOldOrNew) {
       EXPECT_TRUE(got.status == kExitInterrupted || got.status == kExitNormal)
           << "interrupt at " << what << ": " << got.status;
       ExpectOldOrNew(got.files, "interrupt at " + what);
-      for (const auto& [path, bytes] : got.files) {
-        EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << "interrupt at " << what << ": left " << path;
-      }
+      ExpectNoTemporaryFile(got.files, "interrupt at " + what);
       ExpectALaterRunFinishes(fs, "interrupt at " + what);
     }
     {
