@@ -48,13 +48,7 @@ std::string Padded(std::string text, std::size_t width) {
 void MakeBoard(const std::filesystem::path& root, int lists) {
   std::filesystem::create_directories(root / "files");
   Put(root / "zorvi.cfg", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += "Many";
-    if (line == 15) area += "FILES\\UPLOADS";
-    if (line == 31) area += "FILES\\DIR.IDX";
-    area += "\r\n";
-  }
+  const std::string area = OneAreaFile("Many", "FILES\\UPLOADS", "FILES\\DIR.IDX");
   Put(root / "areas.dat", area);
   std::string index;
   for (int i = 0; i < lists; ++i) {

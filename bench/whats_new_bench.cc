@@ -58,13 +58,7 @@ void MakeBoard(const std::filesystem::path& root, int entries) {
   std::filesystem::create_directories(root / "files");
   std::filesystem::create_directories(root / "web");
   Put(root / "ZORVI.CFG", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += "Bench";
-    if (line == 15) area += "FILES\\UPLOADS";
-    if (line == 31) area += "FILES\\DIR.IDX";
-    area += "\r\n";
-  }
+  const std::string area = OneAreaFile("Bench", "FILES\\UPLOADS", "FILES\\DIR.IDX");
   Put(root / "AREAS.DAT", area);
   std::string index;
   for (int list = 0; list < kLists; ++list) {
