@@ -60,6 +60,13 @@ void CheckLedger(MemoryFileSystem& fs, const std::string& bytes) {
       if (reader.Matches(kept, name, entry.size + 1, &matched, &match_error)) {
         FuzzFinding("an entry line is taken for another size");
       }
+      // Nor for the name as it is written, when that is another.
+      const std::string written_name =
+          kept.substr(kept.find('\t', 4) + 1, kept.rfind('\t') - kept.find('\t', 4) - 1);
+      if (written_name != name &&
+          reader.Matches(kept, written_name, entry.size, &matched, &match_error)) {
+        FuzzFinding("an entry line is taken for the escaped form of its name");
+      }
     }
   }
 }

@@ -397,8 +397,11 @@ bool OldLedger::Reader::Matches(std::string_view line, std::string_view name, st
   const std::size_t digit_count = static_cast<std::size_t>(
       std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(size)));
   const std::size_t size_start = kNameStart + name.size() + 1;
-  if (line.size() == size_start + digit_count && line[3] == '\t' && line[kNameStart - 1] == '\t' &&
-      line[size_start - 1] == '\t' && line.compare(kNameStart, name.size(), name) == 0 &&
+  const bool plain_name = std::none_of(
+      name.begin(), name.end(), [](char c) { return Escaped(static_cast<unsigned char>(c)); });
+  if (plain_name && line.size() == size_start + digit_count && line[3] == '\t' &&
+      line[kNameStart - 1] == '\t' && line[size_start - 1] == '\t' &&
+      line.compare(kNameStart, name.size(), name) == 0 &&
       line.compare(size_start, digit_count, digits, digit_count) == 0 &&
       (line.starts_with("old") || line.starts_with("new"))) {
     entry->is_new = line[0] == 'n';
