@@ -103,10 +103,12 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
     if (line.starts_with("new\t")) fresh.push_back(list + "\n" + line);
   }
   ASSERT_EQ(fresh.size(), 1u) << ledger;
-  EXPECT_TRUE(fresh[0].ends_with("\t1\tC:\\FILES\\UTILS\\UTILS\nnew\t" +
-                                 fresh[0].substr(fresh[0].find("\nnew\t") + 5, 25) +
-                                 "\tNEWFILE.ZIP\t4242"))
-      << fresh[0];
+  // In the section of area 1's UTILS (its DOS path begins with the drive's
+  // own folders on Windows).
+  const std::string list_line = fresh[0].substr(0, fresh[0].find('\n'));
+  EXPECT_NE(list_line.find("\t1\t"), std::string::npos) << list_line;
+  EXPECT_TRUE(list_line.ends_with("FILES\\UTILS\\UTILS")) << list_line;
+  EXPECT_TRUE(fresh[0].ends_with("\tNEWFILE.ZIP\t4242")) << fresh[0];
   const std::string page = board.Read("web/new.html");
   const std::string& utils = second.at("web/1-UTILS.html");
   const std::size_t entry = utils.rfind("<span class=\"e\" id=\"e", utils.find("NEWFILE.ZIP"));
