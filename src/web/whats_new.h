@@ -12,9 +12,12 @@
 //
 // The earlier ledger stays in place until the run's end, when a run that did
 // not stop replaces it whole; a run that stops, is interrupted or is killed
-// leaves it as it was. Memory stays flat: a list's sightings are looked up
-// at most kHeldSightings at a time (a longer list is read back in as many
-// passes as that takes), and a new entry costs 32 bytes until the end.
+// leaves it as it was. A list is read back against its earlier section in
+// order, each line that still matches copied as it stands; only from the
+// first entry out of order on are the sightings looked up. Memory stays
+// flat: they are held at most kHeldSightings at a time (a longer list is
+// read back in as many passes as that takes), and a new entry costs 32
+// bytes until the end.
 #ifndef ZORVI_WEB_WHATS_NEW_H_
 #define ZORVI_WEB_WHATS_NEW_H_
 
