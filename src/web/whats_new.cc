@@ -114,10 +114,9 @@ bool WhatsNew::Begin(const Instant& now, bool check, Checkpoint* checkpoint, std
   }
   on_ = true;
   if (check_) return true;
+  const Instant started = old_.state() == OldLedger::State::kRead ? old_.started() : now_;
   std::error_code error = ledger_.Open();
-  if (!error)
-    error = ledger_.Write(
-        LedgerHeadLines(old_.state() == OldLedger::State::kRead ? old_.started() : now_));
+  if (!error) error = ledger_.Write(LedgerHeadLines(started));
   if (error) {
     *why = "cannot write the ledger " + ledger_path_ + ": " + HostReason(error) +
            "; the earlier one is kept";
@@ -125,9 +124,9 @@ bool WhatsNew::Begin(const Instant& now, bool check, Checkpoint* checkpoint, std
     return false;
   }
   storing_ = true;
-  if (std::error_code error = store_.Open()) {
+  if (std::error_code scratch = store_.Open()) {
     storing_ = false;
-    store_failure_ = HostReason(error);
+    store_failure_ = HostReason(scratch);
   }
   return true;
 }
