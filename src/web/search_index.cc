@@ -157,7 +157,7 @@ SearchIndexOutcome WriteSearchIndex(SitePages& pages, bool read_pages) {
   SearchIndexOutcome outcome;
   const std::string target = pages.HostPath(kSearchIndexName);
   const std::string prefix = "cannot write the search index " + target + ": ";
-  if (std::string kept = pages.WhyKept(target, IsOwnSearchIndex, "search index"); !kept.empty()) {
+  if (std::string kept = pages.WhyKept(target, {IsOwnSearchIndex, "search index"}); !kept.empty()) {
     outcome.problems.push_back(prefix + kept);
     return outcome;
   }

@@ -14,6 +14,7 @@
 #include "lists/header.h"
 #include "testing/list_page_html.h"
 #include "testing/temp_dir.h"
+#include "testing/tidy.h"
 
 namespace zorvi {
 namespace {
@@ -48,22 +49,6 @@ std::string ColourList(std::string_view site, std::string_view description) {
     list += line + "\r\n";
   }
   return list;
-}
-
-// What "tidy -errors -q" says about a page, or nullopt without tidy.
-std::optional<std::string> TidyErrors(const std::string& page) {
-  if (std::system("tidy -v >/dev/null 2>&1") != 0) return std::nullopt;
-  TempDir dir;
-  dir.Write("page.html", page);
-  const std::string command = "tidy -errors -q " + dir.Path("page.html") + " 2>&1";
-  std::string said;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
-    const int status = pclose(pipe);
-    if (status != 0 && said.empty()) said = "tidy exited with " + std::to_string(status);
-  }
-  return said;
 }
 
 TEST(ListPageTest, IsAWholeEscapedDocument) {
