@@ -1,0 +1,109 @@
+// The file names that the run's lists give, as DOS compares them, each with
+// the places (list, status, size, date) that name it.
+//
+// One record per distinct name: the first place is kept in the record, the
+// next ones (up to kPlacesKept in all) beside it only for a name met more
+// than once, and the count of places goes on. So memory grows with the
+// number of distinct names, not with the number of entries.
+#ifndef ZORVI_REPORT_FILE_NAMES_H_
+#define ZORVI_REPORT_FILE_NAMES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lists/list_format.h"
+
+namespace zorvi {
+
+// The name columns of an entry line, 1 to 13.
+inline constexpr std::size_t kNameColumns = 13;
+// How many places of one name are kept.
+inline constexpr std::size_t kPlacesKept = 10;
+
+// A name as DOS compares it: the letters a to z in upper case and the blanks
+// at the end dropped. Other bytes (code page 437 letters among them) are
+// compared as they are.
+class FileNameKey {
+ public:
+  // The key of at most the first kNameColumns bytes of name.
+  static FileNameKey Of(std::string_view name);
+
+  std::string_view view() const { return std::string_view(bytes_.data(), size_); }
+  bool empty() const { return size_ == 0; }
+  bool operator==(const FileNameKey& other) const {
+    return size_ == other.size_ && std::memcmp(bytes_.data(), other.bytes_.data(), size_) == 0;
+  }
+  bool operator<(const FileNameKey& other) const { return view() < other.view(); }
+
+ private:
+  std::array<char, kNameColumns> bytes_{};
+  std::uint8_t size_ = 0;
+};
+
+struct FileNameKeyHash {
+  std::size_t operator()(const FileNameKey& key) const noexcept {
+    return std::hash<std::string_view>()(key.view());
+  }
+};
+
+// One entry that names a file.
+struct NamePlace {
+  std::uint32_t list = 0;  // the run's list, from 0 in the order the run took them
+  EntryStatus status = EntryStatus::kOnline;
+  std::array<char, 8> date{};  // columns 24 to 31 as written, blanks where the line ends
+  std::int64_t size = 0;
+
+  // The date without the blanks at its end.
+  std::string_view date_text() const;
+};
+
+// The date field of an entry line, for NamePlace::date.
+std::array<char, 8> DateField(std::string_view entry_line);
+
+struct NameRecord {
+  NamePlace first;
+  std::uint32_t count = 1;  // places seen, kept or not
+  bool sizes_differ = false;
+  // Only for a name met more than once: the places after the first that are
+  // kept, and how many places the last list added (all of them come last,
+  // as the run reads one list at a time).
+  struct More {
+    std::vector<NamePlace> places;
+    std::uint32_t last_list = 0;
+    std::uint32_t last_list_places = 0;
+  };
+  std::unique_ptr<More> more;
+
+  // The kept places in the order they came: the first, then the others.
+  std::vector<NamePlace> Places() const;
+};
+
+class FileNameIndex {
+ public:
+  void Add(const FileNameKey& key, const NamePlace& place);
+  // Forgets what the last list read added, when it is read again from its
+  // start; list must be the last list that added places. Whether the sizes
+  // of a name differ is then judged again from its kept places.
+  void ForgetLastList(std::uint32_t list);
+
+  const NameRecord* Find(const FileNameKey& key) const;
+  std::size_t size() const { return records_.size(); }
+  // The records in the byte order of their names, each with its key; only
+  // those met at least min_count times.
+  std::vector<std::pair<const FileNameKey*, const NameRecord*>> Sorted(
+      std::uint32_t min_count = 1) const;
+
+ private:
+  std::unordered_map<FileNameKey, NameRecord, FileNameKeyHash> records_;
+};
+
+}  // namespace zorvi
+
+#endif  // ZORVI_REPORT_FILE_NAMES_H_
