@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
   zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text},
                  line.drives, line.config_path);
   run.check = line.check;
-  if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
+  if (line.check || !line.report_path.empty()) {
+    run.report = std::make_unique<zorvi::RunReport>();
+    run.audit = std::make_unique<zorvi::BoardAudit>(line.file_directories);
+  }
   std::unique_ptr<zorvi::SitePages> pages;
   if (!line.html_directory.empty()) {
     pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);

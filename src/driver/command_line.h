@@ -1,5 +1,5 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
+// [--files N=DIR]... [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
 // the checks of the drives, the current directory and the pages' directory
 // that come before the run opens its screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dosfs/dos_paths.h"
+#include "driver/board_audit.h"
 #include "env/file_system.h"
 
 namespace zorvi {
@@ -26,6 +27,9 @@ struct CommandLine {
   // Where the JSON report goes, a host path, or "-" for standard output
   // (with --check only); empty when none is asked for.
   std::string report_path;
+  // The directories of the areas' files, compared with their lists in the
+  // check and the report (each area once).
+  FileDirectories file_directories;
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;

@@ -367,6 +367,7 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  if (run.audit) CompareAreasWithDisk(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
@@ -386,6 +387,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
   const FileProbe list = ProbeFile(run.paths, job.list_path);
+  if (run.audit) run.audit->ListTaken(run.area_number, list, uploads_list);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
@@ -448,7 +450,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     const std::string& source = run.check ? list.dos : backup.path;
     if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
     const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                              run.anomalies ? &*run.anomalies : nullptr);
+                                              run.anomalies ? &*run.anomalies : nullptr,
+                                              run.audit ? run.audit->Reading() : nullptr);
     run.anomalies_read = true;
     if (!verdict.rewrite()) {
       LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
@@ -495,6 +498,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   try {
     RegenerateListSteps(run, job, uploads_list);
+    if (run.audit) ReadListLeftBeforeCounting(run);
   } catch (const RunError& error) {
     if (job.origin.empty()) throw;
     // Whatever failed on the way, the operator learns which list it was.
@@ -531,6 +535,8 @@ int RunToTheEnd(Run& run) {
 int RunDriver(Run& run) {
   RecordStart(run);
   const int status = RunToTheEnd(run);
+  // Whatever the run read, also when it stopped on the way.
+  if (run.audit && run.report) run.report->duplicates = run.audit->Duplicates();
   RecordEnd(run, status);
   return status;
 }

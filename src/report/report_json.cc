@@ -80,6 +80,55 @@ Json Area(const AreaReport& area) {
               {"lists", lists}};
 }
 
+// The findings across the lists.
+Json Duplicates(const std::vector<DuplicateReport>& duplicates) {
+  Json all = Json::array();
+  for (const DuplicateReport& duplicate : duplicates) {
+    Json places = Json::array();
+    for (const DuplicatePlace& place : duplicate.places) {
+      places.push_back(Json{{"area", place.area},
+                            {"list", Board(place.list)},
+                            {"uploads_list", place.uploads_list},
+                            {"size", place.size},
+                            {"date", Board(place.date)}});
+    }
+    all.push_back(Json{{"name", Board(duplicate.name)},
+                       {"differs", duplicate.sizes_differ},
+                       {"also_in_uploads_list", duplicate.also_in_uploads_list},
+                       {"count", duplicate.count},
+                       {"places", places}});
+  }
+  return all;
+}
+
+Json Drift(const std::vector<DriftReport>& drift) {
+  Json all = Json::array();
+  for (const DriftReport& directory : drift) {
+    Json entries = Json::array();
+    for (const DriftEntry& entry : directory.entries) {
+      const bool listed = entry.kind != DriftKind::kNotListed;
+      entries.push_back(Json{{"kind", DriftKindName(entry.kind)},
+                             {"name", listed ? Board(entry.name) : Host(entry.name)},
+                             {"file", HostOrNull(entry.file)},
+                             {"list", listed ? Board(entry.list) : Json()},
+                             {"listed_size", OrNull(entry.listed_size)},
+                             {"file_size", OrNull(entry.file_size)},
+                             {"date", listed ? Board(entry.date) : Json()}});
+    }
+    Json unread = Json::array();
+    for (const std::string& list : directory.unread_lists) unread.push_back(Board(list));
+    all.push_back(Json{{"area", directory.area},
+                       {"directory", Host(directory.directory)},
+                       {"host_path", HostOrNull(directory.host_path)},
+                       {"error", HostOrNull(directory.error)},
+                       {"files", directory.files},
+                       {"passed_over", directory.passed_over},
+                       {"unread_lists", unread},
+                       {"entries", entries}});
+  }
+  return all;
+}
+
 }  // namespace
 
 std::string_view UncountedReasonName(UncountedReason reason) {
@@ -131,6 +180,8 @@ std::string ReportJson(const RunReport& report) {
       {"interrupted", report.interrupted},
       {"stop", stop},
       {"areas", areas},
+      {"duplicates", Duplicates(report.duplicates)},
+      {"drift", Drift(report.drift)},
   };
   // Every text is valid UTF-8 by now; the library escapes the control
   // characters below 32, and DEL is escaped here so that no control byte

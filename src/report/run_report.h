@@ -16,6 +16,8 @@
 
 #include "lists/body_anomalies.h"
 #include "lists/totals.h"
+#include "report/drift.h"
+#include "report/duplicates.h"
 #include "report/report_text.h"
 
 namespace zorvi {
@@ -87,6 +89,11 @@ struct RunReport {
   bool board_busy = false;
   std::optional<StopReport> stop;
   std::vector<AreaReport> areas;
+  // Across every list the run read: the names online in more than one place,
+  // and for each directory given with --files where its area's lists and
+  // files part ways.
+  std::vector<DuplicateReport> duplicates;
+  std::vector<DriftReport> drift;
 };
 
 }  // namespace zorvi
