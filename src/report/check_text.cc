@@ -193,7 +193,10 @@ std::string DuplicateRows(const DuplicateReport& duplicate) {
                     (duplicate.sizes_differ ? "  differs" : "") + "\n";
   for (const DuplicatePlace& place : duplicate.places) out += PlaceRow(place);
   const std::int64_t more = duplicate.count - static_cast<std::int64_t>(duplicate.places.size());
-  if (more > 0) out += Field(kPlaceIndent, "", "and " + Count(more, "place", "places") + " more");
+  if (more > 0) {
+    out += Wrapped(Spaces(kPlaceIndent), kPlaceIndent,
+                   "and " + Count(more, "place", "places") + " more");
+  }
   return out;
 }
 
@@ -208,12 +211,12 @@ std::string DuplicatesSection(const RunReport& report) {
   const std::int64_t uploads_count =
       static_cast<std::int64_t>(report.duplicates.size()) - real_count;
   std::string out = "\nDuplicates: ";
-  out += real_count == 0 ? "no name is online in more than one list\n"
+  out += real_count == 0 ? "no name is online in more than one place\n"
                          : Count(real_count, "name", "names") + " online in more than one place\n";
   out += real;
   if (uploads_count > 0) {
     out += "\nAlso in the uploads list: " + Count(uploads_count, "name", "names") +
-           " in an area's uploads list and one other list of it\n" + uploads;
+           " also online in one list of the same area\n" + uploads;
   }
   return out;
 }
@@ -229,7 +232,10 @@ std::string DriftRow(std::string_view label, const std::string& name, std::int64
   std::string row = PadRight(Spaces(kPlaceIndent) + std::string(label), kDriftNameColumn) + name;
   row = PadRight(row + " ", kDriftSizeColumn) + PadLeft(std::to_string(size), kSizeWidth) +
         Bytes(size);
-  if (list.empty()) return row + "\n";
+  if (list.empty()) {
+    while (row.back() == ' ') row.pop_back();
+    return row + "\n";
+  }
   if (kDriftListColumn + TextColumns(list) > kCheckTextWidth) {
     return row + "\n" + Spaces(kDriftNameColumn) + list + "\n";
   }

@@ -1,0 +1,142 @@
+// The names of the lists as DOS compares them, and the index that keeps one
+// record per distinct name.
+#include "report/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/board_bytes.h"
+
+namespace zorvi {
+namespace {
+
+TEST(FileNameKeyTest, ComparesAsDosComparesNames) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"GAME.ZIP", "game.zip", true},
+      {"GAME.ZIP", "Game.Zip     ", true},  // the blanks of the name column
+      {"GAME.ZIP", " GAME.ZIP", false},     // a blank in front is part of it
+      {"GAME.ZIP", "GAME.ZI", false},
+      {"M\x9A"
+       "SIK.ZIP",
+       "M\x9A"
+       "SIK.ZIP",
+       true},
+      {"M\x9A"
+       "SIK.ZIP",
+       "M\x81"
+       "SIK.ZIP",
+       false},  // only a to z are folded
+      // Column 13 is the last of the name: the size column never joins it.
+      {"ABCDEFGHIJKLM", "abcdefghijklm   1234", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(FileNameKey::Of(c.a) == FileNameKey::Of(c.b), c.same);
+  }
+  EXPECT_EQ(FileNameKey::Of("game.zip  ").view(), "GAME.ZIP");
+  EXPECT_TRUE(FileNameKey::Of("             12345").empty());
+}
+
+NamePlace At(std::uint32_t list, std::int64_t size) {
+  NamePlace place;
+  place.list = list;
+  place.size = size;
+  return place;
+}
+
+std::vector<std::uint32_t> ListsOf(const NameRecord& record) {
+  std::vector<std::uint32_t> lists;
+  for (const NamePlace& place : record.Places()) lists.push_back(place.list);
+  return lists;
+}
+
+TEST(FileNameIndexTest, KeepsTheFirstPlacesAndCountsOn) {
+  FileNameIndex index;
+  const FileNameKey key = FileNameKey::Of("A.ZIP");
+  for (std::uint32_t list = 0; list < 25; ++list) index.Add(key, At(list, 100));
+  index.Add(FileNameKey::Of("B.ZIP"), At(3, 1));
+  ASSERT_EQ(index.size(), 2u);
+  const NameRecord& a = *index.Find(key);
+  EXPECT_EQ(a.count, 25u);
+  EXPECT_EQ(a.Places().size(), kPlacesKept);
+  EXPECT_EQ(ListsOf(a).front(), 0u);
+  EXPECT_EQ(ListsOf(a).back(), kPlacesKept - 1);
+  EXPECT_FALSE(a.sizes_differ);
+  EXPECT_EQ(index.Find(FileNameKey::Of("B.ZIP"))->more, nullptr);
+
+  // A size that differs past the kept places still counts.
+  index.Add(key, At(26, 101));
+  EXPECT_TRUE(index.Find(key)->sizes_differ);
+  // In the byte order of the names, those met often enough.
+  const auto twice = index.Sorted(2);
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice[0].first->view(), "A.ZIP");
+  ASSERT_EQ(index.Sorted().size(), 2u);
+  EXPECT_EQ(index.Sorted()[1].first->view(), "B.ZIP");
+}
+
+// A list read again from its start takes back all that its first reading
+// added, and nothing of the lists before.
+TEST(FileNameIndexTest, ForgettingTheLastListLeavesTheIndexAsBeforeIt) {
+  FileNameIndex index;
+  const FileNameKey earlier = FileNameKey::Of("OLD.ZIP");
+  const FileNameKey both = FileNameKey::Of("BOTH.ZIP");
+  const FileNameKey only_last = FileNameKey::Of("NEW.ZIP");
+  const FileNameKey twice_in_last = FileNameKey::Of("TWICE.ZIP");
+  index.Add(earlier, At(0, 10));
+  index.Add(both, At(0, 10));
+  index.Add(both, At(1, 10));
+  index.Add(twice_in_last, At(1, 10));
+  // List 2, read twice: the second reading forgets the first.
+  for (int reading = 0; reading < 2; ++reading) {
+    if (reading == 1) index.ForgetLastList(2);
+    index.Add(both, At(2, 99));
+    index.Add(only_last, At(2, 5));
+    index.Add(twice_in_last, At(2, 10));
+    index.Add(twice_in_last, At(2, 10));
+  }
+  EXPECT_EQ(index.size(), 4u);
+  EXPECT_EQ(index.Find(both)->count, 3u);
+  EXPECT_EQ(ListsOf(*index.Find(both)), (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_TRUE(index.Find(both)->sizes_differ);
+  EXPECT_EQ(index.Find(only_last)->count, 1u);
+  EXPECT_EQ(index.Find(twice_in_last)->count, 3u);
+  EXPECT_EQ(index.Find(earlier)->count, 1u);
+
+  index.ForgetLastList(2);
+  EXPECT_EQ(index.size(), 3u);
+  EXPECT_EQ(index.Find(only_last), nullptr);
+  EXPECT_EQ(ListsOf(*index.Find(both)), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_FALSE(index.Find(both)->sizes_differ);
+  EXPECT_EQ(index.Find(twice_in_last)->count, 1u);
+  EXPECT_EQ(index.Find(earlier)->count, 1u);
+}
+
+TEST(FileNameIndexTest, DateIsTheStatusColumnsAsWritten) {
+  struct Case {
+    std::string line;
+    std::string date;
+  };
+  const Case cases[] = {
+      {Entry("A.ZIP", 1234), "03-01-94"},
+      {Entry("A.ZIP", 1234, "DELETED"), "DELETED"},
+      {Entry("A.ZIP", 1234, "3/1/94"), "3/1/94"},
+      {Pad("A.ZIP", 13) + "    1234", ""},  // the line ends before column 24
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    NamePlace place;
+    place.date = DateField(c.line);
+    EXPECT_EQ(place.date_text(), c.date);
+  }
+}
+
+}  // namespace
+}  // namespace zorvi
