@@ -40,13 +40,34 @@ std::vector<NamePlace> NameRecord::Places() const {
   return places;
 }
 
+std::size_t FileNameIndex::Cell(const FileNameKey& key) const {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t cell = key.Hash() & mask;; cell = (cell + 1) & mask) {
+    if (table_[cell] == 0 || At(table_[cell] - 1).key == key) return cell;
+  }
+}
+
+void FileNameIndex::Refile(std::size_t cells) {
+  table_.assign(cells, 0);
+  for (std::size_t index = 0; index < size_; ++index) {
+    table_[Cell(At(index).key)] = static_cast<std::uint32_t>(index + 1);
+  }
+}
+
 void FileNameIndex::Add(const FileNameKey& key, const NamePlace& place) {
-  const auto [found, added] = records_.try_emplace(key);
-  NameRecord& record = found->second;
-  if (added) {
-    record.first = place;
+  if (2 * (size_ + 1) > table_.size()) Refile(std::max<std::size_t>(1024, 2 * table_.size()));
+  const std::size_t cell = Cell(key);
+  if (table_[cell] == 0) {
+    if (size_ == chunks_.size() * kChunkSlots) {
+      chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+    }
+    Slot& slot = At(size_);
+    slot.key = key;
+    slot.record.first = place;
+    table_[cell] = static_cast<std::uint32_t>(++size_);
     return;
   }
+  NameRecord& record = At(table_[cell] - 1).record;
   if (!record.more) {
     record.more = std::make_unique<NameRecord::More>();
     record.more->last_list = record.first.list;
@@ -65,42 +86,45 @@ void FileNameIndex::Add(const FileNameKey& key, const NamePlace& place) {
 }
 
 void FileNameIndex::ForgetLastList(std::uint32_t list) {
-  for (auto it = records_.begin(); it != records_.end();) {
-    NameRecord& record = it->second;
+  std::size_t kept_records = 0;
+  for (std::size_t index = 0; index < size_; ++index) {
+    Slot& slot = At(index);
+    NameRecord& record = slot.record;
     const bool last = record.more ? record.more->last_list == list : record.first.list == list;
-    if (!last) {
-      ++it;
-      continue;
+    const std::uint32_t added = !last ? 0 : record.more ? record.more->last_list_places : 1;
+    if (added >= record.count) continue;  // the list alone named it
+    if (added > 0) {
+      record.count -= added;
+      std::vector<NamePlace>& kept = record.more->places;
+      std::erase_if(kept, [list](const NamePlace& place) { return place.list == list; });
+      record.sizes_differ = std::any_of(kept.begin(), kept.end(), [&](const NamePlace& place) {
+        return place.size != record.first.size;
+      });
+      // The lists before are never read again, so how many places the one
+      // before added is not needed.
+      record.more->last_list = kept.empty() ? record.first.list : kept.back().list;
+      record.more->last_list_places = 0;
     }
-    const std::uint32_t added = record.more ? record.more->last_list_places : 1;
-    if (added >= record.count) {
-      it = records_.erase(it);
-      continue;
-    }
-    record.count -= added;
-    std::vector<NamePlace>& kept = record.more->places;
-    std::erase_if(kept, [list](const NamePlace& place) { return place.list == list; });
-    record.sizes_differ = std::any_of(kept.begin(), kept.end(), [&](const NamePlace& place) {
-      return place.size != record.first.size;
-    });
-    // The lists before are never read again, so how many places the one
-    // before added is not needed.
-    record.more->last_list = kept.empty() ? record.first.list : kept.back().list;
-    record.more->last_list_places = 0;
-    ++it;
+    if (kept_records != index) At(kept_records) = std::move(slot);
+    ++kept_records;
   }
+  for (std::size_t index = kept_records; index < size_; ++index) At(index) = Slot();
+  size_ = kept_records;
+  Refile(table_.size());
 }
 
 const NameRecord* FileNameIndex::Find(const FileNameKey& key) const {
-  const auto found = records_.find(key);
-  return found == records_.end() ? nullptr : &found->second;
+  if (table_.empty()) return nullptr;
+  const std::uint32_t found = table_[Cell(key)];
+  return found == 0 ? nullptr : &At(found - 1).record;
 }
 
 std::vector<std::pair<const FileNameKey*, const NameRecord*>> FileNameIndex::Sorted(
     std::uint32_t min_count) const {
   std::vector<std::pair<const FileNameKey*, const NameRecord*>> sorted;
-  for (const auto& [key, record] : records_) {
-    if (record.count >= min_count) sorted.emplace_back(&key, &record);
+  for (std::size_t index = 0; index < size_; ++index) {
+    const Slot& slot = At(index);
+    if (slot.record.count >= min_count) sorted.emplace_back(&slot.key, &slot.record);
   }
   std::sort(sorted.begin(), sorted.end(),
             [](const auto& a, const auto& b) { return *a.first < *b.first; });

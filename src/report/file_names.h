@@ -4,7 +4,8 @@
 // One record per distinct name: the first place is kept in the record, the
 // next ones (up to kPlacesKept in all) beside it only for a name met more
 // than once, and the count of places goes on. So memory grows with the
-// number of distinct names, not with the number of entries.
+// number of distinct names, not with the number of entries: a name met once
+// takes a record of 56 bytes and 8 to 16 bytes of table.
 #ifndef ZORVI_REPORT_FILE_NAMES_H_
 #define ZORVI_REPORT_FILE_NAMES_H_
 
@@ -12,10 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "lists/list_format.h"
@@ -29,7 +28,8 @@ inline constexpr std::size_t kPlacesKept = 10;
 
 // A name as DOS compares it: the letters a to z in upper case and the blanks
 // at the end dropped. Other bytes (code page 437 letters among them) are
-// compared as they are.
+// compared as they are. The bytes past the name are zero, so that two keys
+// compare and hash whole.
 class FileNameKey {
  public:
   // The key of at most the first kNameColumns bytes of name.
@@ -38,9 +38,18 @@ class FileNameKey {
   std::string_view view() const { return std::string_view(bytes_.data(), size_); }
   bool empty() const { return size_ == 0; }
   bool operator==(const FileNameKey& other) const {
-    return size_ == other.size_ && std::memcmp(bytes_.data(), other.bytes_.data(), size_) == 0;
+    return size_ == other.size_ && bytes_ == other.bytes_;
   }
   bool operator<(const FileNameKey& other) const { return view() < other.view(); }
+  std::uint64_t Hash() const {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, bytes_.data(), sizeof low);
+    std::memcpy(&high, bytes_.data() + kNameColumns - sizeof high, sizeof high);
+    std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15)) + size_;
+    hash = (hash ^ (hash >> 31)) * 0xFF51AFD7ED558CCD;
+    return hash ^ (hash >> 29);
+  }
 
  private:
   std::array<char, kNameColumns> bytes_{};
@@ -48,9 +57,7 @@ class FileNameKey {
 };
 
 struct FileNameKeyHash {
-  std::size_t operator()(const FileNameKey& key) const noexcept {
-    return std::hash<std::string_view>()(key.view());
-  }
+  std::size_t operator()(const FileNameKey& key) const noexcept { return key.Hash(); }
 };
 
 // One entry that names a file.
@@ -85,6 +92,8 @@ struct NameRecord {
   std::vector<NamePlace> Places() const;
 };
 
+// Open addressing over records kept in chunks that never move, so that a
+// name costs no allocation of its own and a record found stays where it is.
 class FileNameIndex {
  public:
   void Add(const FileNameKey& key, const NamePlace& place);
@@ -94,14 +103,30 @@ class FileNameIndex {
   void ForgetLastList(std::uint32_t list);
 
   const NameRecord* Find(const FileNameKey& key) const;
-  std::size_t size() const { return records_.size(); }
+  std::size_t size() const { return size_; }
   // The records in the byte order of their names, each with its key; only
   // those met at least min_count times.
   std::vector<std::pair<const FileNameKey*, const NameRecord*>> Sorted(
       std::uint32_t min_count = 1) const;
 
  private:
-  std::unordered_map<FileNameKey, NameRecord, FileNameKeyHash> records_;
+  struct Slot {
+    FileNameKey key;
+    NameRecord record;
+  };
+  static constexpr std::size_t kChunkSlots = 4096;
+
+  Slot& At(std::size_t index) const { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+  // Where key is filed in the table, or the empty cell where it would be.
+  std::size_t Cell(const FileNameKey& key) const;
+  // Files every record again in a table of cells cells.
+  void Refile(std::size_t cells);
+
+  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  std::size_t size_ = 0;
+  // A power of two of cells, at most half of them used: 0 for an empty
+  // cell, else the record's index plus 1.
+  std::vector<std::uint32_t> table_;
 };
 
 }  // namespace zorvi

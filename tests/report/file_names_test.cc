@@ -119,6 +119,30 @@ TEST(FileNameIndexTest, ForgettingTheLastListLeavesTheIndexAsBeforeIt) {
   EXPECT_EQ(index.Find(earlier)->count, 1u);
 }
 
+// Past the first table and the first chunk of records, and back.
+TEST(FileNameIndexTest, EveryNameIsFoundAsTheIndexGrowsAndShrinks) {
+  FileNameIndex index;
+  const auto name = [](int i) { return FileNameKey::Of("F" + std::to_string(i) + ".ZIP"); };
+  for (int i = 0; i < 6000; ++i) index.Add(name(i), At(0, i));
+  for (int i = 6000; i < 12000; ++i) index.Add(name(i), At(1, i));
+  for (int i = 0; i < 6000; i += 1000) index.Add(name(i), At(1, i));
+  ASSERT_EQ(index.size(), 12000u);
+  EXPECT_EQ(index.Sorted(2).size(), 6u);  // 0, 1000, ... 5000
+  for (int i = 0; i < 12000; ++i) {
+    const NameRecord* record = index.Find(name(i));
+    ASSERT_NE(record, nullptr) << i;
+    EXPECT_EQ(record->first.size, i);
+  }
+  index.ForgetLastList(1);
+  ASSERT_EQ(index.size(), 6000u);
+  EXPECT_EQ(index.Sorted(2).size(), 0u);
+  for (int i = 0; i < 12000; ++i) {
+    EXPECT_EQ(index.Find(name(i)) != nullptr, i < 6000) << i;
+  }
+  index.Add(name(7), At(2, 7));
+  EXPECT_EQ(index.Find(name(7))->count, 2u);
+}
+
 TEST(FileNameIndexTest, DateIsTheStatusColumnsAsWritten) {
   struct Case {
     std::string line;
