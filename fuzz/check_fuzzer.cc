@@ -1,6 +1,7 @@
 // A check against the run, on one list of arbitrary bytes under a site name
 // of arbitrary bytes: the check changes no file, and says what the run then
-// does (the same outcome, reason, totals, sizes and anomalies); the report
+// does (the same outcome, reason, totals, sizes, anomalies and names
+// offered twice in the list); the report
 // is valid JSON and the check's printout holds no control byte. The first
 // input byte chooses an uploads list and the length of the site name.
 #include <nlohmann/json.hpp>
@@ -43,6 +44,7 @@ RunReport Regenerate(FileSystem& fs, bool check, const std::string& site, bool u
   run.report->check = check;
   run.report->site_name = site;
   run.report->areas.emplace_back();
+  run.audit = std::make_unique<BoardAudit>(FileDirectories{});
   try {
     RegenerateList(run, ListJob{"LIST", "Utilities", "list 1 of the directory index DIR.IDX"},
                    uploads_list);
@@ -51,6 +53,7 @@ RunReport Regenerate(FileSystem& fs, bool check, const std::string& site, bool u
     run.channels.DiscardAll();
     run.stop_text = FatalStopLine(error.number(), error.site());
   }
+  run.report->duplicates = run.audit->Duplicates();
   RecordEnd(run, 0);
   return *run.report;
 }
@@ -88,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* field : {"outcome", "reason", "totals", "bytes_before", "bytes_after",
                             "colour_bytes_after", "lines_read", "anomalies"}) {
     if (c[field] != r[field]) zorvi::FuzzFinding("the check and the run differ");
+  }
+  if (check_json["duplicates"] != run_json["duplicates"]) {
+    zorvi::FuzzFinding("the check and the run find other duplicates");
   }
   for (unsigned char byte : zorvi::CheckText(check)) {
     if (byte < 0x20 && byte != '\n') zorvi::FuzzFinding("a control byte in the check's printout");
