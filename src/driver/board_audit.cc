@@ -27,10 +27,16 @@ bool IsSideFile(std::string_view name) {
   return false;
 }
 
-// "C:\FILES\GAMES" or "c:files": a path of the board, found through the drives.
-bool IsDosPath(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+// Whether a directory given as "C:\FILES\GAMES" or "c:files" is a path of
+// the board, found through the drives. On a host with drive letters of its
+// own, only a letter that --drive maps is the board's: any other names the
+// host's drive, and the host's long names are kept.
+bool IsDosPath(Run& run, std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return false;
+  return run.host.fs.HostDriveRoot(letter).empty() || run.drives.contains(letter);
 }
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -51,8 +57,9 @@ std::set<std::string> ListFiles(DosPaths& paths, const std::vector<AuditedList>&
 }
 
 // The directory given for an area on the host, or why it cannot be used.
-ResolvedPath FindDirectory(DosPaths& paths, const std::string& given, std::string* why) {
-  ResolvedPath path = IsDosPath(given) ? paths.Resolve(given) : paths.ResolveHost(given);
+ResolvedPath FindDirectory(Run& run, const std::string& given, std::string* why) {
+  ResolvedPath path =
+      IsDosPath(run, given) ? run.paths.Resolve(given) : run.paths.ResolveHost(given);
   if (path.error != ErrorCode::kNone) {
     *why = path.reason.empty() ? "it cannot be found" : path.reason;
   } else if (!path.exists) {
@@ -124,7 +131,7 @@ void CompareAreasWithDisk(Run& run) {
     if (!audit.areas_taken_.contains(area)) {
       why = "the run takes no area " + std::to_string(area);
     } else {
-      const ResolvedPath directory = FindDirectory(run.paths, given, &why);
+      const ResolvedPath directory = FindDirectory(run, given, &why);
       if (why.empty()) drift.host_path = directory.host;
     }
     std::vector<std::string> names;
