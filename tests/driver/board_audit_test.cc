@@ -14,9 +14,9 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
+#include "testing/appending_file_system.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
-#include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
 
@@ -115,49 +115,24 @@ TEST_F(BoardAuditTest, EveryListTakenGivesItsNamesOnceAndTheCheckFindsWhatTheRun
 // The board adds an entry to the list while it is regenerated, so the list
 // is read again from its start: what the first reading found is not found
 // twice.
-class AppendingFileSystem : public FaultyFileSystem {
- public:
-  AppendingFileSystem(MemoryFileSystem& base, int changes)
-      : FaultyFileSystem(base), base_(base), changes_(changes) {}
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override {
-    if (path.starts_with("/board/UTILS/.DOS.") && !path.starts_with("/board/UTILS/.DOS.BAK") &&
-        changes_-- > 0) {
-      std::unique_ptr<WritableFile> board;
-      EXPECT_FALSE(base_.OpenForAppending("/board/UTILS/DOS", &board));
-      EXPECT_FALSE(board->Write(Entry("UP" + std::to_string(changes_) + ".ZIP", 5000)));
-      EXPECT_FALSE(board->Close());
-    }
-    return FaultyFileSystem::CreateLocked(path, file, lock);
-  }
-
- private:
-  MemoryFileSystem& base_;
-  int changes_;
-};
-
 TEST_F(BoardAuditTest, AListReadAgainIsCountedOnce) {
   struct Case {
     int changes;
     // The entries that the last reading saw, each once; the board adds
-    // UP2, UP1, UP0 in turn, after each reading.
+    // UP1, UP2, UP3 in turn, after each reading.
     std::vector<std::string> missing;
   };
   const Case cases[] = {
-      {1, {"missing UP0.ZIP"}},
+      {1, {"missing UP1.ZIP"}},
       {3, {"missing UP1.ZIP", "missing UP2.ZIP"}},  // left untouched after three
   };
+  Board("X", {{"Utilities", "UTILS\\UP", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  fs_.AddFile("/board/FILES/A.ZIP", std::string(1000, 'a'));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changes);
-    MemoryFileSystem fs;
-    fs.AddDirectory("/board");
-    fs.SetCurrentDirectory("/board");
-    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "UTILS\\UP", "UTILS\\DIR.IDX"}}));
-    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
-    fs.AddFile("/board/FILES/A.ZIP", std::string(1000, 'a'));
-    AppendingFileSystem board(fs, c.changes);
+    fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+    AppendingFileSystem board(fs_, "/board/UTILS/DOS", c.changes);
     RunIt(false, {{1, "/board/FILES"}}, &board);
     EXPECT_EQ(Summary(Report().duplicates), std::vector<std::string>{});
     ASSERT_EQ(Report().drift.size(), 1u);
