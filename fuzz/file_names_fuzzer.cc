@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (index.size() != model.places.size()) zorvi::FuzzFinding("another number of names");
   const auto sorted = index.Sorted();
   auto expected = model.places.begin();
-  for (const auto& [key, record] : sorted) {
-    if (key->view() != expected->first) zorvi::FuzzFinding("the names out of order");
+  for (const zorvi::NameRecord* record : sorted) {
+    if (record->key().view() != expected->first) zorvi::FuzzFinding("the names out of order");
     const std::vector<zorvi::NamePlace>& all = expected->second;
-    if (record->count != all.size()) zorvi::FuzzFinding("another count");
-    const std::vector<zorvi::NamePlace> kept = record->Places();
+    if (record->count() != all.size()) zorvi::FuzzFinding("another count");
+    const std::vector<zorvi::NamePlace> kept = index.Places(*record);
     if (kept.size() != std::min(all.size(), zorvi::kPlacesKept)) {
       zorvi::FuzzFinding("another number of places kept");
     }
@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool differ = false;
     for (const zorvi::NamePlace& p : all) differ = differ || p.size != all[0].size;
     // Past the kept places, a list read again is judged from the kept ones.
-    if (all.size() <= zorvi::kPlacesKept && record->sizes_differ != differ) {
+    if (all.size() <= zorvi::kPlacesKept && record->sizes_differ() != differ) {
       zorvi::FuzzFinding("sizes differ or not");
     }
-    if (index.Find(*key) != record) zorvi::FuzzFinding("a name not found");
+    if (index.Find(record->key()) != record) zorvi::FuzzFinding("a name not found");
     ++expected;
   }
   return 0;

@@ -51,19 +51,20 @@ std::vector<DriftEntry> CompareWithDisk(const FileNameIndex& area_names,
   std::vector<bool> named(files.size(), false);
   std::vector<DriftEntry> missing;
   std::vector<DriftEntry> differs;
-  for (const auto& [key, record] : area_names.Sorted()) {
-    const auto spellings = by_name.find(*key);
+  for (const NameRecord* record : area_names.Sorted()) {
+    const FileNameKey& key = record->key();
+    const auto spellings = by_name.find(key);
     const FileOnDisk* file = nullptr;
     if (spellings != by_name.end()) {
       file = &files[spellings->second.chosen];
       std::fill_n(named.begin() + spellings->second.first, spellings->second.count, true);
     }
-    for (const NamePlace& place : record->Places()) {
+    for (const NamePlace& place : area_names.Places(*record)) {
       if (place.status != EntryStatus::kOnline) continue;
       if (file != nullptr && file->size == place.size) continue;
       DriftEntry entry;
       entry.kind = file == nullptr ? DriftKind::kMissing : DriftKind::kSizeDiffers;
-      entry.name = std::string(key->view());
+      entry.name = std::string(key.view());
       entry.list = lists[place.list].dos_path;
       entry.listed_size = place.size;
       entry.date = std::string(place.date_text());

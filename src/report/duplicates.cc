@@ -19,13 +19,13 @@ bool MovingIn(const std::vector<NamePlace>& places, std::int64_t count,
 std::vector<DuplicateReport> FindDuplicates(const FileNameIndex& online,
                                             const std::vector<AuditedList>& lists) {
   std::vector<DuplicateReport> found;
-  for (const auto& [key, record] : online.Sorted(2)) {
+  for (const NameRecord* record : online.Sorted(2)) {
     DuplicateReport duplicate;
-    duplicate.name = std::string(key->view());
-    duplicate.sizes_differ = record->sizes_differ;
-    duplicate.count = record->count;
-    const std::vector<NamePlace> places = record->Places();
-    duplicate.also_in_uploads_list = MovingIn(places, record->count, lists);
+    duplicate.name = std::string(record->key().view());
+    duplicate.sizes_differ = record->sizes_differ();
+    duplicate.count = record->count();
+    const std::vector<NamePlace> places = online.Places(*record);
+    duplicate.also_in_uploads_list = MovingIn(places, record->count(), lists);
     for (const NamePlace& place : places) {
       const AuditedList& list = lists[place.list];
       duplicate.places.push_back({list.area, list.dos_path, list.uploads_list, place.size,

@@ -5,7 +5,7 @@
 // next ones (up to kPlacesKept in all) beside it only for a name met more
 // than once, and the count of places goes on. So memory grows with the
 // number of distinct names, not with the number of entries: a name met once
-// takes a record of 56 bytes and 8 to 16 bytes of table.
+// takes a record of 40 bytes and 8 to 16 bytes of table.
 #ifndef ZORVI_REPORT_FILE_NAMES_H_
 #define ZORVI_REPORT_FILE_NAMES_H_
 
@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,14 +40,16 @@ class FileNameKey {
     return size_ == other.size_ && bytes_ == other.bytes_;
   }
   bool operator<(const FileNameKey& other) const { return view() < other.view(); }
-  std::uint64_t Hash() const {
+  // The name's two words, mixed so that every byte moves every bit.
+  std::uint32_t Hash() const {
     std::uint64_t low;
-    std::uint64_t high;
+    std::uint64_t high = 0;
     std::memcpy(&low, bytes_.data(), sizeof low);
-    std::memcpy(&high, bytes_.data() + kNameColumns - sizeof high, sizeof high);
+    std::memcpy(&high, bytes_.data() + sizeof low, kNameColumns - sizeof low);
     std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15)) + size_;
     hash = (hash ^ (hash >> 31)) * 0xFF51AFD7ED558CCD;
-    return hash ^ (hash >> 29);
+    hash = (hash ^ (hash >> 29)) * 0xC4CEB9FE1A85EC53;
+    return static_cast<std::uint32_t>(hash >> 32);
   }
 
  private:
@@ -74,22 +75,27 @@ struct NamePlace {
 // The date field of an entry line, for NamePlace::date.
 std::array<char, 8> DateField(std::string_view entry_line);
 
-struct NameRecord {
-  NamePlace first;
-  std::uint32_t count = 1;  // places seen, kept or not
-  bool sizes_differ = false;
-  // Only for a name met more than once: the places after the first that are
-  // kept, and how many places the last list added (all of them come last,
-  // as the run reads one list at a time).
-  struct More {
-    std::vector<NamePlace> places;
-    std::uint32_t last_list = 0;
-    std::uint32_t last_list_places = 0;
-  };
-  std::unique_ptr<More> more;
+// A name's record: its key, its first place, the count of its places and,
+// for a name met again, where its further places are. 40 bytes.
+class NameRecord {
+ public:
+  const FileNameKey& key() const { return key_; }
+  std::uint32_t count() const { return count_; }  // places seen, kept or not
+  bool sizes_differ() const { return sizes_differ_ != 0; }
+  NamePlace first() const;
 
-  // The kept places in the order they came: the first, then the others.
-  std::vector<NamePlace> Places() const;
+ private:
+  friend class FileNameIndex;
+
+  FileNameKey key_;
+  std::uint8_t status_ = 0;
+  std::uint8_t sizes_differ_ = 0;
+  std::array<char, 8> date_{};
+  std::uint32_t list_ = 0;
+  // A size column has eight digits at most, so a size is below 2^32.
+  std::uint32_t size_ = 0;
+  std::uint32_t count_ = 1;
+  std::uint32_t more_ = 0;  // 0, or its further places' index plus 1
 };
 
 // Open addressing over records kept in chunks that never move, so that a
@@ -104,26 +110,40 @@ class FileNameIndex {
 
   const NameRecord* Find(const FileNameKey& key) const;
   std::size_t size() const { return size_; }
-  // The records in the byte order of their names, each with its key; only
-  // those met at least min_count times.
-  std::vector<std::pair<const FileNameKey*, const NameRecord*>> Sorted(
-      std::uint32_t min_count = 1) const;
+  // The records in the byte order of their names; only those met at least
+  // min_count times.
+  std::vector<const NameRecord*> Sorted(std::uint32_t min_count = 1) const;
+  // A record's kept places in the order they came: the first, then the
+  // others.
+  std::vector<NamePlace> Places(const NameRecord& record) const;
 
  private:
-  struct Slot {
-    FileNameKey key;
-    NameRecord record;
+  // The places after the first of a name met more than once, up to
+  // kPlacesKept in all, and how many places the last list added (all of
+  // them come last, as the run reads one list at a time).
+  struct More {
+    std::vector<NamePlace> places;
+    std::uint32_t last_list = 0;
+    std::uint32_t last_list_places = 0;
   };
-  static constexpr std::size_t kChunkSlots = 4096;
+  static constexpr std::size_t kChunkRecords = 4096;
 
-  Slot& At(std::size_t index) const { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+  NameRecord& At(std::size_t index) {
+    return chunks_[index / kChunkRecords][index % kChunkRecords];
+  }
+  const NameRecord& At(std::size_t index) const {
+    return chunks_[index / kChunkRecords][index % kChunkRecords];
+  }
   // Where key is filed in the table, or the empty cell where it would be.
   std::size_t Cell(const FileNameKey& key) const;
   // Files every record again in a table of cells cells.
   void Refile(std::size_t cells);
 
-  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  // Each chunk is reserved whole when it is begun and filled from the
+  // front, so no record moves and no record is touched before it is used.
+  std::vector<std::vector<NameRecord>> chunks_;
   std::size_t size_ = 0;
+  std::vector<More> more_;
   // A power of two of cells, at most half of them used: 0 for an empty
   // cell, else the record's index plus 1.
   std::vector<std::uint32_t> table_;

@@ -44,6 +44,28 @@ TEST(FileNameKeyTest, ComparesAsDosComparesNames) {
   EXPECT_TRUE(FileNameKey::Of("             12345").empty());
 }
 
+// Every byte in every column, given as a whole entry line and as a name
+// alone: only a to z change.
+TEST(FileNameKeyTest, OnlySmallLettersAToZChangeInAnyColumn) {
+  for (int c = 1; c < 256; ++c) {
+    for (std::size_t column = 0; column < kNameColumns; ++column) {
+      std::string name(kNameColumns, 'x');
+      name[column] = static_cast<char>(c);
+      std::string expected(kNameColumns, 'X');
+      expected[column] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      // A blank at the end is no part of the name.
+      const auto trimmed = [](std::string text) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+      };
+      SCOPED_TRACE(std::to_string(c) + " in column " + std::to_string(column + 1));
+      EXPECT_EQ(FileNameKey::Of(name + "   1234  03-07-91").view(), trimmed(expected));
+      EXPECT_EQ(FileNameKey::Of(name.substr(0, column + 1)).view(),
+                trimmed(expected.substr(0, column + 1)));
+    }
+  }
+}
+
 NamePlace At(std::uint32_t list, std::int64_t size) {
   NamePlace place;
   place.list = list;
@@ -51,9 +73,9 @@ NamePlace At(std::uint32_t list, std::int64_t size) {
   return place;
 }
 
-std::vector<std::uint32_t> ListsOf(const NameRecord& record) {
+std::vector<std::uint32_t> ListsOf(const FileNameIndex& index, const FileNameKey& key) {
   std::vector<std::uint32_t> lists;
-  for (const NamePlace& place : record.Places()) lists.push_back(place.list);
+  for (const NamePlace& place : index.Places(*index.Find(key))) lists.push_back(place.list);
   return lists;
 }
 
@@ -64,22 +86,22 @@ TEST(FileNameIndexTest, KeepsTheFirstPlacesAndCountsOn) {
   index.Add(FileNameKey::Of("B.ZIP"), At(3, 1));
   ASSERT_EQ(index.size(), 2u);
   const NameRecord& a = *index.Find(key);
-  EXPECT_EQ(a.count, 25u);
-  EXPECT_EQ(a.Places().size(), kPlacesKept);
-  EXPECT_EQ(ListsOf(a).front(), 0u);
-  EXPECT_EQ(ListsOf(a).back(), kPlacesKept - 1);
-  EXPECT_FALSE(a.sizes_differ);
-  EXPECT_EQ(index.Find(FileNameKey::Of("B.ZIP"))->more, nullptr);
+  EXPECT_EQ(a.count(), 25u);
+  EXPECT_EQ(index.Places(a).size(), kPlacesKept);
+  EXPECT_EQ(ListsOf(index, key).front(), 0u);
+  EXPECT_EQ(ListsOf(index, key).back(), kPlacesKept - 1);
+  EXPECT_FALSE(a.sizes_differ());
+  EXPECT_EQ(index.Places(*index.Find(FileNameKey::Of("B.ZIP"))).size(), 1u);
 
   // A size that differs past the kept places still counts.
   index.Add(key, At(26, 101));
-  EXPECT_TRUE(index.Find(key)->sizes_differ);
+  EXPECT_TRUE(index.Find(key)->sizes_differ());
   // In the byte order of the names, those met often enough.
   const auto twice = index.Sorted(2);
   ASSERT_EQ(twice.size(), 1u);
-  EXPECT_EQ(twice[0].first->view(), "A.ZIP");
+  EXPECT_EQ(twice[0]->key().view(), "A.ZIP");
   ASSERT_EQ(index.Sorted().size(), 2u);
-  EXPECT_EQ(index.Sorted()[1].first->view(), "B.ZIP");
+  EXPECT_EQ(index.Sorted()[1]->key().view(), "B.ZIP");
 }
 
 // A list read again from its start takes back all that its first reading
@@ -103,20 +125,20 @@ TEST(FileNameIndexTest, ForgettingTheLastListLeavesTheIndexAsBeforeIt) {
     index.Add(twice_in_last, At(2, 10));
   }
   EXPECT_EQ(index.size(), 4u);
-  EXPECT_EQ(index.Find(both)->count, 3u);
-  EXPECT_EQ(ListsOf(*index.Find(both)), (std::vector<std::uint32_t>{0, 1, 2}));
-  EXPECT_TRUE(index.Find(both)->sizes_differ);
-  EXPECT_EQ(index.Find(only_last)->count, 1u);
-  EXPECT_EQ(index.Find(twice_in_last)->count, 3u);
-  EXPECT_EQ(index.Find(earlier)->count, 1u);
+  EXPECT_EQ(index.Find(both)->count(), 3u);
+  EXPECT_EQ(ListsOf(index, both), (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_TRUE(index.Find(both)->sizes_differ());
+  EXPECT_EQ(index.Find(only_last)->count(), 1u);
+  EXPECT_EQ(index.Find(twice_in_last)->count(), 3u);
+  EXPECT_EQ(index.Find(earlier)->count(), 1u);
 
   index.ForgetLastList(2);
   EXPECT_EQ(index.size(), 3u);
   EXPECT_EQ(index.Find(only_last), nullptr);
-  EXPECT_EQ(ListsOf(*index.Find(both)), (std::vector<std::uint32_t>{0, 1}));
-  EXPECT_FALSE(index.Find(both)->sizes_differ);
-  EXPECT_EQ(index.Find(twice_in_last)->count, 1u);
-  EXPECT_EQ(index.Find(earlier)->count, 1u);
+  EXPECT_EQ(ListsOf(index, both), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_FALSE(index.Find(both)->sizes_differ());
+  EXPECT_EQ(index.Find(twice_in_last)->count(), 1u);
+  EXPECT_EQ(index.Find(earlier)->count(), 1u);
 }
 
 // Past the first table and the first chunk of records, and back.
@@ -131,7 +153,7 @@ TEST(FileNameIndexTest, EveryNameIsFoundAsTheIndexGrowsAndShrinks) {
   for (int i = 0; i < 12000; ++i) {
     const NameRecord* record = index.Find(name(i));
     ASSERT_NE(record, nullptr) << i;
-    EXPECT_EQ(record->first.size, i);
+    EXPECT_EQ(record->first().size, i);
   }
   index.ForgetLastList(1);
   ASSERT_EQ(index.size(), 6000u);
@@ -140,7 +162,7 @@ TEST(FileNameIndexTest, EveryNameIsFoundAsTheIndexGrowsAndShrinks) {
     EXPECT_EQ(index.Find(name(i)) != nullptr, i < 6000) << i;
   }
   index.Add(name(7), At(2, 7));
-  EXPECT_EQ(index.Find(name(7))->count, 2u);
+  EXPECT_EQ(index.Find(name(7))->count(), 2u);
 }
 
 TEST(FileNameIndexTest, DateIsTheStatusColumnsAsWritten) {
