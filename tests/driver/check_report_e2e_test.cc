@@ -227,6 +227,10 @@ TEST_F(CheckReportTest, CheckAgreesWithTheRunOnRealListings) {
   // The uploads list is the first list again: the run takes it twice.
   EXPECT_EQ(ExpectRunDidWhatTheCheckSaid(check, run), count + 1);
   EXPECT_FALSE(run["areas"][0]["lists"].back()["collisions"].empty());
+  // A sorted listing holds the files of the others: the check finds the
+  // names they share in the lists as the run finds them in the backups.
+  EXPECT_FALSE(run["duplicates"].empty());
+  EXPECT_EQ(check["duplicates"], run["duplicates"]);
 }
 
 // A small board whose area file lies in the current directory, with one list
