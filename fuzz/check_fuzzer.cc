@@ -53,7 +53,7 @@ RunReport Regenerate(FileSystem& fs, bool check, const std::string& site, bool u
     run.channels.DiscardAll();
     run.stop_text = FatalStopLine(error.number(), error.site());
   }
-  run.report->duplicates = run.audit->Duplicates();
+  FinishAudit(run);
   RecordEnd(run, 0);
   return *run.report;
 }

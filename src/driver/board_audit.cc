@@ -172,6 +172,21 @@ void CompareAreasWithDisk(Run& run) {
   }
   // The names are not needed any more.
   audit.areas_.clear();
+  audit.compared_ = true;
+}
+
+void FinishAudit(Run& run) {
+  if (!run.report) return;
+  BoardAudit& audit = *run.audit;
+  run.report->duplicates = FindDuplicates(audit.online_, audit.lists_);
+  if (audit.compared_) return;
+  for (const auto& [area, given] : audit.directories_) {
+    DriftReport drift;
+    drift.area = area;
+    drift.directory = given;
+    drift.error = "the run stopped before its end";
+    run.report->drift.push_back(std::move(drift));
+  }
 }
 
 }  // namespace zorvi

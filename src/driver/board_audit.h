@@ -46,11 +46,15 @@ class BoardAudit final : public EntryWatcher {
   EntryWatcher* Reading();
   void Entry(std::string_view line, EntryStatus status, std::int64_t size) override;
 
-  std::vector<DuplicateReport> Duplicates() const { return FindDuplicates(online_, lists_); }
-
  private:
   friend void ReadListLeftBeforeCounting(Run& run);
   friend void CompareAreasWithDisk(Run& run);
+
+  // At the end of the run, however it ended: the duplicates of every list the
+  // run read into the report, and for a run that stopped before it compared
+  // the directories, that they were not compared.
+  void FinishAudit(Run& run);
+  friend void FinishAudit(Run& run);
 
   struct AreaNames {
     FileNameIndex names;
@@ -64,6 +68,7 @@ class BoardAudit final : public EntryWatcher {
   std::map<int, AreaNames> areas_;  // the areas taken that have a directory
   std::set<int> areas_taken_;
   std::set<std::string> lists_read_;  // host paths, so a list taken twice adds once
+  bool compared_ = false;             // the directories have been compared
 
   // The list taken last.
   FileProbe current_;
@@ -81,6 +86,11 @@ void ReadListLeftBeforeCounting(Run& run);
 // an area the run did not take, is named (on standard error in a run, in the
 // check's printout in a check), and the exit status is 3.
 void CompareAreasWithDisk(Run& run);
+
+// At the end of the run, however it ended: the duplicates of every list the
+// run read into the report, and for a run that stopped before it compared
+// the directories, that they were not compared.
+void FinishAudit(Run& run);
 
 }  // namespace zorvi
 

@@ -535,8 +535,7 @@ int RunToTheEnd(Run& run) {
 int RunDriver(Run& run) {
   RecordStart(run);
   const int status = RunToTheEnd(run);
-  // Whatever the run read, also when it stopped on the way.
-  if (run.audit && run.report) run.report->duplicates = run.audit->Duplicates();
+  if (run.audit) FinishAudit(run);
   RecordEnd(run, status);
   return status;
 }

@@ -249,7 +249,7 @@ std::string DriftRows(const DriftReport& drift) {
     out += Field(kPlaceIndent, "host", HostTextForPerson(drift.host_path));
   }
   if (!drift.error.empty()) {
-    return out + Field(kPlaceIndent, "cannot read", HostTextForPerson(drift.error));
+    return out + Field(kPlaceIndent, "not compared", HostTextForPerson(drift.error));
   }
   out += Field(kPlaceIndent, "compared",
                Count(drift.files, "file", "files") + ", " + std::to_string(drift.passed_over) +
@@ -310,7 +310,7 @@ std::string FindingsSummary(const RunReport& report) {
   std::string words = std::to_string(counts[0]) + " missing, " +
                       Count(counts[1], "size differs", "sizes differ") + ", " +
                       std::to_string(counts[2]) + " not listed";
-  if (unread > 0) words += ", " + Count(unread, "directory", "directories") + " not read";
+  if (unread > 0) words += ", " + Count(unread, "directory", "directories") + " not compared";
   return out + Field(0, "on disk", words);
 }
 

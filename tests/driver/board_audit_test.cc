@@ -226,5 +226,20 @@ TEST_F(BoardAuditTest, ADirectoryThatCannotBeReadIsNamedAndTheStatusIsThree) {
   }
 }
 
+// A run that stops on the way compares no directory, and says so; its
+// exit status is the stop's.
+TEST_F(BoardAuditTest, ARunThatStopsComparesNoDirectoryAndSaysSo) {
+  Board("XX", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  // The area file ends inside the second record, after area 1 was taken.
+  fs_.AddFile("/board/AREAS.DAT", fs_.Contents("/board/AREAS.DAT") + "Games\r\n");
+  WriteAreaWithItsFiles(fs_);
+  for (const bool check : {true, false}) {
+    EXPECT_EQ(RunIt(check, {{1, "/board/UTILS"}}), kExitFatal);
+    ASSERT_EQ(Report().drift.size(), 1u);
+    EXPECT_EQ(Report().drift[0].error, "the run stopped before its end");
+    EXPECT_TRUE(Report().drift[0].entries.empty());
+  }
+}
+
 }  // namespace
 }  // namespace zorvi

@@ -274,7 +274,7 @@ TEST_F(FilesOnDiskTest, ADirectoryThatCannotBeReadIsNamedWithStatusThree) {
     EXPECT_EQ(checked.status, 3) << checked.err;
     EXPECT_EQ(checked.err, "");
     EXPECT_NE(checked.out.find("  Area 1: " + c.given + "\n"), std::string::npos) << checked.out;
-    EXPECT_NE(checked.out.find("    cannot read  " + c.error + "\n"), std::string::npos)
+    EXPECT_NE(checked.out.find("    not compared " + c.error + "\n"), std::string::npos)
         << checked.out;
     EXPECT_NE(checked.out.find("exit status  3\n"), std::string::npos) << checked.out;
     EXPECT_EQ(Snapshot(board_.root()), before) << "a check changed the board";

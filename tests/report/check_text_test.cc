@@ -180,10 +180,10 @@ TEST(CheckTextTest, FindingsAreAlignedAfterTheLists) {
           "                                        6 bytes  on disk as big.zip\n"
           "    not listed   stray.arj              1 byte\n"
           "  Area 2: C:\\GAMES\n"
-          "    cannot read  no such directory\n"
+          "    not compared no such directory\n"
           "\n"
           "duplicates   1 name in more than one place, 1 also in the uploads list\n"
-          "on disk      1 missing, 1 size differs, 1 not listed, 1 directory not read");
+          "on disk      1 missing, 1 size differs, 1 not listed, 1 directory not compared");
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.find(long_path) == std::string::npos) {
