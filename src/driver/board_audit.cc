@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 6> kSideFiles = {
 };
 
 bool IsSideFile(std::string_view name) {
-  const FileNameKey key = FileNameKey::Of(name);
   if (name.size() > kNameColumns) return false;
+  const FileNameKey key = FileNameKey::Of(name);
   for (std::string_view side : kSideFiles) {
     if (key.view() == side) return true;
   }

@@ -49,11 +49,6 @@ class BoardAudit final : public EntryWatcher {
  private:
   friend void ReadListLeftBeforeCounting(Run& run);
   friend void CompareAreasWithDisk(Run& run);
-
-  // At the end of the run, however it ended: the duplicates of every list the
-  // run read into the report, and for a run that stopped before it compared
-  // the directories, that they were not compared.
-  void FinishAudit(Run& run);
   friend void FinishAudit(Run& run);
 
   struct AreaNames {
