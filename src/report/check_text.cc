@@ -200,25 +200,32 @@ std::string DuplicateRows(const DuplicateReport& duplicate) {
   return out;
 }
 
-std::string DuplicatesSection(const RunReport& report) {
-  std::string real;
-  std::string uploads;
-  std::int64_t real_count = 0;
+// The duplicates, real ones first, then those moving in from an uploads
+// list, each name's rows handed on as they are made.
+std::error_code WriteDuplicates(const RunReport& report, const TextSink& write) {
+  std::int64_t uploads_count = 0;
   for (const DuplicateReport& duplicate : report.duplicates) {
-    (duplicate.also_in_uploads_list ? uploads : real) += DuplicateRows(duplicate);
-    if (!duplicate.also_in_uploads_list) ++real_count;
+    uploads_count += duplicate.also_in_uploads_list;
   }
-  const std::int64_t uploads_count =
-      static_cast<std::int64_t>(report.duplicates.size()) - real_count;
-  std::string out = "\nDuplicates: ";
-  out += real_count == 0 ? "no name is online in more than one place\n"
-                         : Count(real_count, "name", "names") + " online in more than one place\n";
-  out += real;
-  if (uploads_count > 0) {
-    out += "\nAlso in the uploads list: " + Count(uploads_count, "name", "names") +
-           " also online in one list of the same area\n" + uploads;
+  const std::int64_t real_count =
+      static_cast<std::int64_t>(report.duplicates.size()) - uploads_count;
+  std::string text = "\nDuplicates: ";
+  text += real_count == 0 ? "no name is online in more than one place\n"
+                          : Count(real_count, "name", "names") + " online in more than one place\n";
+  for (const bool moving_in : {false, true}) {
+    if (moving_in && uploads_count > 0) {
+      text += "\nAlso in the uploads list: " + Count(uploads_count, "name", "names") +
+              " also online in one list of the same area\n";
+    }
+    for (const DuplicateReport& duplicate : report.duplicates) {
+      if (duplicate.also_in_uploads_list != moving_in) continue;
+      text += DuplicateRows(duplicate);
+      if (text.size() < 64 * 1024) continue;
+      if (std::error_code written = write(text)) return written;
+      text.clear();
+    }
   }
-  return out;
+  return write(text);
 }
 
 // A row of the drift: the label, the name, the size and the list, in fixed
@@ -362,43 +369,61 @@ std::string CheckList(const ListReport& list) {
 }
 
 std::string CheckSummary(const RunReport& report) {
-  std::int64_t counts[4] = {0, 0, 0, 0};
-  for (const AreaReport& area : report.areas) {
-    for (const ListReport& list : area.lists) ++counts[static_cast<int>(list.outcome)];
-  }
+  const auto count = [&](ListOutcome outcome) { return report.lists.Count(outcome); };
   std::string out = "\n";
   if (report.interrupted) {
     out += "The check was interrupted.\n\n";
+  } else if (!report.check_failure.empty()) {
+    out += "The check could not go on, at a limit of its own (not one a run meets):\n";
+    out += "  " + HostTextForPerson(report.check_failure) + "\n";
+    out += "What a run would do from here on is not known.\n\n";
   } else if (report.board_busy) {
     out += "Another run holds the board: a run started now would change nothing.\n\n";
   } else if (report.stop) {
     out += "A run would stop here:\n";
-    out += "  " + HostTextForPerson(report.stop->line) + "\n";
+    if (!report.stop->line.empty()) out += "  " + HostTextForPerson(report.stop->line) + "\n";
     if (!report.stop->detail.empty()) out += "  " + HostTextForPerson(report.stop->detail) + "\n";
     out += "\n";
   }
   out += FindingsSummary(report);
-  out += Field(
-      0, "lists",
-      Count(counts[static_cast<int>(ListOutcome::kRegenerated)], "to regenerate", "to regenerate") +
-          ", " +
-          Count(counts[static_cast<int>(ListOutcome::kUntouched)], "to leave untouched",
-                "to leave untouched") +
-          ", " + Count(counts[static_cast<int>(ListOutcome::kMissing)], "missing", "missing") +
-          ", " +
-          Count(counts[static_cast<int>(ListOutcome::kUnreachable)], "unreachable", "unreachable"));
+  out +=
+      Field(0, "lists",
+            Count(count(ListOutcome::kRegenerated), "to regenerate", "to regenerate") + ", " +
+                Count(count(ListOutcome::kUntouched), "to leave untouched", "to leave untouched") +
+                ", " + Count(count(ListOutcome::kMissing), "missing", "missing") + ", " +
+                Count(count(ListOutcome::kUnreachable), "unreachable", "unreachable"));
   out += Field(0, "exit status", std::to_string(report.exit_status));
   return out;
 }
 
+std::error_code WriteCheckText(const RunReport& report, const TextSink& write) {
+  std::string text = CheckOpening(report);
+  std::size_t opened = 0;  // area headings written
+  std::error_code error = report.lists.ForEach(
+      report.AreaNumbers(), [&](std::size_t area, const ListReport& list) -> std::error_code {
+        while (opened <= area && opened < report.areas.size()) {
+          text += CheckAreaHeading(report.areas[opened++]);
+        }
+        text += CheckList(list);
+        if (text.size() < 64 * 1024) return {};
+        std::error_code written = write(text);
+        text.clear();
+        return written;
+      });
+  if (error) return error;
+  while (opened < report.areas.size()) text += CheckAreaHeading(report.areas[opened++]);
+  if (std::error_code written = write(text)) return written;
+  if (std::error_code written = WriteDuplicates(report, write)) return written;
+  return write(FilesOnDiskSection(report) + CheckSummary(report));
+}
+
 std::string CheckText(const RunReport& report) {
-  std::string out = CheckOpening(report);
-  for (const AreaReport& area : report.areas) {
-    out += CheckAreaHeading(area);
-    for (const ListReport& list : area.lists) out += CheckList(list);
-  }
-  out += DuplicatesSection(report) + FilesOnDiskSection(report);
-  return out + CheckSummary(report);
+  std::string out;
+  WriteCheckText(report, [&](std::string_view piece) {
+    out += piece;
+    return std::error_code();
+  });
+  return out;
 }
 
 }  // namespace zorvi

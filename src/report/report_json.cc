@@ -71,65 +71,81 @@ Json List(const ListReport& list) {
 }
 
 Json Area(const AreaReport& area) {
-  Json lists = Json::array();
-  for (const ListReport& list : area.lists) lists.push_back(List(list));
   return Json{{"number", area.number},
               {"name", Board(area.name)},
               {"index_path", Board(area.index_path)},
-              {"index_host_path", HostOrNull(area.index_host_path)},
-              {"lists", lists}};
+              {"index_host_path", HostOrNull(area.index_host_path)}};
 }
 
-// The findings across the lists.
-Json Duplicates(const std::vector<DuplicateReport>& duplicates) {
-  Json all = Json::array();
-  for (const DuplicateReport& duplicate : duplicates) {
-    Json places = Json::array();
-    for (const DuplicatePlace& place : duplicate.places) {
-      places.push_back(Json{{"area", place.area},
-                            {"list", Board(place.list)},
-                            {"uploads_list", place.uploads_list},
-                            {"size", place.size},
-                            {"date", Board(place.date)}});
-    }
-    all.push_back(Json{{"name", Board(duplicate.name)},
-                       {"differs", duplicate.sizes_differ},
-                       {"also_in_uploads_list", duplicate.also_in_uploads_list},
-                       {"count", duplicate.count},
-                       {"places", places}});
+// The findings across the lists, one element of their arrays at a time.
+Json Duplicate(const DuplicateReport& duplicate) {
+  Json places = Json::array();
+  for (const DuplicatePlace& place : duplicate.places) {
+    places.push_back(Json{{"area", place.area},
+                          {"list", Board(place.list)},
+                          {"uploads_list", place.uploads_list},
+                          {"size", place.size},
+                          {"date", Board(place.date)}});
   }
-  return all;
+  return Json{{"name", Board(duplicate.name)},
+              {"differs", duplicate.sizes_differ},
+              {"also_in_uploads_list", duplicate.also_in_uploads_list},
+              {"count", duplicate.count},
+              {"places", places}};
 }
 
-Json Drift(const std::vector<DriftReport>& drift) {
-  Json all = Json::array();
-  for (const DriftReport& directory : drift) {
-    Json entries = Json::array();
-    for (const DriftEntry& entry : directory.entries) {
-      const bool listed = entry.kind != DriftKind::kNotListed;
-      entries.push_back(Json{{"kind", DriftKindName(entry.kind)},
-                             {"name", listed ? Board(entry.name) : Host(entry.name)},
-                             {"file", HostOrNull(entry.file)},
-                             {"list", listed ? Board(entry.list) : Json()},
-                             {"listed_size", OrNull(entry.listed_size)},
-                             {"file_size", OrNull(entry.file_size)},
-                             {"date", listed ? Board(entry.date) : Json()}});
-    }
-    Json unread = Json::array();
-    for (const std::string& list : directory.unread_lists) unread.push_back(Board(list));
-    all.push_back(Json{{"area", directory.area},
-                       {"directory", Host(directory.directory)},
-                       {"host_path", HostOrNull(directory.host_path)},
-                       {"error", HostOrNull(directory.error)},
-                       {"files", directory.files},
-                       {"passed_over", directory.passed_over},
-                       {"unread_lists", unread},
-                       {"entries", entries}});
+Json Drift(const DriftReport& directory) {
+  Json entries = Json::array();
+  for (const DriftEntry& entry : directory.entries) {
+    const bool listed = entry.kind != DriftKind::kNotListed;
+    entries.push_back(Json{{"kind", DriftKindName(entry.kind)},
+                           {"name", listed ? Board(entry.name) : Host(entry.name)},
+                           {"file", HostOrNull(entry.file)},
+                           {"list", listed ? Board(entry.list) : Json()},
+                           {"listed_size", OrNull(entry.listed_size)},
+                           {"file_size", OrNull(entry.file_size)},
+                           {"date", listed ? Board(entry.date) : Json()}});
   }
-  return all;
+  Json unread = Json::array();
+  for (const std::string& list : directory.unread_lists) unread.push_back(Board(list));
+  return Json{{"area", directory.area},
+              {"directory", Host(directory.directory)},
+              {"host_path", HostOrNull(directory.host_path)},
+              {"error", HostOrNull(directory.error)},
+              {"files", directory.files},
+              {"passed_over", directory.passed_over},
+              {"unread_lists", unread},
+              {"entries", entries}};
 }
+
+// The value dumped as it stands at this depth of the document (indent
+// blanks in front of every line but the first). Every text is valid UTF-8
+// by now; the library escapes the control characters below 32, and DEL is
+// escaped here so that no control byte stands bare in the document. DEL is
+// never part of a longer UTF-8 sequence, and outside strings the document
+// holds none.
+std::string Dumped(const Json& value, std::size_t indent) {
+  const std::string dumped = value.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  out.reserve(dumped.size() + dumped.size() / 8);
+  for (char c : dumped) {
+    if (c == '\x7F') {
+      out += "\\u007f";
+    } else {
+      out += c;
+      if (c == '\n') out.append(indent, ' ');
+    }
+  }
+  return out;
+}
+
+// Drops the object's closing brace, and the line end and blanks before it,
+// so that members can follow.
+void Reopen(std::string& object) { object.resize(object.find_last_not_of(' ', object.size() - 2)); }
 
 }  // namespace
+
+std::string TotalsJson(const ListTotals& totals) { return Totals(totals).dump(); }
 
 std::string_view UncountedReasonName(UncountedReason reason) {
   switch (reason) {
@@ -155,18 +171,16 @@ std::string_view HeaderStateName(HeaderState state) {
   return "";
 }
 
-std::string ReportJson(const RunReport& report) {
+std::error_code WriteReportJson(const RunReport& report, const TextSink& write) {
   Json drives = Json::array();
   for (const DriveReport& drive : report.drives) {
     drives.push_back(
         Json{{"drive", std::string(1, drive.letter) + ":"}, {"directory", Host(drive.directory)}});
   }
-  Json areas = Json::array();
-  for (const AreaReport& area : report.areas) areas.push_back(Area(area));
   Json stop;
   if (report.stop)
     stop = Json{{"line", Host(report.stop->line)}, {"detail", Host(report.stop->detail)}};
-  const Json document{
+  const Json head{
       {"format", kReportFormat},
       {"program", "zorvi"},
       {"version", report.version},
@@ -179,25 +193,72 @@ std::string ReportJson(const RunReport& report) {
       {"exit_status", report.exit_status},
       {"interrupted", report.interrupted},
       {"stop", stop},
-      {"areas", areas},
-      {"duplicates", Duplicates(report.duplicates)},
-      {"drift", Drift(report.drift)},
+      {"check_failure", HostOrNull(report.check_failure)},
   };
-  // Every text is valid UTF-8 by now; the library escapes the control
-  // characters below 32, and DEL is escaped here so that no control byte
-  // stands bare in the document. DEL is never part of a longer UTF-8
-  // sequence, and outside strings the document holds none.
-  const std::string dumped = document.dump(2, ' ', false, Json::error_handler_t::replace);
-  std::string out;
-  out.reserve(dumped.size() + 1);
-  for (char c : dumped) {
-    if (c == '\x7F') {
-      out += "\\u007f";
-    } else {
-      out += c;
+  // The document's areas, and their lists as the store gives them back.
+  std::string text = Dumped(head, 0);
+  Reopen(text);
+  text += ",\n  \"areas\": [";
+  std::size_t opened = 0;  // areas begun
+  bool lists_begun = false;
+  auto end_area = [&] {
+    text += lists_begun ? "\n      ]\n    }" : "[]\n    }";
+    lists_begun = false;
+  };
+  auto begin_area = [&] {
+    if (opened > 0) end_area();
+    std::string area = Dumped(Area(report.areas[opened]), 4);
+    Reopen(area);
+    text += (opened == 0 ? "\n    " : ",\n    ") + area + ",\n      \"lists\": ";
+    ++opened;
+  };
+  std::error_code error = report.lists.ForEach(
+      report.AreaNumbers(), [&](std::size_t area, const ListReport& list) -> std::error_code {
+        while (opened <= area && opened < report.areas.size()) begin_area();
+        text += lists_begun ? ",\n        " : "[\n        ";
+        lists_begun = true;
+        text += Dumped(List(list), 8);
+        if (text.size() < 64 * 1024) return {};
+        std::error_code written = write(text);
+        text.clear();
+        return written;
+      });
+  if (error) return error;
+  while (opened < report.areas.size()) begin_area();
+  if (opened > 0) end_area();
+  text += opened > 0 ? "\n  ]" : "]";
+  // Then the findings across the lists, an element at a time.
+  const auto array = [&](std::string_view name, std::size_t count, const auto& element) {
+    text += ",\n  \"" + std::string(name) + "\": [";
+    for (std::size_t i = 0; i < count; ++i) {
+      text += (i == 0 ? "\n    " : ",\n    ") + Dumped(element(i), 4);
+      if (text.size() >= 64 * 1024) {
+        if (std::error_code written = write(text)) return written;
+        text.clear();
+      }
     }
+    text += count > 0 ? "\n  ]" : "]";
+    return std::error_code();
+  };
+  if (std::error_code written = array("duplicates", report.duplicates.size(), [&](std::size_t i) {
+        return Duplicate(report.duplicates[i]);
+      })) {
+    return written;
   }
-  out += '\n';
+  if (std::error_code written = array("drift", report.drift.size(),
+                                      [&](std::size_t i) { return Drift(report.drift[i]); })) {
+    return written;
+  }
+  text += "\n}\n";
+  return write(text);
+}
+
+std::string ReportJson(const RunReport& report) {
+  std::string out;
+  WriteReportJson(report, [&](std::string_view piece) {
+    out += piece;
+    return std::error_code();
+  });
   return out;
 }
 

@@ -64,7 +64,7 @@ class BoardAuditTest : public ::testing::Test {
     streams_ = CapturedStreams();
     zorvi::Run run(Host{check ? dry : board, clock_, streams_}, DriveMap{{'C', "/board"}},
                    "ZORVI.CFG");
-    run.check = check;
+    if (check) run.check = &dry;
     run.report = std::make_unique<RunReport>();
     run.audit = std::make_unique<BoardAudit>(std::move(directories));
     const int status = RunDriver(run);
@@ -106,7 +106,12 @@ TEST_F(BoardAuditTest, EveryListTakenGivesItsNamesOnceAndTheCheckFindsWhatTheRun
   EXPECT_EQ(RunIt(false), kExitListsUntouched) << streams_.ErrText();
   EXPECT_EQ(Summary(Report().duplicates), expected);
   // The shared uploads list was taken twice, and regenerated twice.
-  EXPECT_EQ(Report().areas[1].lists.back().outcome, ListOutcome::kRegenerated);
+  std::vector<ListOutcome> outcomes;
+  Report().lists.ForEach(Report().AreaNumbers(), [&](std::size_t, const ListReport& list) {
+    outcomes.push_back(list.outcome);
+    return std::error_code();
+  });
+  EXPECT_EQ(outcomes.back(), ListOutcome::kRegenerated);
   // Checked after the run, from the new lists: the same.
   EXPECT_EQ(RunIt(true), kExitListsUntouched) << streams_.ErrText();
   EXPECT_EQ(Summary(Report().duplicates), expected);
