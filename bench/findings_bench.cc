@@ -168,7 +168,7 @@ int CheckOnce(const std::string& kind) {
     StillClock clock;
     PosixStreams streams;
     zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
-    run.check = true;
+    run.check = &dry;
     run.report = std::make_unique<RunReport>();
     FileDirectories directories;
     if (kind != "plain" && kind != "duplicates") directories[1] = kind;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -175,23 +176,43 @@ constexpr std::size_t kPathWidth =
 
 std::string Bytes(std::int64_t bytes) { return bytes == 1 ? " byte " : " bytes"; }
 
-std::string PlaceRow(const DuplicatePlace& place) {
-  std::string row =
-      Spaces(kPlaceIndent) + PadRight("area " + std::to_string(place.area), kAreaWidth);
-  const std::string path = BoardTextForPerson(place.list);
-  if (TextColumns(path) > kPathWidth) {
-    row += path + "\n" + Spaces(kPlaceIndent + kAreaWidth + kPathWidth);
-  } else {
-    row += PadRight(path, kPathWidth);
+// The area and list columns of a place, the same for every name the list
+// gives: made once for each list.
+class PlaceColumns {
+ public:
+  const std::string& Of(const DuplicatePlace& place) {
+    const auto [found, added] = made_.try_emplace({place.area, place.list});
+    if (!added) return found->second;
+    std::string& columns = found->second;
+    columns = Spaces(kPlaceIndent) + PadRight("area " + std::to_string(place.area), kAreaWidth);
+    const std::string path = BoardTextForPerson(place.list);
+    if (TextColumns(path) > kPathWidth) {
+      columns += path + "\n" + Spaces(kPlaceIndent + kAreaWidth + kPathWidth);
+    } else {
+      columns += PadRight(path, kPathWidth);
+    }
+    return columns;
   }
-  return row + " " + PadLeft(std::to_string(place.size), kSizeWidth) + Bytes(place.size) + "  " +
-         BoardTextForPerson(place.date) + "\n";
-}
 
-std::string DuplicateRows(const DuplicateReport& duplicate) {
+ private:
+  std::map<std::pair<int, std::string>, std::string> made_;
+};
+
+std::string DuplicateRows(const DuplicateReport& duplicate, PlaceColumns& columns) {
   std::string out = "  " + BoardTextForPerson(duplicate.name) +
                     (duplicate.sizes_differ ? "  differs" : "") + "\n";
-  for (const DuplicatePlace& place : duplicate.places) out += PlaceRow(place);
+  for (const DuplicatePlace& place : duplicate.places) {
+    // Appended piece by piece: a board that offers thousands of names twice
+    // prints thousands of these rows.
+    const std::string size = std::to_string(place.size);
+    out += columns.Of(place);
+    out += ' ';
+    if (size.size() < kSizeWidth) out.append(kSizeWidth - size.size(), ' ');
+    out += size;
+    out += place.size == 1 ? " byte   " : " bytes  ";
+    out += BoardTextForPerson(place.date);
+    out += '\n';
+  }
   const std::int64_t more = duplicate.count - static_cast<std::int64_t>(duplicate.places.size());
   if (more > 0) {
     out += Wrapped(Spaces(kPlaceIndent), kPlaceIndent,
@@ -209,6 +230,7 @@ std::error_code WriteDuplicates(const RunReport& report, const TextSink& write) 
   }
   const std::int64_t real_count =
       static_cast<std::int64_t>(report.duplicates.size()) - uploads_count;
+  PlaceColumns columns;
   std::string text = "\nDuplicates: ";
   text += real_count == 0 ? "no name is online in more than one place\n"
                           : Count(real_count, "name", "names") + " online in more than one place\n";
@@ -219,7 +241,7 @@ std::error_code WriteDuplicates(const RunReport& report, const TextSink& write) 
     }
     for (const DuplicateReport& duplicate : report.duplicates) {
       if (duplicate.also_in_uploads_list != moving_in) continue;
-      text += DuplicateRows(duplicate);
+      text += DuplicateRows(duplicate, columns);
       if (text.size() < 64 * 1024) continue;
       if (std::error_code written = write(text)) return written;
       text.clear();

@@ -84,23 +84,41 @@ NamePlace NameRecord::first() const {
   return {list_, static_cast<EntryStatus>(status_), date_, size_};
 }
 
-std::size_t FileNameIndex::Cell(const FileNameKey& key) const {
+namespace {
+
+constexpr std::uint64_t kIndexBits = 0xFFFFFFFF;
+
+std::uint64_t CellValue(std::uint32_t hash, std::size_t index) {
+  return (static_cast<std::uint64_t>(hash) << 32) | (index + 1);
+}
+
+}  // namespace
+
+std::size_t FileNameIndex::Cell(const FileNameKey& key, std::uint32_t hash) const {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t cell = key.Hash() & mask;; cell = (cell + 1) & mask) {
-    if (table_[cell] == 0 || At(table_[cell] - 1).key_ == key) return cell;
+  for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
+    const std::uint64_t value = table_[cell];
+    if (value == 0) return cell;
+    if ((value >> 32) == hash && At((value & kIndexBits) - 1).key_ == key) return cell;
   }
 }
 
 void FileNameIndex::Refile(std::size_t cells) {
-  table_.assign(cells, 0);
-  for (std::size_t index = 0; index < size_; ++index) {
-    table_[Cell(At(index).key_)] = static_cast<std::uint32_t>(index + 1);
+  std::vector<std::uint64_t> old(cells, 0);
+  old.swap(table_);
+  const std::size_t mask = cells - 1;
+  for (const std::uint64_t value : old) {
+    if (value == 0) continue;
+    std::size_t cell = (value >> 32) & mask;
+    while (table_[cell] != 0) cell = (cell + 1) & mask;
+    table_[cell] = value;
   }
 }
 
 void FileNameIndex::Add(const FileNameKey& key, const NamePlace& place) {
-  if (2 * (size_ + 1) > table_.size()) Refile(std::max<std::size_t>(1024, 2 * table_.size()));
-  const std::size_t cell = Cell(key);
+  if (4 * (size_ + 1) > 3 * table_.size()) Refile(std::max<std::size_t>(1024, 2 * table_.size()));
+  const std::uint32_t hash = key.Hash();
+  const std::size_t cell = Cell(key, hash);
   if (table_[cell] == 0) {
     if (size_ == chunks_.size() * kChunkRecords) chunks_.emplace_back().reserve(kChunkRecords);
     NameRecord& record = chunks_.back().emplace_back();
@@ -110,10 +128,10 @@ void FileNameIndex::Add(const FileNameKey& key, const NamePlace& place) {
     record.list_ = place.list;
     record.size_ = static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(place.size, 0, std::numeric_limits<std::uint32_t>::max()));
-    table_[cell] = static_cast<std::uint32_t>(++size_);
+    table_[cell] = CellValue(hash, size_++);
     return;
   }
-  NameRecord& record = At(table_[cell] - 1);
+  NameRecord& record = At((table_[cell] & kIndexBits) - 1);
   if (record.more_ == 0) {
     more_.push_back({{}, record.list_, 1});
     record.more_ = static_cast<std::uint32_t>(more_.size());
@@ -157,13 +175,17 @@ void FileNameIndex::ForgetLastList(std::uint32_t list) {
   chunks_.resize((size_ + kChunkRecords - 1) / kChunkRecords);
   if (!chunks_.empty()) chunks_.back().resize(size_ - (chunks_.size() - 1) * kChunkRecords);
   // The records moved: every name is filed anew.
-  Refile(table_.size());
+  std::fill(table_.begin(), table_.end(), 0);
+  for (std::size_t index = 0; index < size_; ++index) {
+    const std::uint32_t hash = At(index).key_.Hash();
+    table_[Cell(At(index).key_, hash)] = CellValue(hash, index);
+  }
 }
 
 const NameRecord* FileNameIndex::Find(const FileNameKey& key) const {
   if (table_.empty()) return nullptr;
-  const std::uint32_t found = table_[Cell(key)];
-  return found == 0 ? nullptr : &At(found - 1);
+  const std::uint64_t found = table_[Cell(key, key.Hash())];
+  return found == 0 ? nullptr : &At((found & kIndexBits) - 1);
 }
 
 std::vector<const NameRecord*> FileNameIndex::Sorted(std::uint32_t min_count) const {

@@ -5,7 +5,7 @@
 // next ones (up to kPlacesKept in all) beside it only for a name met more
 // than once, and the count of places goes on. So memory grows with the
 // number of distinct names, not with the number of entries: a name met once
-// takes a record of 40 bytes and 8 to 16 bytes of table.
+// takes a record of 40 bytes and 11 to 21 bytes of table.
 #ifndef ZORVI_REPORT_FILE_NAMES_H_
 #define ZORVI_REPORT_FILE_NAMES_H_
 
@@ -37,7 +37,9 @@ class FileNameKey {
   std::string_view view() const { return std::string_view(bytes_.data(), size_); }
   bool empty() const { return size_ == 0; }
   bool operator==(const FileNameKey& other) const {
-    return size_ == other.size_ && bytes_ == other.bytes_;
+    // Two words that overlap cover the thirteen bytes.
+    return size_ == other.size_ && Word(0) == other.Word(0) &&
+           Word(kNameColumns - 8) == other.Word(kNameColumns - 8);
   }
   bool operator<(const FileNameKey& other) const { return view() < other.view(); }
   // The name's two words, mixed so that every byte moves every bit.
@@ -53,6 +55,12 @@ class FileNameKey {
   }
 
  private:
+  std::uint64_t Word(std::size_t at) const {
+    std::uint64_t word;
+    std::memcpy(&word, bytes_.data() + at, sizeof word);
+    return word;
+  }
+
   std::array<char, kNameColumns> bytes_{};
   std::uint8_t size_ = 0;
 };
@@ -134,8 +142,9 @@ class FileNameIndex {
   const NameRecord& At(std::size_t index) const {
     return chunks_[index / kChunkRecords][index % kChunkRecords];
   }
-  // Where key is filed in the table, or the empty cell where it would be.
-  std::size_t Cell(const FileNameKey& key) const;
+  // Where key, of that hash, is filed in the table, or the empty cell where
+  // it would be.
+  std::size_t Cell(const FileNameKey& key, std::uint32_t hash) const;
   // Files every record again in a table of cells cells.
   void Refile(std::size_t cells);
 
@@ -144,9 +153,12 @@ class FileNameIndex {
   std::vector<std::vector<NameRecord>> chunks_;
   std::size_t size_ = 0;
   std::vector<More> more_;
-  // A power of two of cells, at most half of them used: 0 for an empty
-  // cell, else the record's index plus 1.
-  std::vector<std::uint32_t> table_;
+  // A power of two of cells, at most three in four of them used: 0 for an
+  // empty cell, else the name's hash in the high half and its record's
+  // index plus 1 in the low half. A look-up then reads a record only where
+  // the hash is the same (the records lie cold, far from the table), and
+  // growing the table reads no record at all.
+  std::vector<std::uint64_t> table_;
 };
 
 }  // namespace zorvi
