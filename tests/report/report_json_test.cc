@@ -187,7 +187,10 @@ TEST(ReportJsonTest, DuplicatesAndDriftKeepTheirTextsAndNulls) {
   unread.error = "no such directory";
   report.drift.push_back(unread);
 
-  const json doc = json::parse(ReportJson(report));
+  const std::string text = ReportJson(report);
+  // Written an element at a time, laid out as the whole document would be.
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  const json doc = json::parse(text);
   EXPECT_EQ(doc["duplicates"], json::parse(R"([{"name": "MÜSIK.ZIP", "differs": true,
       "also_in_uploads_list": false, "count": 12, "places": [
       {"area": 2, "list": "C:\\FILES\\MÜSIK", "uploads_list": false, "size": 100, "date": "03-07-91"},
