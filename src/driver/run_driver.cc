@@ -14,6 +14,7 @@
 #include "driver/board_lock.h"
 #include "driver/check_reads.h"
 #include "driver/run_record.h"
+#include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -332,6 +333,7 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
+  BeginWhatsNew(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
                          AreaFileOrigin(run));
   do {
@@ -344,6 +346,7 @@ int RunSteps(Run& run) {
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
   if (run.audit) CompareAreasWithDisk(run);
+  FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
@@ -456,6 +459,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals, list.info);
+      NoteRegeneratedList(run, job, list);
       ExportList(run, job, list, totals, uploads_list);
       break;
     }

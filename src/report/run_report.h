@@ -64,6 +64,9 @@ struct RunReport {
   ListStore lists;
   // The list being looked at, until its end is recorded.
   std::optional<ListReport> open_list;
+  // With a ledger of sightings: how many entries of the regenerated lists
+  // the run saw first, in all.
+  std::optional<std::int64_t> new_entries;
   // Across every list the run read: the names online in more than one place,
   // and for each directory given with --files where its area's lists and
   // files part ways.
