@@ -21,6 +21,7 @@
 #include "lists/totals.h"
 #include "screen/screens.h"
 #include "support/values.h"
+#include "web/search_index.h"
 
 namespace zorvi {
 namespace {
@@ -350,6 +351,12 @@ int RunSteps(Run& run) {
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+    // A check keeps no page to read back: its search index holds no entry,
+    // and what would keep the run's from being written keeps it too.
+    for (const std::string& why : WriteSearchIndex(*run.pages, run.check == nullptr).problems) {
       ++run.untouched_lists;
       run.Warn(why);
     }
