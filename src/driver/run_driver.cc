@@ -43,7 +43,7 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   if (!job.origin.empty()) line += "; read as " + job.origin;
-  run.Warn(line);
+  run.Tell(line);
 }
 
 // "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
@@ -74,6 +74,43 @@ std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string
     reason.replace(at, named.size(), "'" + backup_dos + "'");
   }
   return reason;
+}
+
+// An area file that ends inside a record was written for records of
+// another length (another board's area file) or was cut short: every record
+// read from it may be misread, its area names taken for index paths. The
+// first pass meets its end before anything has changed, and the run stops
+// there, with the stop it would meet at that end, saying where the records
+// part ways with the file.
+[[noreturn]] void StopAtPartialAreaRecord(Run& run, Channels& channels, ErrorSite site) {
+  const std::string dos = channels.DosPath(kAreaFileChannel);
+  const std::string host = channels.HostPath(kAreaFileChannel);
+  channels.CloseChannel(kAreaFileChannel);
+  channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                     AreaFileOrigin(run));
+  std::int64_t lines = 0;
+  channels.ReadEachLine(kAreaFileChannel, [&](std::string_view) { ++lines; });
+  channels.CloseChannel(kAreaFileChannel);
+  const std::int64_t whole = lines / kAreaRecordLines;
+  const std::int64_t rest = lines - whole * kAreaRecordLines;
+  const auto count = [](std::int64_t n) {
+    return std::to_string(n) + (n == 1 ? " line" : " lines");
+  };
+  std::string words = "it holds " + (lines == 0 ? std::string("no line") : count(lines)) +
+                      ", and each area is a record of " + count(kAreaRecordLines);
+  if (whole > 0) {
+    words += ": the last whole record is area " + std::to_string(whole) + " (lines " +
+             std::to_string((whole - 1) * kAreaRecordLines + 1) + " to " +
+             std::to_string(whole * kAreaRecordLines) + "), and the " + count(rest) +
+             " after it end inside a record";
+  } else if (rest > 0) {
+    words += ": the first record ends too soon";
+  }
+  // Another board's layout gives records of another length.
+  if (rest > 0) words += " (the area file of a board whose records are of another length reads so)";
+  Raise(ErrorCode::kInputPastEnd, site,
+        "cannot read area file '" + dos + "' (" + host + "): " + words +
+            "; nothing was changed; read as " + AreaFileOrigin(run));
 }
 
 // The first pass: every list that the run will regenerate, and every file
@@ -115,9 +152,12 @@ void CollectRunLists(Run& run) {
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
   } catch (const RunError& error) {
-    // What the board's files hold (an area file that is missing or ends
-    // inside a record) stops the run where it meets it again; a failing
-    // disk stops it now, before anything has changed.
+    if (error.code() == ErrorCode::kInputPastEnd && error.site().detail == kAreaFileChannel) {
+      StopAtPartialAreaRecord(run, channels, error.site());
+    }
+    // What the board's files hold (an area file that is missing) stops the
+    // run where it meets it again; a failing disk stops it now, before
+    // anything has changed.
     switch (error.code()) {
       case ErrorCode::kFileNotFound:
       case ErrorCode::kPathNotFound:
@@ -215,6 +255,38 @@ void CarryLateAppends(Run& run, const FileProbe& list, ReadableFile& old, std::u
   }
 }
 
+// The lines above the first entry line are not part of the body: a list
+// that had some (not an earlier header of ours, which the next header
+// replaces) loses them for good once its backup is replaced by the next run,
+// so the operator hears of them while the backup still holds them.
+void WarnOfDroppedLines(Run& run, const FileProbe& list, const Backup& backup,
+                        const BackupVerdict& verdict) {
+  if (verdict.dropped_lines == 0) return;
+  std::string line = "list '" + list.dos + "': " + std::to_string(verdict.dropped_lines) +
+                     (verdict.dropped_lines == 1 ? " line" : " lines") +
+                     " above its first entry line " + (verdict.dropped_lines == 1 ? "is" : "are") +
+                     " not in the new lists";
+  if (verdict.first_dropped.empty()) {
+    line += verdict.dropped_lines == 1 ? " (a blank line)" : " (all blank)";
+  } else {
+    const std::string_view first = verdict.first_dropped;
+    line += ", the first '" +
+            std::string(TrimLeft(TrimRight(first.substr(0, BackupVerdict::kDroppedTextKept))));
+    line += first.size() > BackupVerdict::kDroppedTextKept ? "...'" : "'";
+  }
+  line += "; " + std::string(verdict.dropped_lines == 1 ? "it is" : "they are") + " kept in " +
+          backup.path + " until the next run";
+  run.Warn(line, Run::WarnIn::kRunOnly);
+}
+
+// What a stop says was done before it.
+void NoteRegeneratedInArea(Run& run) {
+  if (run.regenerated.empty() || run.regenerated.back().area != run.area_number) {
+    run.regenerated.push_back({run.area_number, run.area.area_name, 0});
+  }
+  ++run.regenerated.back().lists;
+}
+
 // Whether the list is still the file that was copied to its backup.
 bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
   FileInfo now;
@@ -250,6 +322,50 @@ void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListT
   }
 }
 
+// A missing directory index is created empty, and its area then has no
+// lists: most often line 31 names it wrongly, so the run says so, and the
+// status says that lists were not regenerated.
+void WarnOfMissingIndex(Run& run, const ResolvedPath& index) {
+  ++run.missing_indexes;
+  std::string line = "directory index '" + index.dos + "' (" + index.host +
+                     ") did not exist; created empty; area " + std::to_string(run.area_number) +
+                     " has no lists beside its uploads list";
+  const std::string name = index.dos.substr(index.dos.rfind('\\') + 1);
+  if (name.find('.') == std::string::npos) {
+    const ResolvedPath with_extension = run.paths.Resolve(index.dos + ".IDX");
+    if (with_extension.error == ErrorCode::kNone && with_extension.exists &&
+        !with_extension.is_directory) {
+      line += "; '" + with_extension.dos + "' is there: line 31 may lack its extension";
+    }
+  }
+  run.Warn(line + "; read as the directory index of " + AreaLine(run, 31), Run::WarnIn::kRunOnly);
+}
+
+// A record whose list path field has a blank at neither end names no list
+// (the rule keeps a path of at most 29 characters); such a record is most
+// often a list path one character too long, so each is named.
+void WarnOfDroppedIndexRecords(Run& run, const DroppedIndexRecords& dropped,
+                               const ResolvedPath& index) {
+  const std::string of = "of the directory index '" + index.dos + "'";
+  for (const DroppedIndexRecords::Record& record : dropped.first) {
+    const std::string_view field = record.path_field;
+    const std::string_view path = field.substr(0, field.find_last_not_of('\0') + 1);
+    std::string line = "record " + std::to_string(record.number) + " " + of +
+                       " names no list: its list path '" + std::string(path) + "' ";
+    line += path.size() < field.size()
+                ? "is padded with NUL bytes instead of blanks"
+                : "fills all 30 columns, and a list path of the index ends in a blank (29 "
+                  "characters at most)";
+    run.Warn(line + "; read as the directory index of " + AreaLine(run, 31), Run::WarnIn::kRunOnly);
+  }
+  if (const std::int64_t more = dropped.count - static_cast<std::int64_t>(dropped.first.size());
+      more > 0) {
+    run.Warn(
+        "and " + std::to_string(more) + " more records " + of + " name no list for the same reason",
+        Run::WarnIn::kRunOnly);
+  }
+}
+
 void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
@@ -257,7 +373,11 @@ void ProcessArea(Run& run) {
   if (run.exports != nullptr) {
     run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
-  BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
+  const ResolvedPath index = run.paths.Resolve(run.area.index_path);
+  const DroppedIndexRecords dropped = BuildWorkFile(run.channels, run.area.index_path,
+                                                    "the directory index of " + AreaLine(run, 31));
+  if (index.error == ErrorCode::kNone && !index.exists) WarnOfMissingIndex(run, index);
+  WarnOfDroppedIndexRecords(run, dropped, run.paths.Resolve(run.area.index_path));
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -343,6 +463,7 @@ int RunSteps(Run& run) {
     if (IsSelected(run.site.area_flags, run.area_number)) {
       RecordArea(run);
       ProcessArea(run);
+      RecordAreaEnd(run);
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
@@ -463,6 +584,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       if (old && !old->Info(&held) && held.id == backup.copied.id) {
         CarryLateAppends(run, list, *old, backup.copied.size);
       }
+      WarnOfDroppedLines(run, list, backup, verdict);
+      NoteRegeneratedInArea(run);
       RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals, list.info);
@@ -507,9 +630,26 @@ int CheckFailed(Run& run, const std::string& words) {
     run.report->stop.reset();
     run.report->check_failure = words;
   }
-  run.Warn("the check could not go on: " + words +
+  run.Tell("the check could not go on: " + words +
            "; this is a limit of the check, not something a run would meet");
   return kExitFatal;
+}
+
+// A stop leaves the lists regenerated before it as they were made: the
+// operator learns which, and that every other list is as it was.
+void TellWhatWasDoneBeforeTheStop(Run& run, std::string_view stop) {
+  if (run.check || run.regenerated.empty()) return;
+  std::int64_t lists = 0;
+  std::string areas;
+  for (const RegeneratedInArea& done : run.regenerated) {
+    lists += done.lists;
+    if (!areas.empty()) areas += ", ";
+    areas += std::to_string(done.lists) + " in area " + std::to_string(done.area) + " (" +
+             VisibleText(TrimRight(done.name)) + ")";
+  }
+  run.Tell("before the " + std::string(stop) + ", " + std::to_string(lists) +
+           (lists == 1 ? " list was" : " lists were") + " regenerated: " + areas +
+           "; every other list is as it was");
 }
 
 // The run, to its exit status.
@@ -521,11 +661,15 @@ int RunOrStop(Run& run) {
     }
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());
-    return FatalStop(error, run.channels, run.Output());
+    const int status = FatalStop(error, run.channels, run.Output());
+    TellWhatWasDoneBeforeTheStop(run, "stop");
+    return status;
   } catch (const BreakRequest&) {
     run.stop_text = "*Break*";
     if (run.report) run.report->interrupted = true;
-    return BreakStop(run.channels, run.Output());
+    const int status = BreakStop(run.channels, run.Output());
+    TellWhatWasDoneBeforeTheStop(run, "interrupt");
+    return status;
   } catch (const CheckLimitReached&) {
     return kExitFatal;  // the check's own failure, told below
   } catch (const std::bad_alloc&) {
@@ -535,7 +679,7 @@ int RunOrStop(Run& run) {
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
   }
-  return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
+  return run.untouched_lists > 0 || run.missing_indexes > 0 ? kExitListsUntouched : kExitNormal;
 }
 
 int RunToTheEnd(Run& run) {

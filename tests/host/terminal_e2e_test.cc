@@ -2,10 +2,10 @@
 // while the key prompt after a fatal stop waits, and what the restored
 // terminal holds after the key.
 //
-// The board has one selected area whose two lists are regenerated; its area
-// file ends inside the second record, so the run stops with "Input past end
-// of file" after the first area. The expected screen is built with the same
-// console operations and compared row by row with tmux's capture.
+// The board has two selected areas: the first one's two lists are
+// regenerated, and the second one's index is in a directory that is not
+// there, so the run stops with "Path not found" after the first area. The expected screen is built
+// with the same console operations and compared row by row with tmux's capture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,20 +99,10 @@ class TerminalEndToEndTest : public ::testing::Test {
   }
 
   void MakeBoard() {
-    WriteFile(dir_ / "ZORVI.CFG", "Test Board BBS\r\nunused\r\nC:\\AREAS.DAT\r\nAREASX\r\n");
-    std::string areas;
-    for (int line = 1; line <= 33; ++line) {
-      if (line == 1) {
-        areas += "Utilities";
-      } else if (line == 15) {
-        areas += "C:\\UPLOADS";
-      } else if (line == 31) {
-        areas += "C:\\DIR.IDX";
-      }
-      areas += "\r\n";
-    }
-    areas += "Second area\r\n\r\n\r\n";  // ends inside the second record
-    WriteFile(dir_ / "AREAS.DAT", areas);
+    WriteFile(dir_ / "ZORVI.CFG", "Test Board BBS\r\nunused\r\nC:\\AREAS.DAT\r\nAREASXX\r\n");
+    WriteFile(dir_ / "AREAS.DAT",
+              AreaRecordBytes("Utilities", "C:\\UPLOADS", "C:\\DIR.IDX") +
+                  AreaRecordBytes("Second area", "C:\\UPLOADS", "C:\\NODIR\\DIR.IDX"));
     WriteFile(dir_ / "DIR.IDX",
               Padded("C:\\LIST1", 30) + std::string(30, ' ') + Padded("Games and more", 34) + "  ");
     const std::string list =
@@ -200,12 +190,12 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
       << screen;
   // The fatal-stop line starts on the row after the marks' cursor, the key
   // prompt two rows below it.
-  const std::regex fatal(
-      "Input past end of file in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  const std::regex fatal("Path not found in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
   EXPECT_TRUE(std::regex_match(rows[20], fatal)) << rows[20] << "\n" << screen;
   // Between them, the line for standard error, cut to the row.
   const std::string error_line = StandardError().substr(0, StandardError().find('\n'));
-  EXPECT_TRUE(error_line.starts_with("zorvi: cannot read area file 'C:\\AREAS.DAT'")) << error_line;
+  EXPECT_TRUE(error_line.starts_with("zorvi: cannot open directory index 'C:\\NODIR\\DIR.IDX'"))
+      << error_line;
   EXPECT_GT(error_line.size(), 80u) << error_line;
   EXPECT_EQ(rows[21], error_line.substr(0, 80)) << screen;
   EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
@@ -214,8 +204,7 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
   // again there, and the run's standard error holds the detail line.
   SendKey();
   const std::string after = WaitFor("exit=");
-  EXPECT_NE(after.find("Input past end of file in module ZORVI21  at address"), std::string::npos)
-      << after;
+  EXPECT_NE(after.find("Path not found in module ZORVI21  at address"), std::string::npos) << after;
   EXPECT_EQ(after.find("Hit any key"), std::string::npos) << after;
   EXPECT_EQ(after.find("╔"), std::string::npos) << after;
 }
@@ -252,15 +241,15 @@ TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
   } cases[] = {{"TERM=dumb", ""}, {"", "--no-screen "}};
   for (const Case& c : cases) {
     const std::string name = c.environment + c.options;
-    // The board's area file ends inside its second record: a fatal stop.
+    // The board's second index is not there: a fatal stop.
     Start(c.environment, drive + c.options + "ZORVI.CFG", /*keep_stderr=*/true);
     const std::string waiting = WaitFor("Hit any key to return to system");
     const std::vector<std::string> rows = NonEmptyRows(waiting);
     ASSERT_GE(rows.size(), 3u) << name << "\n" << waiting;
-    EXPECT_TRUE(rows[0].starts_with("Input past end of file in module ZORVI21  at address"))
-        << name << "\n"
-        << waiting;
-    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot read area file")) << name << "\n" << waiting;
+    EXPECT_TRUE(rows[0].starts_with("Path not found in module ZORVI21  at address")) << name << "\n"
+                                                                                     << waiting;
+    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot open directory index")) << name << "\n"
+                                                                           << waiting;
     EXPECT_EQ(rows.back(), "Hit any key to return to system") << name << "\n" << waiting;
     EXPECT_FALSE(HasBoxCharacters(waiting)) << name << "\n" << waiting;
     SendKey();
