@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
   zorvi::PlatformFileSystem fs;
   const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
   if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
+  zorvi::SystemClock clock;
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
     for (const std::string& line : startup.err) streams.Err(line);
+    zorvi::DeliverUsageReport(fs, clock, startup, streams);
     return startup.status;
   }
-  zorvi::SystemClock clock;
   const zorvi::CommandLine& line = startup.line;
 
   // While the screen is shown, lines for standard error wait until the

@@ -366,11 +366,14 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
 
 TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoardFile) {
   WriteSmallBoard(board_);
+  // A directory that is not there is found before anything changes, as a
+  // pages directory is.
+  const std::vector<std::string> files_before = board_.Files();
   const ProcessResult ran = board_.Run({"--report", "no/such/dir/run.json", "ZORVI.CFG"});
-  EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(ran.err.find("zorvi: cannot write the report 'no/such/dir/run.json'"),
-            std::string::npos)
-      << ran.err;
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "zorvi: --report cannot use 'no/such/dir/run.json': its directory '" +
+                         (board_.root() / "no/such/dir").string() + "' is not there\n");
+  EXPECT_EQ(board_.Files(), files_before);
   // A report path mistyped as one of the board's files.
   for (const char* file :
        {"utils/DOS", "utils/NOTES", "utils/DOS.BAK", "utils/DOSG", "ZORVI.CFG"}) {

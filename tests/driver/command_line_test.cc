@@ -163,6 +163,7 @@ TEST_F(PrepareRunTest, CheckAndReportAreTakenInAnyOrder) {
       {{"--report=/var/log/zorvi.json", "ZORVI.CFG"}, false, "/var/log/zorvi.json"},
       {{"--report", "-", "--check", "ZORVI.CFG"}, true, "-"},
   };
+  fs_.AddDirectory("/var/log");
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
     SCOPED_TRACE(c.arguments.front());
