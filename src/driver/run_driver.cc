@@ -11,6 +11,7 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "dosfs/output_file.h"
 #include "driver/board_lock.h"
 #include "driver/check_reads.h"
 #include "driver/run_record.h"
@@ -228,6 +229,29 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
     }
   }
   return "";
+}
+
+// A plain or colour list that the run may not replace (read-only, or
+// another user's) stops the run where writing its header would, but before
+// the backup: the list is as it was, and so is the backup of the last run.
+void StopWhenListCannotBeReplaced(Run& run, const FileProbe& list, const std::string& colour_name) {
+  const struct {
+    const std::string& name;
+    std::string_view what;
+    int channel;
+  } outputs[] = {{list.dos, "plain list", kPlainListChannel},
+                 {colour_name, "colour list", kColourListChannel}};
+  for (const auto& output : outputs) {
+    const ResolvedPath target = run.paths.Resolve(output.name);
+    if (target.error != ErrorCode::kNone || !target.exists || target.is_directory) continue;
+    if (const std::error_code error = run.host.fs.CheckWritable(target.host)) {
+      Raise(ErrorForHost(error),
+            {Operation::kOpenOutput, static_cast<std::uint16_t>(output.channel)},
+            "cannot create " + std::string(output.what) + " '" + target.dos + "' (" + target.host +
+                "): " + RefusedTargetWords(run.host.fs, target.host, error) +
+                "; nothing of the list was changed, and its backup is as it was");
+    }
+  }
 }
 
 // Bytes that the board appended to the old list through a handle it opened
@@ -535,6 +559,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       }
     }
   }
+  StopWhenListCannotBeReplaced(run, list, colour_name);
   for (int attempt = 1;; ++attempt) {
     // Held open across the replacement, to see what the board still writes
     // into the old file.
