@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   const char* no_color = std::getenv("NO_COLOR");
   std::unique_ptr<zorvi::Display> display;
   if (!line.check && !line.no_screen) {
-    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0');
+    std::string refusal;
+    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0', &refusal);
+    if (!refusal.empty()) streams.Err("zorvi: " + refusal);
   }
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "env/clock.h"
@@ -50,8 +51,10 @@ std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<Consol
 // The display on the console of standard output, or null when standard
 // output is not a console (a scheduled task, a redirection). colour (false
 // under NO_COLOR) is not looked at: the console shows the attributes as they
-// are.
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true);
+// are. The screen has a buffer of its own, of the screen's size, so refusal
+// is never set.
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true,
+                                             std::string* refusal = nullptr);
 
 // Whether standard output (error) is a console: then the fatal-stop line is
 // console text, and standard error lines wait until the screen is gone.

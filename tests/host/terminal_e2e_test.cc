@@ -115,8 +115,8 @@ class TerminalEndToEndTest : public ::testing::Test {
   // Starts zorvi in the board's directory in an 80 x 25 tmux window:
   // environment in front of the command, arguments after it; standard error
   // goes to stderr.txt unless keep_stderr, and the window stays after the run.
-  void Start(const std::string& environment, const std::string& arguments,
-             bool keep_stderr = false) {
+  void Start(const std::string& environment, const std::string& arguments, bool keep_stderr = false,
+             const std::string& size = "-x 80 -y 25") {
     // Each run gets a window and a script of its own, so a later run never
     // meets an earlier one's.
     session_ = "zorvi" + std::to_string(++runs_);
@@ -124,7 +124,7 @@ class TerminalEndToEndTest : public ::testing::Test {
     WriteFile(script, "cd '" + dir_.string() + "' && " + environment + " '" + ZORVI_BINARY + "' " +
                           arguments + (keep_stderr ? "" : " 2>stderr.txt") +
                           "; echo \"exit=$?\"; sleep 60\n");
-    Tmux("new-session -d -s " + session_ + " -x 80 -y 25 'sh " + script.string() + "'");
+    Tmux("new-session -d -s " + session_ + " " + size + " 'sh " + script.string() + "'");
   }
 
   void SendKey() { Tmux("send-keys -t " + session_ + " q"); }
@@ -261,6 +261,56 @@ TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
     const std::string done = WaitFor("exit=");
     EXPECT_EQ(NonEmptyRows(done), std::vector<std::string>{"exit=0"}) << name << "\n" << done;
     MakeBoard();
+  }
+}
+
+// A terminal smaller than the screen would hide the rows that matter (the
+// fatal-stop line and the key prompt stand on rows 21 to 23): it gets no
+// screen, and the run says so once; a terminal of the screen's size or
+// larger gets the screen.
+TEST_F(TerminalEndToEndTest, ATerminalSmallerThanTheScreenGetsPlainTextAndSaysSo) {
+  MakeBoard();
+  struct Case {
+    std::string size;
+    bool screen;
+  } cases[] = {{"-x 60 -y 20", false},
+               {"-x 80 -y 24", false},
+               {"-x 80 -y 25", true},
+               {"-x 100 -y 30", true}};
+  for (const Case& c : cases) {
+    Start("", "--drive 'C:=" + dir_.string() + "' ZORVI.CFG", /*keep_stderr=*/true, c.size);
+    const std::string waiting = WaitFor("Hit any key to return to system");
+    EXPECT_NE(waiting.find("Hit any key to return to system"), std::string::npos) << c.size << "\n"
+                                                                                  << waiting;
+    EXPECT_EQ(HasBoxCharacters(waiting), c.screen) << c.size << "\n" << waiting;
+    // The terminal wraps a long line at its width.
+    const std::string columns = c.size.substr(3, c.size.find(' ', 3) - 3);
+    const std::string lines = c.size.substr(c.size.rfind(' ') + 1);
+    const auto unwrapped = [&](const std::string& screen) {
+      std::string joined;
+      for (const std::string& row : Lines(screen)) {
+        joined += row.size() == std::stoul(columns) ? row : row + "\n";
+      }
+      return joined;
+    };
+    const std::vector<std::string> rows = NonEmptyRows(unwrapped(waiting));
+    if (!c.screen) {
+      ASSERT_GE(rows.size(), 4u) << c.size << "\n" << waiting;
+      EXPECT_EQ(rows[0], "zorvi: the terminal is " + columns + " x " + lines +
+                             ", smaller than the 80 x 25 screen, so no screen is drawn")
+          << waiting;
+      EXPECT_TRUE(rows[1].starts_with("Path not found in module ZORVI21  at address")) << waiting;
+      EXPECT_EQ(rows.back(), "Hit any key to return to system") << waiting;
+    }
+    SendKey();
+    const std::string after = unwrapped(WaitFor("exit=1"));
+    EXPECT_NE(after.find("exit=1"), std::string::npos) << c.size << "\n" << after;
+    std::size_t said = 0;
+    for (std::size_t at = after.find("smaller than the 80 x 25 screen"); at != std::string::npos;
+         at = after.find("smaller than the 80 x 25 screen", at + 1)) {
+      ++said;
+    }
+    EXPECT_EQ(said, c.screen ? 0u : 1u) << c.size << "\n" << after;
   }
 }
 
