@@ -380,16 +380,18 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
   const Case cases[] = {
       {"read-only list",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES/ARCADE"); },
-       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "permission denied", "NNOO"},
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "it is read-only (mode 0444)",
+       "NNOO"},
       {"read-only colour list",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOSG"); },
-       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "permission denied", "OOOO"},
+       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "it is read-only (mode 0444)",
+       "OOOO"},
       {"list directory that cannot be written",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES"); },
        kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "permission denied", "NNOO"},
       {"read-only old backup",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOS.BAK"); },
-       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "permission denied", "ONNN"},
+       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "it is read-only (mode 0444)", "ONNN"},
       {"unreadable configuration",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(Op::kOpenForReading, "/board/ZORVI.CFG", denied);
