@@ -40,7 +40,8 @@ struct CommandLine {
 
 // Reads the arguments after the program name. A CONFIG is needed unless
 // --help, --version or --html-of is given; a drive letter may be mapped once.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// On Windows "/?" and "/help" ask for the help too.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool windows = false);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
 
@@ -69,7 +70,9 @@ struct Startup {
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
 std::string UsageLine();
-std::string HelpText();
+// The help of the build: on Windows (a host with drive letters) its own
+// drive rule and "/?".
+std::string HelpText(bool windows = false);
 std::string VersionText();
 
 }  // namespace zorvi
