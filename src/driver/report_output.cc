@@ -70,11 +70,11 @@ std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::st
 
 int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
   if (!run.report) return status;
-  if (run.check && report_path != "-") run.host.streams.Out(CheckText(*run.report));
+  if (run.check && report_path != "-") run.host.streams.OutText(CheckText(*run.report));
   if (report_path.empty()) return status;
   const std::string json = ReportJson(*run.report);
   if (report_path == "-") {
-    run.host.streams.Out(json);
+    run.host.streams.OutText(json);
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);

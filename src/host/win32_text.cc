@@ -1,6 +1,8 @@
 // Conversions between code page 437 bytes and UTF-16 for the Win32 host.
 #include "host/win32_text.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "env/cp437.h"
@@ -15,6 +17,15 @@ std::wstring Cp437ToWide(std::string_view bytes) {
     wide += c == '\r' || c == '\n' ? static_cast<wchar_t>(c)
                                    : static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(c)));
   }
+  return wide;
+}
+
+std::wstring Utf8ToWide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
   return wide;
 }
 

@@ -13,6 +13,9 @@ namespace zorvi {
 // Every byte as its glyph; CR and LF stay line ends.
 std::wstring Cp437ToWide(std::string_view bytes);
 
+// UTF-8 text as UTF-16; a byte that is no UTF-8 becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+
 // A host path ("C:/BBS/FILES", "/" or "\" between names) in the form the
 // wide-character calls take: every byte through the code page 437 table and
 // "\" between names.
