@@ -582,6 +582,8 @@ char DosPaths::HostDriveLetterOf(const std::string& host_path) {
 std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error) {
   FileInfo info;
   if (error == std::errc::operation_not_supported && !fs.Stat(host_path, &info)) {
+    // A device name is no file at all, whatever device answers to it.
+    if (info.type == FileType::kDeviceName) return "is " + FileTypeWords(info.type);
     return "is " + FileTypeWords(info.type) + " (not a regular file)";
   }
   return HostReason(error);

@@ -153,7 +153,8 @@ class DosPaths {
 ErrorCode ErrorForHost(std::error_code error);
 
 // Words for a failed open of host_path: for a file that is no regular file
-// "is a FIFO (not a regular file)" and so on, else HostReason.
+// "is a FIFO (not a regular file)" and so on, "is a Windows device name" for
+// CON, NUL and the like, else HostReason.
 std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error);
 
 // Whether two names are the same but for the letter case of A-Z.

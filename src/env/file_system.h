@@ -31,6 +31,9 @@ enum class FileType {
   kCharacterDevice,
   kBlockDevice,
   kSocket,
+  // A name that Windows keeps for a device in every folder (CON, NUL,
+  // COM1.TXT...): there is no file by it to look at, and none is opened.
+  kDeviceName,
   kOther,
 };
 
