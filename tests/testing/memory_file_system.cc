@@ -17,6 +17,12 @@ struct MemoryFileSystem::Node {
   std::uint32_t group = 1000;
   std::uint64_t inode = 0;
   std::map<std::string, std::shared_ptr<Node>> children;
+  // Where a file's inode number goes back when its last name and handle are
+  // gone, for a file system that hands it out again.
+  std::shared_ptr<std::vector<std::uint64_t>> freed;
+  ~Node() {
+    if (freed) freed->push_back(inode);
+  }
 };
 
 namespace {
@@ -193,7 +199,14 @@ std::error_code MemoryFileSystem::FindParent(const std::vector<std::string>& par
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
   auto node = std::make_shared<Node>();
   node->modified = now_;
-  node->inode = ++last_inode_;
+  if (freed_inodes_ && !freed_inodes_->empty()) {
+    // As ext4 does: the inode freed last is the next one given out.
+    node->inode = freed_inodes_->back();
+    freed_inodes_->pop_back();
+  } else {
+    node->inode = ++last_inode_;
+  }
+  node->freed = freed_inodes_;
   return node;
 }
 
@@ -216,6 +229,7 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
   node->data = bytes;
   node->modified = modified;
   node->inode = ++last_inode_;
+  node->freed = freed_inodes_;
   parent->children[parts.back()] = node;
 }
 

@@ -45,6 +45,10 @@ class MemoryFileSystem : public FileSystem {
   int OpenHandles() const { return *open_handles_; }
   // How many Read and ReadAt calls were made on every handle together.
   int ReadCalls() const { return *read_calls_; }
+  // From now on a file's inode number is given to the next new file once the
+  // file has no name and no handle left, as ext4 and most file systems do:
+  // an identity learnt before a file was replaced then names another file.
+  void ReuseFreedInodes() { freed_inodes_ = std::make_shared<std::vector<std::uint64_t>>(); }
 
   // FileSystem.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
@@ -104,6 +108,7 @@ class MemoryFileSystem : public FileSystem {
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
   std::shared_ptr<int> read_calls_;
+  std::shared_ptr<std::vector<std::uint64_t>> freed_inodes_;
 };
 
 }  // namespace zorvi
