@@ -326,6 +326,16 @@ char DosPaths::CurrentDrive() {
   return current_drive_;
 }
 
+std::vector<std::pair<char, std::string>> DosPaths::DrivesInUse() {
+  SetUp();
+  std::map<char, std::string> in_use;
+  for (const auto& [letter, drive] : drives_) in_use[letter] = drive.root;
+  for (const auto& [letter, drive] : host_drives_) {
+    if (!drive.real_root.empty()) in_use.emplace(letter, drive.root);
+  }
+  return {in_use.begin(), in_use.end()};
+}
+
 bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
                         ResolvedPath* result) {
   auto fail = [&](ErrorCode code, std::string reason) {
@@ -472,6 +482,19 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     return fail(ErrorCode::kPathNotFound, "it leads to " + real + ", which lies outside drive " +
                                               std::string(1, letter) + ": (" + drive.real_root +
                                               ")");
+  }
+  if (!exists && real != checked) {
+    // The real path names the folder otherwise than the walk did (found in
+    // another letter case on a host that ignores it, or through a link); a
+    // file that only the real path shows is there all the same: a new file
+    // is made under the real path, and a check keeps it by that path.
+    const std::string made = Join(real, NameOf(directory));
+    if (!fs_.Stat(made, &info) && !info.is_directory) {
+      exists = true;
+      result->absent = false;
+      directory = made;
+      real = made;
+    }
   }
   result->host = exists ? real : Join(real, NameOf(directory));
   result->exists = exists;

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "dosfs/error.h"
@@ -76,6 +77,12 @@ class DosPaths {
 
   // The current drive letter, 0 when the current directory lies on no drive.
   char CurrentDrive();
+
+  // The drives the run maps, by letter, with their host directories: each
+  // --drive, the current directory as C: when none is given, and on a host
+  // with drive letters each of its own drives that the run has looked at
+  // so far (the current one at least), at its root.
+  std::vector<std::pair<char, std::string>> DrivesInUse();
 
   FileSystem& fs() { return fs_; }
 

@@ -72,6 +72,20 @@ void FindCollisions(RunReport& report) {
 
 }  // namespace
 
+namespace {
+
+// The mapping the run uses: on Windows the drives it reached without a
+// --drive are Windows' own, so they are known only as the run goes.
+void RecordDrives(Run& run) {
+  RunReport& report = *run.report;
+  report.drives.clear();
+  for (const auto& [letter, directory] : run.paths.DrivesInUse()) {
+    report.drives.push_back({letter, directory});
+  }
+}
+
+}  // namespace
+
 void RecordStart(Run& run) {
   if (!run.report) return;
   RunReport& report = *run.report;
@@ -79,12 +93,7 @@ void RecordStart(Run& run) {
   report.version = std::string(kProgramVersion);
   report.started = Now(run.host.clock);
   report.config_path = run.config_path;
-  for (const auto& [letter, directory] : run.drives) report.drives.push_back({letter, directory});
-  if (run.drives.empty()) {
-    std::string current;
-    run.host.fs.CurrentDirectory(&current);
-    report.drives.push_back({'C', current});
-  }
+  RecordDrives(run);
 }
 
 void RecordSite(Run& run) {
@@ -162,6 +171,7 @@ void RecordEnd(Run& run, int exit_status) {
     report.stop->line = line;
   }
   FindCollisions(report);
+  RecordDrives(run);
   report.ended = Now(run.host.clock);
   report.exit_status = exit_status;
 }

@@ -70,11 +70,10 @@ TEST_F(WindowsPathsTest, EveryOptionTakesEveryFormOfAWindowsPath) {
     board_.Write("BOARD" + n + "/UTILS/DOS", list_);
     board_.Write("WEB" + n + "/.keep", "");
     board_.Write("LOG" + n + "/.keep", "");
-    ProcessResult run =
-        board_.Run({"--drive", "C:=" + form.form("BOARD" + n), "--html", form.form("WEB" + n),
-                    "--report", form.form("LOG" + n + "\\RUN.JSON"),
-                    form.form("BOARD" + n + "\\ZORVI.CFG")},
-                   "BOARD" + n);
+    ProcessResult run = board_.Run(
+        {"--drive", "C:=" + form.form("BOARD" + n), "--html", form.form("WEB" + n), "--report",
+         form.form("LOG" + n + "\\RUN.JSON"), form.form("BOARD" + n + "\\ZORVI.CFG")},
+        "BOARD" + n);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(board_.Exists("WEB" + n + "/index.html"));
     EXPECT_TRUE(board_.Exists("WEB" + n + "/1-DOS.html"));
@@ -160,8 +159,7 @@ TEST_F(WindowsPathsTest, SlashQuestionMarkIsTheHelp) {
   for (const char* asking : {"/?", "/help", "--help"}) {
     ProcessResult run = board_.Run({asking});
     EXPECT_EQ(run.status, 0) << asking << ": " << run.err;
-    EXPECT_NE(run.out.find("a drive letter is the Windows drive of that letter"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("a drive letter is the Windows drive of that letter"), std::string::npos)
         << asking << ": " << run.out;
     EXPECT_NE(run.out.find("(also /?)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("the current directory is the root of drive C:"), std::string::npos);
