@@ -156,6 +156,10 @@ class FileSystem {
   // Whether the process may write the existing file (errc::permission_denied,
   // errc::read_only_file_system otherwise).
   virtual std::error_code CheckWritable(const std::string& path) = 0;
+  // Moves from over to in one step where the host can. A host that cannot
+  // rename over an open file (Windows without its one-step rename) may move
+  // to aside first, to from + ".old", and remove it once from has its name;
+  // a process ended between the two leaves it there (see dosfs/set_aside.h).
   virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
   virtual std::error_code Remove(const std::string& path) = 0;
   virtual std::error_code SetModified(const std::string& path, FileTime time) = 0;
