@@ -7,8 +7,11 @@
 #include <aclapi.h>
 #include <winioctl.h>
 
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
+#include "host/win32_replace.h"
 #include "host/win32_text.h"
 
 namespace zorvi {
@@ -61,6 +64,10 @@ class Handle {
 
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
   HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
   bool Close() {
     if (!valid()) return true;
@@ -649,6 +656,116 @@ std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
   return {};
 }
 
+namespace {
+
+// FileRenameInfoEx, which the headers name only for Windows 10 1607 and
+// later; its record is FILE_RENAME_INFO with Flags in place of
+// ReplaceIfExists.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A refused replacement: an open target is another program's file.
+std::error_code ReplaceRefusal(DWORD code, const std::wstring& to) {
+  if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) && Exists(to)) {
+    return make_error_code(std::errc::text_file_busy);
+  }
+  return ErrorFromWin32(code);
+}
+
+class Win32ReplaceSteps final : public ReplaceSteps {
+ public:
+  std::error_code RenameOver(const std::string& from, const std::string& to) override {
+    Handle handle(CreateFileW(WidePath(from).c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return LastError();
+    const std::wstring target = WidePath(to);
+    const std::size_t name_at = offsetof(FILE_RENAME_INFO, FileName);
+    std::string record(name_at + (target.size() + 1) * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+    const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    std::memcpy(record.data(), &flags, sizeof flags);
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(record.data() + name_at, target.data(), target.size() * sizeof(wchar_t));
+    if (SetFileInformationByHandle(handle.get(), kFileRenameInfoEx, info,
+                                   static_cast<DWORD>(record.size()))) {
+      return {};
+    }
+    const DWORD code = GetLastError();
+    // An older Windows, a file system without it (FAT, a network share),
+    // or Wine.
+    if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+        code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED ||
+        code == ERROR_INVALID_LEVEL) {
+      return make_error_code(std::errc::operation_not_supported);
+    }
+    return ReplaceRefusal(code, target);
+  }
+
+  std::error_code Move(const std::string& from, const std::string& to, bool replace) override {
+    const std::wstring target = WidePath(to);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(WidePath(from).c_str(), target.c_str(), flags)) return {};
+    return ReplaceRefusal(GetLastError(), target);
+  }
+
+  bool HasNameTwin(const std::string& path) override {
+    // The names that differ from the target's at most in their last
+    // character, listed by Windows' own matching; a twin is one that
+    // Windows takes for the target's without being it. (A search for the
+    // name itself gives only the file of that very name.)
+    const std::wstring wide = WidePath(path);
+    const std::size_t name_at = wide.rfind(L'\\') + 1;
+    const std::wstring name = wide.substr(name_at);
+    if (name.empty()) return false;
+    std::wstring pattern = wide;
+    pattern.back() = L'?';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool twin = false;
+    do {
+      const int length = static_cast<int>(name.size());
+      twin = name != found.cFileName &&
+             CompareStringOrdinal(name.c_str(), length, found.cFileName, -1, TRUE) == CSTR_EQUAL;
+    } while (!twin && FindNextFileW(search, &found));
+    FindClose(search);
+    return twin;
+  }
+
+  std::error_code Hold(const std::string& path) override {
+    std::error_code error;
+    held_.Close();
+    HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error);
+    if (error) return error;
+    held_.Reset(handle);
+    if (LockNow(handle)) return make_error_code(std::errc::text_file_busy);
+    return {};
+  }
+
+  void Release() override { held_.Close(); }
+
+  std::error_code Delete(const std::string& path) override {
+    if (!DeleteFileW(WidePath(path).c_str())) return LastError();
+    return {};
+  }
+
+ private:
+  Handle held_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps() {
+  return std::make_unique<Win32ReplaceSteps>();
+}
+
 std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   if (IsDeviceName(from) || IsDeviceName(to)) return DeviceNameError();
   const std::wstring wide_from = WidePath(from);
@@ -670,29 +787,8 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
       LocalFree(security);
     }
   }
-  if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD code = GetLastError();
-    if (!replacing || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
-      return ErrorFromWin32(code);
-    }
-    // Windows does not replace a file that is open, even by a handle that
-    // lets others delete it (the run's own, reading the old list). Such a
-    // file can still be renamed: it steps aside, the new file takes its
-    // name, and the old one is deleted once its last handle is closed. A
-    // program that holds it open without sharing that refuses the first
-    // step, and the old file stays as it was.
-    const std::wstring aside = wide_from + L".old";
-    if (!MoveFileExW(wide_to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      return make_error_code(std::errc::text_file_busy);
-    }
-    if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      const DWORD move_code = GetLastError();
-      MoveFileExW(aside.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH);
-      return ErrorFromWin32(move_code);
-    }
-    DeleteFileW(aside.c_str());
-  }
+  Win32ReplaceSteps steps;
+  if (std::error_code error = PutInPlace(steps, from, to)) return error;
   // The replaced file's hidden, system and archive attributes stay.
   constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

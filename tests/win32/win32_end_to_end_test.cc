@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/win32_file_system.h"
+#include "host/win32_replace.h"
 #include "host/win32_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
@@ -149,6 +150,63 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
     EXPECT_EQ(board_.Read("UTILS/DOS"), list_) << c.name;
     EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"})) << c.name;
   }
+}
+
+// The Win32 steps of a replacement on a system without the one-step rename
+// (FAT, an older Windows), where the process is killed right after the old
+// list stepped aside: its handles, and so its locks, go with it.
+class KilledAfterSettingAside final : public ReplaceSteps {
+ public:
+  struct Killed {};
+  std::error_code RenameOver(const std::string&, const std::string&) override {
+    return make_error_code(std::errc::operation_not_supported);
+  }
+  std::error_code Move(const std::string& from, const std::string& to, bool replace) override {
+    const std::error_code error = steps_->Move(from, to, replace);
+    if (!error && to.ends_with(".old")) {
+      steps_->Release();
+      throw Killed{};
+    }
+    return error;
+  }
+  bool HasNameTwin(const std::string& path) override { return steps_->HasNameTwin(path); }
+  std::error_code Hold(const std::string& path) override { return steps_->Hold(path); }
+  void Release() override { steps_->Release(); }
+  std::error_code Delete(const std::string& path) override { return steps_->Delete(path); }
+
+ private:
+  std::unique_ptr<ReplaceSteps> steps_ = MakeWin32ReplaceSteps();
+};
+
+// Killed between the two moves, a run leaves the list set aside and no file
+// at its name; the next run puts it back before anything else, says so, and
+// regenerates it.
+TEST_F(WindowsRunTest, AListThatAKilledRunSetAsideIsPutBackByTheNextRun) {
+  WriteBoard("UTILS\\DOS");
+  board_.Write("UTILS/DOS", list_);
+  board_.Write("UTILS/.DOS.1a2b3c4d.zorvi-new", "the new list");
+  const std::string folder = (board_.root() / "UTILS").generic_string();
+  // The run reads the old list through a handle of its own, which lets
+  // others delete it: the list cannot be replaced in one move.
+  HANDLE reading = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  KilledAfterSettingAside steps;
+  EXPECT_THROW(PutInPlace(steps, folder + "/.DOS.1a2b3c4d.zorvi-new", folder + "/DOS"),
+               KilledAfterSettingAside::Killed);
+  CloseHandle(reading);
+  ASSERT_FALSE(board_.Exists("UTILS/DOS"));
+  ASSERT_EQ(board_.Read("UTILS/.DOS.1a2b3c4d.zorvi-new.old"), list_);
+
+  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(result.err.find("put back " + folder + "/DOS from .DOS.1a2b3c4d.zorvi-new.old"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(board_.Read("UTILS/DOS.BAK"), list_);
+  ExpectRegenerated(board_.root() / "UTILS/DOS", list_);
+  EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK", "DOSG"}));
 }
 
 TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {
