@@ -102,6 +102,7 @@ test-windows: windows all
 	cd $(BUILD)-windows && ctest --output-on-failure
 	tools/wine-screen-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix \
 	  $(BUILD)-windows/zorvi_tests.exe
+	tools/wine-interop-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
