@@ -161,7 +161,8 @@ void DosPaths::NoteRemoved(const std::string& host_path) {
 // when there is none, leaving *found alone, and also when the entry is a
 // symbolic link that leads nowhere, with *found set to the link's name.
 std::error_code DosPaths::FindEntry(const std::string& directory, const std::string& name,
-                                    std::string* found, FileInfo* info) {
+                                    std::string* found, FileInfo* info, bool* unlisted) {
+  if (unlisted != nullptr) *unlisted = false;
   std::error_code error = fs_.Stat(Join(directory, name), info);
   if (!error) {
     *found = name;
@@ -176,7 +177,12 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
     if (same == known.by_upper.end()) {
       // Not there when the run last looked; another program may have made it.
       FileInfo now;
-      if (pass > 0 || fs_.Stat(directory, &now) || now.modified == known.modified) break;
+      if (pass == 0 && fs_.Stat(directory, &now)) break;
+      if (pass > 0 || now.modified == known.modified) {
+        // The directory as it is now holds no entry of the name at all.
+        if (unlisted != nullptr) *unlisted = true;
+        break;
+      }
       known_.erase(Trimmed(directory, fs_.RootLength(directory)));
       continue;
     }
@@ -432,13 +438,17 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     walked.push_back(part);
     // A new file gets the upper-case name.
     std::string name = part.host.empty() ? part.dos : part.host;
-    std::error_code error = part.host.empty() ? FindEntry(directory, part.dos, &name, &info)
-                                              : fs_.Stat(Join(directory, name), &info);
+    bool unlisted = false;
+    std::error_code error = part.host.empty()
+                                ? FindEntry(directory, part.dos, &name, &info, &unlisted)
+                                : fs_.Stat(Join(directory, name), &info);
     if (error == std::errc::no_such_file_or_directory && last) {
       // A symbolic link that leads nowhere names the file at its end, which
-      // is checked to lie inside the drive before anything is made there.
-      std::string final;
-      if (std::error_code link_error = FollowDangling(Join(directory, name), &final)) {
+      // is checked to lie inside the drive before anything is made there;
+      // where the directory holds no entry of the name, there is none.
+      std::string final = Join(directory, name);
+      if (std::error_code link_error =
+              unlisted ? std::error_code() : FollowDangling(Join(directory, name), &final)) {
         return fail(ErrorForHost(link_error), "cannot follow the link " + Join(directory, name) +
                                                   ": " + HostReason(link_error));
       }

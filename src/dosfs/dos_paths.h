@@ -132,8 +132,10 @@ class DosPaths {
   };
   Directory& Known(const std::string& directory);
   // Finds name in directory as FindEntry describes; see dos_paths.cc.
+  // *unlisted, when given, tells that the directory holds no entry of the
+  // name in any letter case, not even a symbolic link that leads nowhere.
   std::error_code FindEntry(const std::string& directory, const std::string& name,
-                            std::string* found, FileInfo* info);
+                            std::string* found, FileInfo* info, bool* unlisted = nullptr);
   // Follows a chain of symbolic links that ends at nothing; *final is where
   // a file made at path would be made.
   std::error_code FollowDangling(const std::string& path, std::string* final);

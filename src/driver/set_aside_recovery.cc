@@ -17,8 +17,8 @@ void PutBackSetAsideFiles(Run& run, std::string_view list_path,
   if (folder.size() < run.host.fs.RootLength(path.host)) folder = path.host.substr(0, slash + 1);
   if (!folders_seen.insert(folder).second) return;
   for (const PutBack& back : RecoverSetAsideFiles(run.paths, folder)) {
-    run.Warn(std::string(run.check ? "a run would first put back " : "put back ") +
-             back.host_path + " from " + back.set_aside +
+    run.Warn(std::string(run.check ? "a run would first put back " : "put back ") + back.host_path +
+             " from " + back.set_aside +
              ", where a run that was ended while it replaced the file left it");
   }
 }

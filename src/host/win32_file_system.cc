@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "host/win32_replace.h"
@@ -677,9 +678,36 @@ std::error_code ReplaceRefusal(DWORD code, const std::wstring& to) {
   return ErrorFromWin32(code);
 }
 
+// FileCaseSensitiveInfo (Windows 10 1803 and later): whether a folder
+// tells names apart by their letter case.
+constexpr auto kFileCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+constexpr ULONG kCaseSensitiveFolder = 0x1;
+
+// False only where Windows says the folder does not tell letter case apart;
+// a Windows (or Wine) that cannot say is taken to.
+bool MayTellLetterCaseApart(const std::wstring& folder) {
+  Handle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ULONG flags = 0;
+  if (!handle.valid() ||
+      !GetFileInformationByHandleEx(handle.get(), kFileCaseSensitiveInfo, &flags, sizeof flags)) {
+    return true;
+  }
+  return (flags & kCaseSensitiveFolder) != 0;
+}
+
 class Win32ReplaceSteps final : public ReplaceSteps {
  public:
+  // without_rename_over holds the roots of the volumes that have refused
+  // the one-step rename; it is not asked for there again.
+  explicit Win32ReplaceSteps(std::set<std::string>& without_rename_over)
+      : without_rename_over_(without_rename_over) {}
+
   std::error_code RenameOver(const std::string& from, const std::string& to) override {
+    const std::string volume = to.substr(0, PathRootLength(to));
+    if (without_rename_over_.count(volume) != 0) {
+      return make_error_code(std::errc::operation_not_supported);
+    }
     Handle handle(CreateFileW(WidePath(from).c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle.valid()) return LastError();
@@ -702,6 +730,7 @@ class Win32ReplaceSteps final : public ReplaceSteps {
     if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
         code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED ||
         code == ERROR_INVALID_LEVEL) {
+      without_rename_over_.insert(volume);
       return make_error_code(std::errc::operation_not_supported);
     }
     return ReplaceRefusal(code, target);
@@ -722,7 +751,7 @@ class Win32ReplaceSteps final : public ReplaceSteps {
     const std::wstring wide = WidePath(path);
     const std::size_t name_at = wide.rfind(L'\\') + 1;
     const std::wstring name = wide.substr(name_at);
-    if (name.empty()) return false;
+    if (name.empty() || !MayTellLetterCaseApart(wide.substr(0, name_at))) return false;
     std::wstring pattern = wide;
     pattern.back() = L'?';
     WIN32_FIND_DATAW found;
@@ -757,13 +786,14 @@ class Win32ReplaceSteps final : public ReplaceSteps {
   }
 
  private:
+  std::set<std::string>& without_rename_over_;
   Handle held_;
 };
 
 }  // namespace
 
-std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps() {
-  return std::make_unique<Win32ReplaceSteps>();
+std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps(std::set<std::string>& without_rename_over) {
+  return std::make_unique<Win32ReplaceSteps>(without_rename_over);
 }
 
 std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to) {
@@ -787,7 +817,7 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
       LocalFree(security);
     }
   }
-  Win32ReplaceSteps steps;
+  Win32ReplaceSteps steps(without_rename_over_);
   if (std::error_code error = PutInPlace(steps, from, to)) return error;
   // The replaced file's hidden, system and archive attributes stay.
   constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |

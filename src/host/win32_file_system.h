@@ -13,6 +13,7 @@
 #define ZORVI_HOST_WIN32_FILE_SYSTEM_H_
 
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,6 +69,10 @@ class Win32FileSystem : public FileSystem {
   std::error_code ReadLink(const std::string& path, std::string* target) override;
   // Nothing to do: a new file takes its folder's security.
   std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+
+ private:
+  // The roots of the volumes that refused the one-step rename.
+  std::set<std::string> without_rename_over_;
 };
 
 // The generic error for a Win32 error code.

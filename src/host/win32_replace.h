@@ -23,6 +23,7 @@
 #define ZORVI_HOST_WIN32_REPLACE_H_
 
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -55,8 +56,10 @@ class ReplaceSteps {
 // Puts from in the place of to (which may be missing), as said above.
 std::error_code PutInPlace(ReplaceSteps& steps, const std::string& from, const std::string& to);
 
-// The steps through the Win32 calls.
-std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps();
+// The steps through the Win32 calls. without_rename_over keeps the roots of
+// the volumes that have no one-step rename, which is then not tried there
+// again; it must outlive the steps.
+std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps(std::set<std::string>& without_rename_over);
 
 }  // namespace zorvi
 

@@ -51,7 +51,7 @@ TEST_F(RecoverSetAsideTest, AMissingFileGetsItsNameBackFromTheNewestSetAside) {
   EXPECT_EQ(fs_.Contents("/board/FILES/UTILS"), "newest");
   // The older one goes; the unfinished new list is the writer's to remove.
   EXPECT_EQ(fs_.Files(), (std::vector<std::string>{"/board/FILES/.UTILS.00000002.zorvi-new",
-                                                    "/board/FILES/UTILS"}));
+                                                   "/board/FILES/UTILS"}));
   // What the run knows of the folder follows.
   EXPECT_EQ(paths_.NamesStartingWith("/board/FILES", "UTILS"), std::vector<std::string>{"UTILS"});
 }

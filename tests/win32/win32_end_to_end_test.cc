@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "host/win32_file_system.h"
@@ -175,7 +176,8 @@ class KilledAfterSettingAside final : public ReplaceSteps {
   std::error_code Delete(const std::string& path) override { return steps_->Delete(path); }
 
  private:
-  std::unique_ptr<ReplaceSteps> steps_ = MakeWin32ReplaceSteps();
+  std::set<std::string> without_rename_over_;
+  std::unique_ptr<ReplaceSteps> steps_ = MakeWin32ReplaceSteps(without_rename_over_);
 };
 
 // Killed between the two moves, a run leaves the list set aside and no file
