@@ -153,6 +153,28 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
   }
 }
 
+// A program that holds a list open sharing nothing (not even reading) keeps
+// the run from making its backup: that list is left untouched, with exit
+// status 3, and the run goes on with the next.
+TEST_F(WindowsRunTest, AListHeldWithoutSharingIsLeftUntouchedAndTheRunGoesOn) {
+  board_.Write("ZORVI.CFG", kConfig);
+  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board_.Write("UTILS/DIR.IDX",
+               IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\WIN", "Windows"));
+  board_.Write("UTILS/DOS", list_);
+  board_.Write("UTILS/WIN", list_);
+  HANDLE held = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 3) << result.out << result.err;
+  EXPECT_NE(result.err.find("list 'UTILS\\DOS' left untouched"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("another program has the file open"), std::string::npos) << result.err;
+  EXPECT_EQ(board_.Read("UTILS/DOS"), list_);
+  ExpectRegenerated(board_.root() / "UTILS/WIN", list_);
+}
+
 // The Win32 steps of a replacement on a system without the one-step rename
 // (FAT, an older Windows), where the process is killed right after the old
 // list stepped aside: its handles, and so its locks, go with it.
