@@ -13,6 +13,7 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
+#include "export/board_exports.h"
 #include "host/arguments.h"
 #include "host/platform.h"
 #include "host/signals.h"
@@ -82,6 +83,17 @@ int main(int argc, char** argv) {
   if (!line.html_directory.empty()) {
     pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
     run.pages = pages.get();
+  }
+  // A check writes its exports all the same: they are read from what the
+  // run would write, and go through paths of the host's own file system.
+  std::unique_ptr<zorvi::DosPaths> export_paths;
+  std::unique_ptr<zorvi::BoardExports> exports;
+  if (!line.export_directory.empty()) {
+    if (line.check) export_paths = std::make_unique<zorvi::DosPaths>(fs, line.drives);
+    exports = std::make_unique<zorvi::BoardExports>(
+        run.paths, export_paths ? *export_paths : run.paths, line.export_directory,
+        zorvi::ExportOptions{line.export_utf8, line.export_all});
+    run.exports = exports.get();
   }
   int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);

@@ -24,6 +24,7 @@
 #include "env/display.h"
 #include "env/file_system.h"
 #include "env/streams.h"
+#include "export/board_exports.h"
 #include "lists/body_anomalies.h"
 #include "lists/totals.h"
 #include "report/run_report.h"
@@ -83,6 +84,9 @@ struct Run final : Checkpoint {
   BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
+  // The lists' exports for other board software, when the run keeps them;
+  // may be null.
+  BoardExports* exports = nullptr;
   // Held from the start of the run to its end, however it ends: the board's
   // lock beside the area file, and the current directory's, which holds the
   // work file, when that is another directory.

@@ -237,9 +237,25 @@ void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
   }
 }
 
+// The exports of a list just regenerated, from its plain list. An export
+// that cannot be written is output left untouched, as a page is.
+void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListTotals& totals,
+                bool uploads_list) {
+  if (run.exports == nullptr) return;
+  std::string why;
+  if (!run.exports->Regenerated({job.description, job.list_path, list.dos, list.host, uploads_list},
+                                totals, run, &why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
+}
+
 void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
+  }
+  if (run.exports != nullptr) {
+    run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
   BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
   const WorkFileFields fields = OpenWorkFile(run.channels);
@@ -357,6 +373,12 @@ int RunSteps(Run& run) {
     run.pages->Begin(run.site.site_name, run.host.clock.Now());
     // No page is written over a list, a file the run reads or a lock file.
     run.pages->SetGuard(
+        [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
+  }
+  if (run.exports != nullptr) {
+    run.exports->Begin(run.site.site_name,
+                       {run.host.clock.Now(), run.host.clock.UtcOffsetMinutes()});
+    run.exports->SetGuard(
         [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
   }
   run.Check();
@@ -483,6 +505,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals, list.info);
+      ExportList(run, job, list, totals, uploads_list);
       break;
     }
     run.channels.DiscardHeld();

@@ -161,6 +161,10 @@ class FileSystem {
   // to aside first, to from + ".old", and remove it once from has its name;
   // a process ended between the two leaves it there (see dosfs/set_aside.h).
   virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
+  // Creates a directory that must not exist yet (errc::file_exists when
+  // something is there); its parent must exist. The default, for a file
+  // system that makes none, gives errc::operation_not_supported.
+  virtual std::error_code MakeDirectory(const std::string& path);
   virtual std::error_code Remove(const std::string& path) = 0;
   virtual std::error_code SetModified(const std::string& path, FileTime time) = 0;
   // Gives path the permission bits of like, and its owner and group where the

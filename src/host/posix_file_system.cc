@@ -449,6 +449,11 @@ std::error_code PosixFileSystem::Rename(const std::string& from, const std::stri
   return {};
 }
 
+std::error_code PosixFileSystem::MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return LastError();
+  return {};
+}
+
 std::error_code PosixFileSystem::Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return LastError();
   return {};

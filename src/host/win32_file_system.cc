@@ -828,6 +828,11 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
   return {};
 }
 
+std::error_code Win32FileSystem::MakeDirectory(const std::string& path) {
+  if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) return LastError();
+  return {};
+}
+
 std::error_code Win32FileSystem::Remove(const std::string& path) {
   if (IsDeviceName(path)) return DeviceNameError();
   if (!DeleteFileW(WidePath(path).c_str())) return LastError();

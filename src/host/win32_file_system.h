@@ -46,6 +46,7 @@ class Win32FileSystem : public FileSystem {
   // target that lets others delete it steps aside first, as Windows does not
   // replace an open file.
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   // Nothing to do: Rename keeps the replaced file's attributes and rules.

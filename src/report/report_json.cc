@@ -82,6 +82,8 @@ Json Area(const AreaReport& area) {
 
 }  // namespace
 
+std::string TotalsJson(const ListTotals& totals) { return Totals(totals).dump(); }
+
 std::string_view UncountedReasonName(UncountedReason reason) {
   switch (reason) {
     case UncountedReason::kSizeNotEndingInColumn21:

@@ -17,6 +17,10 @@ inline constexpr int kReportFormat = 1;
 // and valid JSON, whatever bytes the board's texts hold.
 std::string ReportJson(const RunReport& report);
 
+// A list's totals as the report gives them, on one line:
+// {"online":{"files":149,"bytes":168526811},"offline":{...},"deleted":{...}}.
+std::string TotalsJson(const ListTotals& totals);
+
 // The names the document gives to the reasons an entry-like line is not
 // counted and to the header states.
 std::string_view UncountedReasonName(UncountedReason reason);

@@ -185,6 +185,11 @@ std::error_code FaultyFileSystem::Rename(const std::string& from, const std::str
   return base_.Rename(from, to);
 }
 
+// Not counted: no test breaks it yet.
+std::error_code FaultyFileSystem::MakeDirectory(const std::string& path) {
+  return base_.MakeDirectory(path);
+}
+
 std::error_code FaultyFileSystem::Remove(const std::string& path) {
   if (std::error_code error = Enter(Op::kRemove, path)) return error;
   return base_.Remove(path);

@@ -408,6 +408,21 @@ std::error_code MemoryFileSystem::CreateIfMissing(const std::string& path) {
   return {};
 }
 
+std::error_code MemoryFileSystem::MakeDirectory(const std::string& path) {
+  std::vector<std::string> parts = Split(path);
+  std::shared_ptr<Node> node;
+  if (!Find(parts, &node)) return Error(std::errc::file_exists);
+  std::shared_ptr<Node> parent;
+  if (std::error_code error = FindParent(parts, true, &parent)) return error;
+  auto directory = std::make_shared<Node>();
+  directory->is_directory = true;
+  directory->mode = 0755;
+  directory->modified = now_;
+  directory->inode = ++last_inode_;
+  parent->children[parts.back()] = directory;
+  return {};
+}
+
 std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;

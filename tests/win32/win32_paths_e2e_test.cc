@@ -70,11 +70,14 @@ TEST_F(WindowsPathsTest, EveryOptionTakesEveryFormOfAWindowsPath) {
     board_.Write("BOARD" + n + "/UTILS/DOS", list_);
     board_.Write("WEB" + n + "/.keep", "");
     board_.Write("LOG" + n + "/.keep", "");
-    ProcessResult run = board_.Run(
-        {"--drive", "C:=" + form.form("BOARD" + n), "--html", form.form("WEB" + n), "--report",
-         form.form("LOG" + n + "\\RUN.JSON"), form.form("BOARD" + n + "\\ZORVI.CFG")},
-        "BOARD" + n);
+    board_.Write("OUT" + n + "/.keep", "");
+    ProcessResult run =
+        board_.Run({"--drive", "C:=" + form.form("BOARD" + n), "--html", form.form("WEB" + n),
+                    "--export", form.form("OUT" + n), "--report",
+                    form.form("LOG" + n + "\\RUN.JSON"), form.form("BOARD" + n + "\\ZORVI.CFG")},
+                   "BOARD" + n);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(board_.Exists("OUT" + n + "/1-DOS/FILES.BBS"));
     EXPECT_TRUE(board_.Exists("WEB" + n + "/index.html"));
     EXPECT_TRUE(board_.Exists("WEB" + n + "/1-DOS.html"));
     const std::string report = board_.Read("LOG" + n + "/RUN.JSON");
