@@ -12,6 +12,8 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "driver/board_lock.h"
+#include "driver/check_reads.h"
 #include "driver/run_record.h"
 #include "driver/set_aside_recovery.h"
 #include "lists/backup.h"
@@ -87,7 +89,9 @@ void CollectRunLists(Run& run) {
     // A list that is not there yet is known by its name: the files the run
     // writes must not take a name that the board gives a list.
     const FileProbe probe = ProbeFile(run.paths, list_path);
-    if (!probe.dos.empty()) run.picture.AddList(probe.dos, probe.host);
+    if (probe.dos.empty()) return;
+    run.picture.AddList(probe.dos, probe.host);
+    if (run.check) ++run.takes_left[probe.dos];
   };
   auto add_read = [&](const ResolvedPath& path, const std::string& what, bool dos_name = true) {
     if (path.error != ErrorCode::kNone) return;
@@ -274,56 +278,6 @@ void ProcessArea(Run& run) {
   RegenerateList(run, run.job, true);
 }
 
-// The lock file. The board's lock lies beside its area file, which every run
-// of the board reads whatever its current directory or drive mapping; a run
-// also locks its current directory when that is another one, as two runs
-// there would share the work file "DIR.TEM".
-constexpr std::string_view kLockFileName = "ZORVI.LCK";
-
-std::string LockPathIn(const std::string& directory) {
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
-}
-
-// kExitNormal when the run holds its locks; otherwise the exit status, the
-// reason told on standard error and nothing changed.
-int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
-  const std::error_code error = run.host.fs.TryLock(path, lock);
-  // A file written over the lock file would end the exclusion, whichever
-  // run holds it.
-  run.picture.AddRead(error ? "the lock file " + path : "the run's lock file", "", path);
-  if (!error) return kExitNormal;
-  if (error == std::errc::resource_unavailable_try_again) {
-    run.Warn("another run holds the board (lock file " + path +
-             "); nothing was changed, try again later");
-    return kExitBoardBusy;
-  }
-  run.Warn("cannot take the lock file " + path + ": " + OpenFailureWords(run.host.fs, path, error) +
-           "; nothing was changed");
-  return kExitFatal;
-}
-
-int TakeLocks(Run& run) {
-  std::string current;
-  std::string current_real;
-  std::error_code error = run.host.fs.CurrentDirectory(&current);
-  if (!error) error = run.host.fs.RealPath(current, &current_real);
-  if (error) {
-    run.Warn("cannot find the current directory: " + HostReason(error) + "; nothing was changed");
-    return kExitFatal;
-  }
-  // An area file that cannot be found stops the run before anything changes.
-  const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
-  std::string board = current_real;
-  if (area_file.error == ErrorCode::kNone && area_file.exists) {
-    board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
-  }
-  if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
-    return status;
-  }
-  if (board != current_real) return TakeLockAt(run, LockPathIn(current_real), &run.work_lock);
-  return kExitNormal;
-}
-
 // A configuration that selects nothing is a mistake the run would otherwise
 // pass over in silence: it walks the area file, changes no list and ends
 // with status 0.
@@ -365,7 +319,7 @@ int RunSteps(Run& run) {
   RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
-  if (int status = TakeLocks(run); status != kExitNormal) {
+  if (int status = TakeBoardLocks(run); status != kExitNormal) {
     ClearForEnd(run);
     return status;
   }
@@ -522,6 +476,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
 }  // namespace
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+  const ListReadBack read_back(run, job);
   try {
     RegenerateListSteps(run, job, uploads_list);
   } catch (const RunError& error) {
@@ -533,8 +488,23 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
 
 namespace {
 
+// The end of a check that met a limit of its own (its scratch space, its
+// memory): that is no verdict on the board, so whatever it led to (a fatal
+// stop, a list left untouched) is not shown as what a run would do.
+int CheckFailed(Run& run, const std::string& words) {
+  run.channels.DiscardAll();
+  run.stop_text.clear();
+  if (run.report) {
+    run.report->stop.reset();
+    run.report->check_failure = words;
+  }
+  run.Warn("the check could not go on: " + words +
+           "; this is a limit of the check, not something a run would meet");
+  return kExitFatal;
+}
+
 // The run, to its exit status.
-int RunToTheEnd(Run& run) {
+int RunOrStop(Run& run) {
   try {
     if (int status = RunSteps(run); status != kExitNormal) {
       if (run.report) run.report->board_busy = status == kExitBoardBusy;
@@ -547,7 +517,11 @@ int RunToTheEnd(Run& run) {
     run.stop_text = "*Break*";
     if (run.report) run.report->interrupted = true;
     return BreakStop(run.channels, run.Output());
+  } catch (const CheckLimitReached&) {
+    return kExitFatal;  // the check's own failure, told below
   } catch (const std::bad_alloc&) {
+    // A check keeps more in memory than a run: running out is its own limit.
+    if (run.check) return CheckFailed(run, "it ran out of memory");
     const RunError error(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory");
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
@@ -555,10 +529,19 @@ int RunToTheEnd(Run& run) {
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
 }
 
+int RunToTheEnd(Run& run) {
+  const int status = RunOrStop(run);
+  if (run.check && !run.check->OwnFailure().empty()) {
+    return CheckFailed(run, run.check->OwnFailure());
+  }
+  return status;
+}
+
 }  // namespace
 
 int RunDriver(Run& run) {
   RecordStart(run);
+  KeepWorkFileForReading(run);
   const int status = RunToTheEnd(run);
   RecordEnd(run, status);
   return status;

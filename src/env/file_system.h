@@ -180,11 +180,13 @@ class FileSystem {
   // so a run that removes it never leaves another run holding a lock on a
   // file that is gone.
   virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
-  // A shared advisory lock on a file that exists, taken without waiting and
-  // never creating it: errc::no_such_file_or_directory when it is missing,
-  // errc::resource_unavailable_try_again when another process holds it alone.
-  virtual std::error_code TryLockShared(const std::string& path,
-                                        std::unique_ptr<FileLock>* lock) = 0;
+  // What TryLock would answer for path now, found out without creating the
+  // file or holding any lock once the call returns: the error TryLock would
+  // meet (a directory, no regular file, a symbolic link, a file or directory
+  // the process may not write), errc::resource_unavailable_try_again when
+  // another process holds the lock, and no error when TryLock would give it,
+  // also when the file is missing and could be created.
+  virtual std::error_code ProbeLock(const std::string& path) = 0;
 };
 
 // A few words for an error, as a user reads them: "no such file",

@@ -59,7 +59,7 @@ class Win32FileSystem : public FileSystem {
   // The lock is held on a second handle of the new file.
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code ProbeLock(const std::string& path) override;
   std::error_code TryLockExisting(const std::string& path,
                                   std::unique_ptr<FileLock>* lock) override;
   // A symbolic link or a junction is kSymbolicLink; a device name is there as

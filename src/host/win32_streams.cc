@@ -91,7 +91,25 @@ void Win32Streams::Out(std::string_view bytes) {
 }
 
 void Win32Streams::OutText(std::string_view utf8) {
-  WriteIgnoringErrors(STD_OUTPUT_HANDLE, WithCrLf(utf8), Utf8ToWide);
+  // Text may come in pieces that split a character: a console gets the end
+  // of one that a piece leaves open with the next piece.
+  std::string text = pending_text_ + std::string(utf8);
+  pending_text_.clear();
+  std::size_t whole = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) != 0x80) {
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (length > back) whole = text.size() - back;
+      break;
+    }
+  }
+  if (IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)))
+    pending_text_ = text.substr(whole);
+  else
+    whole = text.size();
+  WriteIgnoringErrors(STD_OUTPUT_HANDLE, WithCrLf(std::string_view(text).substr(0, whole)),
+                      Utf8ToWide);
 }
 
 void Win32Streams::Err(std::string_view line) {

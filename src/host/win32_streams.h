@@ -30,6 +30,10 @@ class Win32Streams : public Streams {
   // Discards the keys typed so far, then waits for one key press; returns
   // at the end of input, on an error or at an interrupt.
   void WaitForKey() override;
+
+ private:
+  // The start of a character that the last piece of text left open.
+  std::string pending_text_;
 };
 
 // Writes all of bytes to standard output as they are, for output that is the

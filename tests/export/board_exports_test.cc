@@ -125,39 +125,40 @@ TEST_F(BoardExportsTest, ImportersReadEveryOnlineEntryAndTheTotalsBack) {
   AddSampleBoard();
   ASSERT_EQ(RunZorvi(fs_), 0) << streams_.ErrText();
   int lists = 0;
-  for (const AreaReport& area : report_->areas) {
-    for (const ListReport& list : area.lists) {
-      if (list.outcome != ListOutcome::kRegenerated) continue;
-      ++lists;
-      // Each list of the sample board is in the directory of its area's index.
-      const std::string folder = BoardExports::FolderName(
-          area.number, list.dos_path, list.dos_path.substr(0, list.dos_path.rfind('\\')));
-      SCOPED_TRACE(folder);
-      const Json files = FilesJson(folder);
-      EXPECT_EQ(files["format"], 1);
-      EXPECT_EQ(files["area"]["number"], area.number);
-      EXPECT_EQ(files["list"]["dos_path"], list.dos_path);
-      const std::vector<ReadEntry> online = OnlineEntries(files);
-      EXPECT_FALSE(online.empty());
-      EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/" + folder + "/FILES.BBS"), "\r\n", false), online);
-      EXPECT_EQ(CrLfLines(fs_.Contents("/exp/" + folder + "/DESCRIPT.ION")).size(), online.size());
+  report_->lists.ForEach(report_->AreaNumbers(), [&](std::size_t area_index,
+                                                     const ListReport& list) {
+    const AreaReport& area = report_->areas[area_index];
+    if (list.outcome != ListOutcome::kRegenerated) return std::error_code();
+    ++lists;
+    // Each list of the sample board is in the directory of its area's index.
+    const std::string folder = BoardExports::FolderName(
+        area.number, list.dos_path, list.dos_path.substr(0, list.dos_path.rfind('\\')));
+    SCOPED_TRACE(folder);
+    const Json files = FilesJson(folder);
+    EXPECT_EQ(files["format"], 1);
+    EXPECT_EQ(files["area"]["number"], area.number);
+    EXPECT_EQ(files["list"]["dos_path"], list.dos_path);
+    const std::vector<ReadEntry> online = OnlineEntries(files);
+    EXPECT_FALSE(online.empty());
+    EXPECT_EQ(ReadFilesBbs(fs_.Contents("/exp/" + folder + "/FILES.BBS"), "\r\n", false), online);
+    EXPECT_EQ(CrLfLines(fs_.Contents("/exp/" + folder + "/DESCRIPT.ION")).size(), online.size());
 
-      std::map<std::string, std::pair<std::int64_t, std::int64_t>> sums;
-      for (const Json& entry : files["entries"]) {
-        auto& [count, bytes] = sums[entry["status"]];
-        ++count;
-        bytes += entry["size"].get<std::int64_t>();
-      }
-      const Json& totals = files["totals"];
-      EXPECT_EQ(totals["online"]["files"], std::llround(list.totals.online_files));
-      EXPECT_EQ(totals["online"]["bytes"], list.totals.online_bytes);
-      EXPECT_EQ(totals["deleted"]["bytes"], list.totals.deleted_bytes);
-      for (const char* status : {"online", "offline", "deleted"}) {
-        EXPECT_EQ(sums[status].first, totals[status]["files"]) << status;
-        EXPECT_EQ(sums[status].second, totals[status]["bytes"]) << status;
-      }
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> sums;
+    for (const Json& entry : files["entries"]) {
+      auto& [count, bytes] = sums[entry["status"]];
+      ++count;
+      bytes += entry["size"].get<std::int64_t>();
     }
-  }
+    const Json& totals = files["totals"];
+    EXPECT_EQ(totals["online"]["files"], std::llround(list.totals.online_files));
+    EXPECT_EQ(totals["online"]["bytes"], list.totals.online_bytes);
+    EXPECT_EQ(totals["deleted"]["bytes"], list.totals.deleted_bytes);
+    for (const char* status : {"online", "offline", "deleted"}) {
+      EXPECT_EQ(sums[status].first, totals[status]["files"]) << status;
+      EXPECT_EQ(sums[status].second, totals[status]["bytes"]) << status;
+    }
+    return std::error_code();
+  });
   EXPECT_EQ(lists, 9);
 }
 

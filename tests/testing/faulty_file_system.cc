@@ -211,10 +211,9 @@ std::error_code FaultyFileSystem::TryLock(const std::string& path,
   return base_.TryLock(path, lock);
 }
 
-std::error_code FaultyFileSystem::TryLockShared(const std::string& path,
-                                                std::unique_ptr<FileLock>* lock) {
+std::error_code FaultyFileSystem::ProbeLock(const std::string& path) {
   if (std::error_code error = Enter(Op::kTryLock, path)) return error;
-  return base_.TryLockShared(path, lock);
+  return base_.ProbeLock(path);
 }
 
 std::error_code FaultyFileSystem::CreateLocked(const std::string& path,

@@ -49,6 +49,11 @@ TEST_F(ConsoleOutputTest, BoardBytesAndUtf8TextAreEachTheirOwnCharacters) {
   streams.OutText("M\xc3\x9cSIK \xe2\x94\x80\n");
   EXPECT_EQ(Row(0, 5), L"M\u00DCSIK");
   EXPECT_EQ(Row(1, 7), L"M\u00DCSIK \u2500");
+  // A piece of text may end inside a character.
+  streams.OutText("M\xc3");
+  streams.OutText("\x9cSIK \xe2\x94");
+  streams.OutText("\x80\n");
+  EXPECT_EQ(Row(2, 7), L"M\u00DCSIK \u2500");
 }
 
 }  // namespace
