@@ -13,12 +13,17 @@
 namespace zorvi {
 namespace {
 
-TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
-  BoardDir board;
+// One area whose index names one list, UTILS\DOS.
+void WriteOneListBoard(const BoardDir& board) {
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
   board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
+}
+
+TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
+  BoardDir board;
+  WriteOneListBoard(board);
   // flock(1) holds the lock file while it runs zorvi, as a first run would.
   ProcessResult second = board.Run({"ZORVI.CFG"}, ".", "flock ZORVI.LCK");
   EXPECT_EQ(second.status, 75) << second.err;
@@ -33,10 +38,7 @@ TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
 // file to its holder.
 TEST(LockEndToEndTest, ARunOfTheWindowsBuildHoldsTheBoardToo) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-  board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
+  WriteOneListBoard(board);
   WindowsLockHolder windows((board.root() / "ZORVI.LCK").string());
   ASSERT_TRUE(windows.held());
   ProcessResult second = board.Run({"ZORVI.CFG"});

@@ -16,22 +16,17 @@
 #include "host/win32_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "win32/one_area_board.h"
 
 namespace zorvi {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n";
-
 class WindowsRunTest : public testing::Test {
  protected:
   // One area whose directory index names the list at dos_list.
-  void WriteBoard(const std::string& dos_list) {
-    board_.Write("ZORVI.CFG", kConfig);
-    board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-    board_.Write("UTILS/DIR.IDX", IndexRecord(dos_list, "DOS Tools"));
-  }
+  void WriteBoard(const std::string& dos_list) { WriteOneAreaBoard(board_, dos_list); }
 
   // The board's root as DOS names it: its 8.3 name, drive letter in front.
   std::string DosRoot() {
@@ -157,7 +152,7 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
 // the run from making its backup: that list is left untouched, with exit
 // status 3, and the run goes on with the next.
 TEST_F(WindowsRunTest, AListHeldWithoutSharingIsLeftUntouchedAndTheRunGoesOn) {
-  board_.Write("ZORVI.CFG", kConfig);
+  board_.Write("ZORVI.CFG", kOneAreaConfig);
   board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   board_.Write("UTILS/DIR.IDX",
                IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\WIN", "Windows"));

@@ -13,22 +13,18 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "win32/one_area_board.h"
 
 namespace zorvi {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n";
-
 class WindowsPathsTest : public testing::Test {
  protected:
   // One area in folder (relative to the root) whose index names one list.
   void WriteBoard(const std::string& folder, const std::string& dos_list = "UTILS\\DOS") {
-    const std::string at = folder.empty() ? "" : folder + "/";
-    board_.Write(at + "ZORVI.CFG", kConfig);
-    board_.Write(at + "AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-    board_.Write(at + "UTILS/DIR.IDX", IndexRecord(dos_list, "DOS Tools"));
+    WriteOneAreaBoard(board_, dos_list, folder);
   }
 
   // The root's path in Windows' form, "C:\users\...\zorvi-test-...".
@@ -96,7 +92,7 @@ TEST_F(WindowsPathsTest, AFolderThatCodePage437CannotSpellMayLieOnTheWay) {
   const fs::path folder = board_.root() / L"\u0141ukasz";
   fs::create_directories(folder / "UTILS");
   {
-    std::ofstream(folder / "ZORVI.CFG", std::ios::binary) << kConfig;
+    std::ofstream(folder / "ZORVI.CFG", std::ios::binary) << kOneAreaConfig;
     std::ofstream(folder / "AREAS.DAT", std::ios::binary)
         << AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
     std::ofstream(folder / "UTILS" / "DIR.IDX", std::ios::binary)
