@@ -169,6 +169,16 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
     return {};
   }
   if (error != std::errc::no_such_file_or_directory) return error;
+  // A host that ignores letter case has looked for every spelling already;
+  // reading the directory again after each change to it would find no
+  // other (under Wine, on a folder of many files, most of a run's time).
+  // Only a symbolic link that leads nowhere is still to be told from no
+  // entry: one that the listing lacks was made since, and is replaced by a
+  // file made at its name, never followed.
+  if (fs_.IgnoresLetterCase()) {
+    if (unlisted != nullptr) *unlisted = Known(directory).by_upper.count(UpperAscii(name)) == 0;
+    return error;
+  }
   // What the run knows of the directory may be older than another
   // program's change; an entry that has gone is looked for once more.
   for (int pass = 0; pass < 2; ++pass) {

@@ -118,6 +118,10 @@ class FileSystem {
   // How many bytes at the start of an absolute host path name its root: 1
   // for "/" (the default), 3 for "C:/"; 0 for a relative path.
   virtual std::size_t RootLength(std::string_view path);
+  // Whether the host finds a name in any letter case by itself, accented
+  // letters included (Windows): false (the default) where a name is found
+  // only as it is spelt.
+  virtual bool IgnoresLetterCase() { return false; }
 
   // Opens a regular file for reading without ever waiting in the open (a
   // FIFO or a device does not block it). A directory gives

@@ -32,6 +32,8 @@ class Win32FileSystem : public FileSystem {
   std::string HostDriveRoot(char letter) override;
   // 3 for "C:/", the whole "//SERVER/SHARE/" for a share.
   std::size_t RootLength(std::string_view path) override;
+  // Windows ignores the letter case of every letter.
+  bool IgnoresLetterCase() override { return true; }
   std::error_code OpenForReading(const std::string& path,
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
