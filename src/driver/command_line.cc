@@ -29,6 +29,28 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   return true;
 }
 
+// "3=/srv/bbs/files/games" into the areas' directories; false when it is
+// not of that form.
+bool AddFileDirectory(std::string_view mapping, FileDirectories& directories, std::string& error) {
+  const std::size_t equals = mapping.find('=');
+  const std::string_view number = mapping.substr(0, equals);
+  if (equals == std::string_view::npos || equals + 1 == mapping.size() || number.empty() ||
+      number.size() > 3 || number.find_first_not_of("0123456789") != std::string_view::npos ||
+      number.find_first_not_of('0') == std::string_view::npos) {
+    error =
+        "--files takes N=DIR, an area number and its directory, for example --files "
+        "1=/srv/bbs/files/utils";
+    return false;
+  }
+  const int area = std::stoi(std::string(number));
+  if (directories.contains(area)) {
+    error = "--files gives area " + std::to_string(area) + " more than once";
+    return false;
+  }
+  directories[area] = std::string(mapping.substr(equals + 1));
+  return true;
+}
+
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE",
 // at arguments[*i] (which is either form); *i moves past it. False, with the
 // error set, when the value is missing or empty.
@@ -54,11 +76,37 @@ bool IsValueOption(std::string_view argument, std::string_view name) {
                               argument[name.size()] == '=');
 }
 
+// 1 to 3650 in decimal digits, or 0.
+int DayCount(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos) {
+    return 0;
+  }
+  const int days = std::stoi(std::string(text));
+  return days <= 3650 ? days : 0;
+}
+
 }  // namespace
+
+bool IsWebAddress(std::string_view url) {
+  std::string scheme;
+  for (char c : url.substr(0, url.find(':'))) {
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const std::size_t rest = scheme.size() + 3;
+  if ((scheme != "http" && scheme != "https") || url.substr(scheme.size(), 3) != "://" ||
+      url.size() == rest || url[rest] == '/') {
+    return false;
+  }
+  constexpr std::string_view kAllowed =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&()*+,;=%";
+  return url.find_first_not_of(kAllowed) == std::string_view::npos;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool windows) {
   CommandLine line;
   bool options_done = false;
+  // An option that goes with --html, when one is given.
+  std::string_view given_for_pages;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     if (!options_done && argument == "--") {
@@ -95,6 +143,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool win
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && IsValueOption(argument, "--files")) {
+      std::string mapping;
+      if (!TakeValue(arguments, &i, "--files",
+                     "--files needs a value, for example --files 1=/srv/bbs/files/utils", &mapping,
+                     line.error) ||
+          !AddFileDirectory(mapping, line.file_directories, line.error)) {
+        return line;
+      }
     } else if (!options_done && IsValueOption(argument, "--html")) {
       if (!TakeValue(arguments, &i, "--html",
                      "--html needs a directory for the web pages, for example --html "
@@ -119,6 +175,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool win
       line.export_utf8 = true;
     } else if (!options_done && argument == "--export-all") {
       line.export_all = true;
+    } else if (!options_done && IsValueOption(argument, "--new-days")) {
+      constexpr std::string_view kDays =
+          "--new-days needs a number of days from 1 to 3650, for example --new-days 14";
+      std::string days;
+      if (!TakeValue(arguments, &i, "--new-days", kDays, &days, line.error)) return line;
+      line.new_days = DayCount(days);
+      given_for_pages = "--new-days";
+      if (line.new_days == 0) {
+        line.error = kDays;
+        return line;
+      }
+    } else if (!options_done && IsValueOption(argument, "--base-url")) {
+      constexpr std::string_view kAddress =
+          "--base-url needs the http or https address of the pages, for example --base-url "
+          "https://bbs.example.org/files";
+      if (!TakeValue(arguments, &i, "--base-url", kAddress, &line.base_url, line.error)) {
+        return line;
+      }
+      given_for_pages = "--base-url";
+      if (!IsWebAddress(line.base_url)) {
+        line.error = kAddress;
+        return line;
+      }
+    } else if (!options_done && IsValueOption(argument, "--new-list")) {
+      if (!TakeValue(arguments, &i, "--new-list",
+                     "--new-list needs the DOS path of a list, for example --new-list "
+                     "C:\\FILES\\NEWFILES",
+                     &line.new_list, line.error)) {
+        return line;
+      }
+      given_for_pages = "--new-list";
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -136,8 +223,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool win
   } else if ((line.export_utf8 || line.export_all) && line.export_directory.empty()) {
     line.error = std::string(line.export_utf8 ? "--export-utf8" : "--export-all") +
                  " changes the exports; give --export DIR with it";
+  } else if (!given_for_pages.empty() && line.html_directory.empty()) {
+    line.error =
+        std::string(given_for_pages) +
+        " goes with the web pages, whose ledger tells what is new; give --html DIR with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
+  }
+  // What the directories show goes into the check and the report alone.
+  if (!line.file_directories.empty() && !line.check && line.report_path.empty() &&
+      line.error.empty()) {
+    line.error = "--files needs --check or --report, which show what it finds";
   }
   // A run writes its console text to standard output; only a check leaves
   // it to the report alone.
@@ -255,9 +351,20 @@ std::string HelpText(bool windows) {
          "  --check         a dry run: prints what a run would do to each list and\n"
          "                  changes nothing; its exit status is the one the run would give\n"
          "  --report FILE   writes a JSON report of the run (or the check) to FILE;\n"
-         "                  with --check, - is standard output\n"
+         "                  with --check, - is standard output; both name the files\n"
+         "                  online in more than one list\n"
+         "  --files N=DIR   area N's files are in directory DIR (a host path, or a DOS\n"
+         "                  path such as C:\\FILES); the check and the report compare\n"
+         "                  them with the area's lists (repeatable, read only)\n"
          "  --html DIR      after each list is regenerated, write its web page to the\n"
          "                  existing host directory DIR, and at the end DIR/index.html\n"
+         "  --new-days N    with --html: a file first seen in the last N days (default\n"
+         "                  14) is new in DIR/new.html and the feed DIR/new.atom; the\n"
+         "                  ledger of first sightings is DIR/.zorvi-seen\n"
+         "  --base-url URL  with --html: the http or https address of DIR, for the\n"
+         "                  feed's links (else they are relative)\n"
+         "  --new-list LIST with --html: also write the new files as a list of the\n"
+         "                  board's (LIST a DOS path), with its colour list LISTG\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
          "  --export DIR    after each list is regenerated, write FILES.BBS, DESCRIPT.ION\n"

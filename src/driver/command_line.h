@@ -1,9 +1,11 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] [--export DIR [--export-utf8] [--export-all]] [--no-screen]
-// CONFIG (the usage line leaves --export-utf8 and --export-all to --help),
-// --html-of LISTG, --help, --version, and the checks of the drives,
-// the current directory and the pages' and exports' directories that come
-// before the run opens its screen. A mistake in any of them ends
+// [--files N=DIR]... [--html DIR [--new-days N] [--base-url URL]
+// [--new-list LIST]] [--export DIR [--export-utf8] [--export-all]]
+// [--no-screen] CONFIG (the usage line leaves --files and the options that
+// go with --html and --export to --help), --html-of LISTG, --help,
+// --version, and the checks of the drives, the current directory and the
+// pages' and exports' directories that come before the run opens its
+// screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "dosfs/dos_paths.h"
+#include "driver/board_audit.h"
 #include "env/file_system.h"
 
 namespace zorvi {
@@ -28,6 +31,9 @@ struct CommandLine {
   // Where the JSON report goes, a host path, or "-" for standard output
   // (with --check only); empty when none is asked for.
   std::string report_path;
+  // The directories of the areas' files, compared with their lists in the
+  // check and the report (each area once).
+  FileDirectories file_directories;
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;
@@ -36,6 +42,12 @@ struct CommandLine {
   std::string html_of;
   // The host directory that keeps the lists' web pages; empty for none.
   std::string html_directory;
+  // With --html: how many days back a file counts as new, the web address
+  // of the pages' directory for the feed (empty for relative links), and
+  // the DOS path of the new-files list for callers (empty for none).
+  int new_days = 14;
+  std::string base_url;
+  std::string new_list;
   // The host directory that keeps the lists' exports for other board
   // software; empty for none. They are in UTF-8 with LF line ends instead
   // of code page 437 and CR LF, and keep the entries that are not online.
@@ -47,8 +59,9 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name. A CONFIG is needed unless
-// --help, --version or --html-of is given; a drive letter may be mapped once.
-// On Windows "/?" and "/help" ask for the help too.
+// --help, --version or --html-of is given; a drive letter may be mapped once;
+// --new-days, --base-url and --new-list go with --html. On Windows "/?" and
+// "/help" ask for the help too.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool windows = false);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
@@ -65,6 +78,11 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
 // The same for the exports' directory.
 std::string CheckExportDirectory(FileSystem& fs, std::string& directory);
+
+// Whether an address may stand in the feed's links as the pages' address:
+// http or https, and only characters that an address may hold unquoted, so
+// it can neither leave its attribute nor run as a script.
+bool IsWebAddress(std::string_view url);
 
 // What comes before the run: the exit status and texts of a process that ends
 // here (help, version, a mistake), or the command line to run with.

@@ -16,6 +16,7 @@
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
 #include "driver/area_file.h"
+#include "driver/board_audit.h"
 #include "driver/board_picture.h"
 #include "driver/fatal_stop.h"
 #include "driver/site_config.h"
@@ -31,6 +32,7 @@
 #include "report/run_report.h"
 #include "screen/console.h"
 #include "web/site_pages.h"
+#include "web/whats_new.h"
 
 namespace zorvi {
 
@@ -91,6 +93,8 @@ struct Run final : Checkpoint {
   BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
+  // What is new on the board, kept beside the pages; may be null.
+  WhatsNew* whats_new = nullptr;
   // The lists' exports for other board software, when the run keeps them;
   // may be null.
   BoardExports* exports = nullptr;
@@ -115,6 +119,9 @@ struct Run final : Checkpoint {
   std::optional<BodyAnomalyScanner> anomalies;
   bool anomalies_read = false;
   std::int64_t list_started_milliseconds = 0;
+  // The names across the lists and the areas' files on disk, for the
+  // report; null when it keeps none.
+  std::unique_ptr<BoardAudit> audit;
 };
 
 }  // namespace zorvi

@@ -16,12 +16,14 @@
 #include "driver/check_reads.h"
 #include "driver/run_record.h"
 #include "driver/set_aside_recovery.h"
+#include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/screens.h"
 #include "support/values.h"
+#include "web/search_index.h"
 
 namespace zorvi {
 namespace {
@@ -338,6 +340,7 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
+  BeginWhatsNew(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
                          AreaFileOrigin(run));
   do {
@@ -349,9 +352,17 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  if (run.audit) CompareAreasWithDisk(run);
+  FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+    // A check keeps no page to read back: its search index holds no entry,
+    // and what would keep the run's from being written keeps it too.
+    for (const std::string& why : WriteSearchIndex(*run.pages, run.check == nullptr).problems) {
       ++run.untouched_lists;
       run.Warn(why);
     }
@@ -368,6 +379,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
   const FileProbe list = ProbeFile(run.paths, job.list_path);
+  if (run.audit) run.audit->ListTaken(run.area_number, list, uploads_list);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
@@ -430,7 +442,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     const std::string& source = run.check ? list.dos : backup.path;
     if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
     const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                              run.anomalies ? &*run.anomalies : nullptr);
+                                              run.anomalies ? &*run.anomalies : nullptr,
+                                              run.audit ? run.audit->Reading() : nullptr);
     run.anomalies_read = true;
     if (!verdict.rewrite()) {
       LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
@@ -459,6 +472,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
       // The page shows the colour list now in place.
       PublishPage(run, job, colour_name, totals, list.info);
+      NoteRegeneratedList(run, job, list);
       ExportList(run, job, list, totals, uploads_list);
       break;
     }
@@ -479,6 +493,7 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   const ListReadBack read_back(run, job);
   try {
     RegenerateListSteps(run, job, uploads_list);
+    if (run.audit) ReadListLeftBeforeCounting(run);
   } catch (const RunError& error) {
     if (job.origin.empty()) throw;
     // Whatever failed on the way, the operator learns which list it was.
@@ -543,6 +558,7 @@ int RunDriver(Run& run) {
   RecordStart(run);
   KeepWorkFileForReading(run);
   const int status = RunToTheEnd(run);
+  if (run.audit) FinishAudit(run);
   RecordEnd(run, status);
   return status;
 }

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dosfs/checkpoint.h"
 #include "env/file_system.h"
 #include "lists/list_format.h"
 
@@ -40,18 +41,29 @@ struct ListEntry {
 
 inline constexpr std::size_t kMaxContinuationBytes = 64 * 1024;
 
-// Calls each for every entry of the file at host_path, in order. An error of
-// opening or reading stops the reading and is given back.
+// Calls each for every entry of the file at host_path, in order, and the
+// checkpoint, when given, once per block read. An error of opening or
+// reading stops the reading and is given back.
 std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
-                                const std::function<void(const ListEntry&)>& each);
+                                const std::function<void(const ListEntry&)>& each,
+                                Checkpoint* checkpoint = nullptr);
 
 // The same for bytes handed in pieces, as a list is read.
 class ListEntryReader {
  public:
-  explicit ListEntryReader(std::function<void(const ListEntry&)> each) : each_(std::move(each)) {}
+  // Where entries begin: at each entry line, or only where EntryFollows
+  // marks them, for text whose entries are marked (a list page's, which
+  // carry their anchors), whatever its lines hold.
+  enum class Starts { kAtEntryLines, kAtMarks };
+
+  explicit ListEntryReader(std::function<void(const ListEntry&)> each,
+                           Starts starts = Starts::kAtEntryLines)
+      : each_(std::move(each)), by_marks_(starts == Starts::kAtMarks) {}
   void Feed(std::string_view bytes);
   // Ends the last line and hands on the last entry.
   void Finish();
+  // With kAtMarks: the line not yet ended starts an entry.
+  void EntryFollows() { marked_ = true; }
 
  private:
   void Line(std::string_view line);
@@ -59,6 +71,8 @@ class ListEntryReader {
 
   std::function<void(const ListEntry&)> each_;
   std::string partial_;
+  bool by_marks_;
+  bool marked_ = false;
   bool ended_ = false;
   bool in_body_ = false;
   bool have_entry_ = false;

@@ -2,12 +2,14 @@
 // list as an ANSI terminal shows it, and an index of every list of a run.
 //
 // Each page is one HTML5 document in UTF-8 with one small style block and a
-// few lines of script inside it (nothing is fetched from elsewhere). The
-// script adds a search box that hides the entries that do not match as one
-// types; without script the page shows everything and no search box.
+// script inside it; nothing is fetched from elsewhere but the board's search
+// index beside the index page (search_index.h). The script adds a search box
+// (search_script.h); without script the page shows everything and no search
+// box.
 #ifndef ZORVI_WEB_PAGE_H_
 #define ZORVI_WEB_PAGE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,18 @@ bool IsOwnPage(std::string_view first_bytes);
 // The page's title: site name and description, or whichever is there.
 std::string PageTitle(std::string_view site_name, std::string_view description);
 
+// The parts every page shares: the head with its title (code page 437) and
+// any further lines of the head, which end in LF; the search box, hidden
+// until the script shows it, with a link before it; the script and the end.
+void AppendPageHead(std::string& out, std::string_view title, std::string_view head_lines = "");
+void AppendPageSearch(std::string& out, std::string_view label, std::string_view link);
+void AppendPageTail(std::string& out);
+// The same with a script of its own.
+void AppendPageTail(std::string& out, std::string_view script);
+
+// "day" for 1, else "14 days".
+std::string DaysText(int days);
+
 // Writes one list page as the colour list's bytes come in: the head when
 // made, the list through the converter, the rest in Finish. Everything is
 // appended to *out, which the caller may empty between calls.
@@ -83,6 +97,11 @@ struct IndexInfo {
   std::string date_text;  // "MM-DD-YYYY"
   std::string time_text;  // "HH:MM:SS"
   std::vector<IndexArea> areas;
+  // The page of the files first seen in the last new_days days, and how
+  // many there are; empty when there is none.
+  std::string new_page = {};
+  std::int64_t new_files = 0;
+  int new_days = 0;
 };
 
 std::string IndexPage(const IndexInfo& info);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -65,6 +66,13 @@ class FaultyFileSystem : public FileSystem {
   void FailTemporaryOf(Op op, const std::string& target, std::error_code error);
   // Every call of op on exactly this path fails with error.
   void FailFile(Op op, const std::string& path, std::error_code error);
+  // Calls action as the call at this place of the log (from 0) is entered,
+  // before it is made: a test sets the interrupt flag there, or takes the
+  // files as a kill at that moment would leave them.
+  void AtCall(std::size_t index, std::function<void()> action) {
+    at_call_ = index;
+    action_ = std::move(action);
+  }
   // Writes may add this many bytes in all; the write that goes beyond passes
   // on what fits and then fails with no space left.
   void SetSpaceLimit(std::uint64_t bytes) { space_left_ = bytes; }
@@ -130,6 +138,8 @@ class FaultyFileSystem : public FileSystem {
   std::array<int, kOps> counts_{};
   std::vector<Call> log_;
   std::uint64_t space_left_ = UINT64_MAX;
+  std::size_t at_call_ = SIZE_MAX;
+  std::function<void()> action_;
   int fired_ = 0;
 };
 

@@ -11,13 +11,16 @@ class FixedClock : public Clock {
   explicit FixedClock(LocalTime now = {1991, 3, 7, 21, 4, 55, 0}) : now_(now) {}
   LocalTime Now() override { return now_; }
   std::int64_t MonotonicMilliseconds() override { return milliseconds_; }
+  int UtcOffsetMinutes() override { return offset_minutes_; }
 
   void Set(LocalTime now) { now_ = now; }
+  void SetUtcOffset(int minutes) { offset_minutes_ = minutes; }
   void Advance(std::int64_t milliseconds) { milliseconds_ += milliseconds; }
 
  private:
   LocalTime now_;
   std::int64_t milliseconds_ = 0;
+  int offset_minutes_ = 0;
 };
 
 }  // namespace zorvi

@@ -12,6 +12,7 @@
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/search_index_json.h"
 
 namespace zorvi {
 namespace {
@@ -33,10 +34,13 @@ std::vector<std::string> NewLines(const std::string& before, const std::string& 
   return added;
 }
 
+// The list pages and the index; what is new is looked at on its own.
 std::map<std::string, std::string> Pages(const BoardDir& board) {
   std::map<std::string, std::string> pages;
   for (const std::string& file : board.Files()) {
-    if (file.starts_with("web/")) pages[file] = board.Read(file);
+    if (file.starts_with("web/") && file.ends_with(".html") && file != "web/new.html") {
+      pages[file] = board.Read(file);
+    }
   }
   return pages;
 }
@@ -49,6 +53,7 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(first_run.status, 0) << first_run.err;
   const auto first = Pages(board);
+  const std::string first_search = board.Read("web/search.js");
   ASSERT_GE(first.size(), 8u);
   ASSERT_TRUE(first.contains("web/1-UTILS.html"));
 
@@ -70,7 +75,8 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
                                          line.find("Total Files:") != std::string::npos ||
                                          line.find("Total Bytes:") != std::string::npos);
       const bool changed_row =
-          name == "web/index.html" && line.find("1-UTILS.html") != std::string::npos;
+          name == "web/index.html" && (line.find("1-UTILS.html") != std::string::npos ||
+                                       line.find("new.html") != std::string::npos);
       EXPECT_TRUE(time_line || changed_list || changed_row) << name << ": " << line;
     }
   }
@@ -84,9 +90,56 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   EXPECT_NE(utils_new.find("NEWFILE.ZIP"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Files:"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Bytes:"), std::string::npos) << utils_new;
+  // The search index gains the new entry, at the end of its list, and
+  // nothing else.
+  nlohmann::json before = SearchIndexJson(first_search);
+  const nlohmann::json after = SearchIndexJson(board.Read("web/search.js"));
+  ASSERT_EQ(before["lists"][0]["page"], "1-UTILS.html");
+  nlohmann::json& utils_entries = before["lists"][0]["entries"];
+  utils_entries.push_back(
+      {utils_entries.size() + 1, "NEWFILE.ZIP", 4242, "12-24-95", 0, "A file for the tests", ""});
+  before["count"] = before["count"].get<int>() + 1;
+  EXPECT_EQ(after, before);
   // The changed row holds the new totals: 150 online files.
   EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
             std::string::npos);
+
+  // The one new entry is what is new: in the ledger, on the page, linked to
+  // its anchor on its list's page, and in the feed.
+  const std::string ledger = board.Read("web/.zorvi-seen");
+  std::vector<std::string> fresh;
+  std::string list;
+  std::istringstream lines(ledger);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("list\t")) list = line;
+    if (line.starts_with("new\t")) fresh.push_back(list + "\n" + line);
+  }
+  ASSERT_EQ(fresh.size(), 1u) << ledger;
+  // In the section of area 1's UTILS (its DOS path begins with the drive's
+  // own folders on Windows).
+  const std::string list_line = fresh[0].substr(0, fresh[0].find('\n'));
+  EXPECT_NE(list_line.find("\t1\t"), std::string::npos) << list_line;
+  EXPECT_TRUE(list_line.ends_with("FILES\\UTILS\\UTILS")) << list_line;
+  EXPECT_TRUE(fresh[0].ends_with("\tNEWFILE.ZIP\t4242")) << fresh[0];
+  const std::string page = board.Read("web/new.html");
+  const std::string& utils = second.at("web/1-UTILS.html");
+  const std::size_t entry = utils.rfind("<span class=\"e\" id=\"e", utils.find("NEWFILE.ZIP"));
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t id = entry + std::string_view("<span class=\"e\" id=\"").size();
+  const std::string anchor = utils.substr(id, utils.find('"', id) - id);
+  EXPECT_NE(page.find("<a class=\"f11\" href=\"1-UTILS.html#" + anchor + "\">NEWFILE.ZIP</a>"),
+            std::string::npos)
+      << anchor << "\n"
+      << page;
+  EXPECT_NE(page.find("1 file first seen"), std::string::npos) << page;
+  EXPECT_NE(second.at("web/index.html")
+                .find("<a href=\"new.html\">New files</a>: 1 in the last "
+                      "14 days"),
+            std::string::npos);
+  const std::string feed = board.Read("web/new.atom");
+  EXPECT_EQ(NewLines("", feed).size() > 0, true);
+  EXPECT_NE(feed.find("<title>NEWFILE.ZIP (General Utilities)</title>"), std::string::npos) << feed;
+  EXPECT_EQ(feed.find("<entry>"), feed.rfind("<entry>")) << feed;
 }
 
 // The text a browser shows of a page's list: its <pre> without the tags,
@@ -155,6 +208,49 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
     EXPECT_EQ(entries, entry_lines) << file.path().filename();
     EXPECT_GT(entries, 200) << file.path().filename();
   }
+}
+
+// The real listings as the lists of one area: the search index holds every
+// entry of every page and takes at most 0.6 times the bytes of the lists.
+TEST(HtmlRunTest, RealListingsSearchIndexHoldsEveryEntryInFewBytes) {
+  const std::filesystem::path corpus = CorpusDirectory();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus of real listings beside the clone";
+  BoardDir board;
+  std::string index;
+  std::vector<std::string> lists;
+  for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+    const std::string name = file.path().filename().string();
+    if (!name.starts_with("listing-")) continue;
+    lists.push_back("L" + std::to_string(lists.size() + 1));
+    index += IndexRecord("FILES\\" + lists.back(), name);
+    board.Write("FILES/" + lists.back(), ReadFileBytes(file.path()));
+  }
+  ASSERT_FALSE(lists.empty());
+  board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
+  board.Write("FILES/DIR.IDX", index);
+  std::filesystem::create_directory(board.root() / "web");
+  ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const nlohmann::json search = SearchIndexJson(board.Read("web/search.js"));
+  ASSERT_EQ(search["lists"].size(), lists.size());
+  std::size_t list_bytes = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    list_bytes += board.Read("FILES/" + lists[i]).size();
+    const nlohmann::json& list = search["lists"][i];
+    const std::string page = board.Read("web/" + list["page"].get<std::string>());
+    std::size_t anchors = 0;
+    for (std::size_t at = page.find("<span class=\"e\" id=\"e"); at != std::string::npos;
+         at = page.find("<span class=\"e\" id=\"e", at + 1)) {
+      ++anchors;
+    }
+    EXPECT_EQ(list["entries"].size(), anchors) << list["list"];
+    EXPECT_EQ(list["entries"].back()[0], anchors) << list["list"];
+  }
+  const double ratio = static_cast<double>(board.Read("web/search.js").size()) / list_bytes;
+  RecordProperty("search_index_ratio", std::to_string(ratio));
+  EXPECT_LE(ratio, 0.6) << list_bytes << " bytes of lists";
 }
 
 TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
