@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "driver/board_lock.h"
 #include "driver/check_reads.h"
 #include "driver/run_record.h"
+#include "driver/set_aside_recovery.h"
 #include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
@@ -119,7 +121,11 @@ std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string
 // run itself later, at the same file, so the pass just ends there.
 void CollectRunLists(Run& run) {
   Channels channels(run.paths, nullptr);
+  std::set<std::string> folders_seen;
   auto add = [&](const std::string& list_path) {
+    // A list that a run ended during its replacement left set aside has its
+    // name back before the run looks at it.
+    PutBackSetAsideFiles(run, list_path, folders_seen);
     // A list that is not there yet is known by its name: the files the run
     // writes must not take a name that the board gives a list.
     const FileProbe probe = ProbeFile(run.paths, list_path);

@@ -31,6 +31,9 @@ enum class FileType {
   kCharacterDevice,
   kBlockDevice,
   kSocket,
+  // A name that Windows keeps for a device in every folder (CON, NUL,
+  // COM1.TXT...): there is no file by it to look at, and none is opened.
+  kDeviceName,
   kOther,
 };
 
@@ -127,6 +130,10 @@ class FileSystem {
   // user's: then a file the process may not replace is in another user's
   // hands. Nothing (the default) where files have no owners.
   virtual OtherOwner OwnerIfNotOurs(const FileInfo& info);
+  // Whether the host finds a name in any letter case by itself, accented
+  // letters included (Windows): false (the default) where a name is found
+  // only as it is spelt.
+  virtual bool IgnoresLetterCase() { return false; }
 
   // Opens a regular file for reading without ever waiting in the open (a
   // FIFO or a device does not block it). A directory gives
@@ -165,6 +172,10 @@ class FileSystem {
   // Whether the process may write the existing file (errc::permission_denied,
   // errc::read_only_file_system otherwise).
   virtual std::error_code CheckWritable(const std::string& path) = 0;
+  // Moves from over to in one step where the host can. A host that cannot
+  // rename over an open file (Windows without its one-step rename) may move
+  // to aside first, to from + ".old", and remove it once from has its name;
+  // a process ended between the two leaves it there (see dosfs/set_aside.h).
   virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
   // Creates a directory that must not exist yet (errc::file_exists when
   // something is there); its parent must exist. The default, for a file
