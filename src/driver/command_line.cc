@@ -286,11 +286,11 @@ std::string CheckReportDirectory(FileSystem& fs, const std::string& report_path)
   if (slash == std::string::npos) return "";
   const std::string directory = slash == 0 ? "/" : absolute.substr(0, slash);
   FileInfo info;
-  std::error_code error = fs.Stat(directory, &info);
-  if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
-  if (!error) return "";
+  const std::error_code error = fs.Stat(directory, &info);
+  if (!error && info.is_directory) return "";
   const std::string start =
       "--report cannot use '" + report_path + "': its directory '" + directory + "' ";
+  if (!error) return start + "is not a directory";
   if (error == std::errc::no_such_file_or_directory) return start + "is not there";
   return start + "cannot be used: " + HostReason(error);
 }
@@ -343,7 +343,8 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   bool report_unusable = false;
   if (!startup.line.error.empty()) {
     startup.status = kExitUsage;
-    startup.err = {"zorvi: " + startup.line.error, UsageLine()};
+    startup.err = {"zorvi: " + startup.line.error};
+    for (const std::string& line : UsageLines()) startup.err.push_back(line);
   } else if (startup.line.help) {
     startup.out = HelpText(windows);
   } else if (startup.line.version) {
@@ -370,9 +371,11 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   return startup;
 }
 
-std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
-         "[--export DIR] [--no-screen] CONFIG";
+std::vector<std::string> UsageLines() {
+  return {
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
+      "[--export DIR] [--no-screen] CONFIG",
+      "   or: zorvi --html-of LISTG"};
 }
 
 std::string HelpText(bool windows) {
@@ -380,7 +383,7 @@ std::string HelpText(bool windows) {
       windows
           ? "                  without one, a drive letter is the Windows drive of that letter\n"
           : "                  without one, the current directory is the root of drive C:\n";
-  return UsageLine() +
+  return UsageLines()[0] + "\n" + UsageLines()[1] +
          "\n"
          "\n"
          "Regenerates the file lists of a DOS bulletin-board system: for every file area\n"

@@ -107,7 +107,8 @@ struct Startup {
 };
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
-std::string UsageLine();
+// The usage: the run's line, then the line of --html-of.
+std::vector<std::string> UsageLines();
 // The help of the build: on Windows (a host with drive letters) its own
 // drive rule and "/?".
 std::string HelpText(bool windows = false);

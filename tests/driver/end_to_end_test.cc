@@ -184,7 +184,7 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   EXPECT_TRUE(help.out.starts_with(
       "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
       "[--export DIR] [--no-screen] CONFIG" +
-      HostLineEnd()))
+      HostLineEnd() + "   or: zorvi --html-of LISTG" + HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
 
