@@ -20,6 +20,10 @@ std::string FileSystem::HostDriveRoot(char) { return {}; }
 
 std::size_t FileSystem::RootLength(std::string_view path) { return path.starts_with('/') ? 1 : 0; }
 
+std::error_code FileSystem::RenameAtomically(const std::string&, const std::string&, RenameMode) {
+  return std::make_error_code(std::errc::operation_not_supported);
+}
+
 std::string FileTypeWords(FileType type) {
   switch (type) {
     case FileType::kRegular:

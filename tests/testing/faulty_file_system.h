@@ -4,13 +4,15 @@
 // written in all ("no space"). Reads count Read and ReadAt of every handle it
 // gives out, writes count Write of every handle. It also records each counted
 // call with its path, so a test can first count a clean run and then walk a
-// fault over every step of it. The wrapped file system must outlive it, and it
-// must outlive its handles.
+// fault over every step of it, and it runs a test's action before a call it
+// names, to do what another program would do at that moment. The wrapped file
+// system must outlive it, and it must outlive its handles.
 #ifndef ZORVI_TESTING_FAULTY_FILE_SYSTEM_H_
 #define ZORVI_TESTING_FAULTY_FILE_SYSTEM_H_
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -32,7 +34,7 @@ class FaultyFileSystem : public FileSystem {
     kCreateNew,
     kCreateIfMissing,
     kCheckWritable,
-    kRename,
+    kRename,  // Rename and RenameAtomically
     kRemove,
     kSetModified,
     kCopyPermissions,
@@ -40,8 +42,9 @@ class FaultyFileSystem : public FileSystem {
     kRead,   // Read and ReadAt of a handle
     kWrite,  // Write of a handle
     kClose,  // Close of a written handle
+    kLease,  // Lease of a handle
   };
-  static constexpr int kOps = static_cast<int>(Op::kClose) + 1;
+  static constexpr int kOps = static_cast<int>(Op::kLease) + 1;
 
   // One counted call: its operation, its number among the calls of that
   // operation (from 1), its path (the target for a rename) and, for a write,
@@ -65,6 +68,9 @@ class FaultyFileSystem : public FileSystem {
   void FailTemporaryOf(Op op, const std::string& target, std::error_code error);
   // Every call of op on exactly this path fails with error.
   void FailFile(Op op, const std::string& path, std::error_code error);
+  // Before every call of op on a path that contains path_part, action runs
+  // (and the call then goes on as it would).
+  void OnCall(Op op, const std::string& path_part, std::function<void()> action);
   // Writes may add this many bytes in all; the write that goes beyond passes
   // on what fits and then fails with no space left.
   void SetSpaceLimit(std::uint64_t bytes) { space_left_ = bytes; }
@@ -91,6 +97,8 @@ class FaultyFileSystem : public FileSystem {
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                   RenameMode mode) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
@@ -124,8 +132,15 @@ class FaultyFileSystem : public FileSystem {
     bool temporary_of = false;  // path_part is the target of a temporary file
   };
 
+  struct Action {
+    Op op;
+    std::string path_part;
+    std::function<void()> action;
+  };
+
   FileSystem& base_;
   std::vector<Rule> rules_;
+  std::vector<Action> actions_;
   std::array<int, kOps> counts_{};
   std::vector<Call> log_;
   std::uint64_t space_left_ = UINT64_MAX;

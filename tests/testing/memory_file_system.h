@@ -2,7 +2,9 @@
 // modification times, permission bits and owners, with Linux's rules where a
 // test can see them (case-sensitive names, absolute "/"-separated paths, "."
 // and ".." resolved, a handle keeps writing to its file after a rename or a
-// removal, a read-only directory refuses new, renamed and removed entries).
+// removal, a read-only directory refuses new, renamed and removed entries, a
+// lease is refused while a handle has the file open for writing, and renames
+// that exchange two files or never replace one).
 // There are no symbolic links. It is a plain store: faults and a space limit
 // are FaultyFileSystem's, wrapped around it. The file system must outlive the
 // handles it gives out.
@@ -45,6 +47,11 @@ class MemoryFileSystem : public FileSystem {
   int OpenHandles() const { return *open_handles_; }
   // How many Read and ReadAt calls were made on every handle together.
   int ReadCalls() const { return *read_calls_; }
+  // Whether handles give leases and RenameAtomically works (both do at
+  // first); without them the file system is one that has neither, as a
+  // network file system or Windows.
+  void SetLeases(bool on) { leases_ = on; }
+  void SetAtomicRenames(bool on) { atomic_renames_ = on; }
 
   // FileSystem.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
@@ -61,6 +68,8 @@ class MemoryFileSystem : public FileSystem {
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                   RenameMode mode) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
@@ -104,6 +113,8 @@ class MemoryFileSystem : public FileSystem {
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
   std::shared_ptr<int> read_calls_;
+  bool leases_ = true;
+  bool atomic_renames_ = true;
 };
 
 }  // namespace zorvi
