@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -11,6 +12,7 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "driver/late_writes.h"
 #include "driver/run_record.h"
 #include "lists/backup.h"
 #include "lists/body.h"
@@ -152,20 +154,13 @@ void CheckWorkFileTarget(Run& run) {
             "; nothing was changed");
 }
 
-// Why the backup or colour list at name may not be written for the list
-// (empty when it may): it is the list itself or another list of the run, or
-// a colour list's name holds some other file.
-std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
-                         std::string_view what, bool colour) {
-  const ResolvedPath target = run.paths.Resolve(name);
-  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
-  if (run.lists.names.count(target.dos) != 0 && target.dos != list.dos) {
-    return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
-           target.dos + "'";
-  }
-  if (!target.exists || target.is_directory) return "";
-  FileInfo info;
-  if (run.host.fs.Stat(target.host, &info)) return "";
+// Why the file found at a backup or colour list's name (target) may not be
+// written over for the list (empty when it may): it is the list itself,
+// another list of the run or a file the run reads, or a colour list's name
+// holds some other file. file reads the found file, when it is a regular one.
+std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& target,
+                       std::string_view what, bool colour, const FileInfo& info,
+                       ReadableFile* file) {
   if (info.id == list.info.id) {
     return "its " + std::string(what) + " '" + target.dos + "' is the list itself (" + target.host +
            ")";
@@ -178,14 +173,11 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
     return "its " + std::string(what) + " '" + target.dos + "' is " + read->second + " (" +
            target.host + ")";
   }
-  if (colour && info.size > 0 && info.type == FileType::kRegular) {
+  if (colour && info.size > 0 && info.type == FileType::kRegular && file != nullptr) {
     const std::string_view start = ColourListStart();
     std::string head(start.size(), '\0');
-    std::unique_ptr<ReadableFile> file;
     std::size_t read = 0;
-    std::error_code error = run.host.fs.OpenForReading(target.host, &file);
-    if (!error) error = file->Read(head.data(), head.size(), &read);
-    if (error) {
+    if (std::error_code error = file->ReadAt(0, head.data(), head.size(), &read)) {
       Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
             "cannot read colour list '" + target.dos + "' (" + target.host +
                 "): " + HostReason(error));
@@ -198,36 +190,55 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
   return "";
 }
 
-// Bytes that the board appended to the old list through a handle it opened
-// before the new list took its name, after the last check: they are added to
-// the end of the new list as the board itself adds an entry (the next run
-// counts them), so no entry is left in a file that has no name any more.
-void CarryLateAppends(Run& run, const FileProbe& list, ReadableFile& old, std::uint64_t copied) {
-  // A writer may still be between its open and its write: look twice.
-  for (int look = 0; look < 2; ++look) {
-    FileInfo info;
-    if (old.Info(&info) || info.size <= copied) {
-      std::this_thread::yield();
-      continue;
-    }
-    std::unique_ptr<WritableFile> out;
-    if (run.host.fs.OpenForAppending(list.host, &out)) return;
-    std::string buffer(64 * 1024, '\0');
-    while (copied < info.size) {
-      std::size_t read = 0;
-      if (old.ReadAt(copied, buffer.data(), buffer.size(), &read) || read == 0) break;
-      if (out->Write(std::string_view(buffer.data(), read))) break;
-      copied += read;
-    }
-    out->Close();
+// Why the backup or colour list at name may not be written for the list
+// (empty when it may), as its name and the file now there tell it.
+std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
+                         std::string_view what, bool colour) {
+  const ResolvedPath target = run.paths.Resolve(name);
+  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
+  if (run.lists.names.count(target.dos) != 0 && target.dos != list.dos) {
+    return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
+           target.dos + "'";
   }
+  if (!target.exists || target.is_directory) return "";
+  FileInfo info;
+  if (run.host.fs.Stat(target.host, &info)) return "";
+  std::unique_ptr<ReadableFile> file;
+  if (colour && info.size > 0 && info.type == FileType::kRegular) {
+    if (std::error_code error = run.host.fs.OpenForReading(target.host, &file)) {
+      Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
+            "cannot read colour list '" + target.dos + "' (" + target.host +
+                "): " + HostReason(error));
+    }
+  }
+  return WhyNotFile(run, list, target, what, colour, info, file.get());
 }
 
-// Whether the list is still the file that was copied to its backup.
-bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
-  FileInfo now;
-  if (run.host.fs.Stat(list.host, &now)) return false;
-  return now.id == copied.id && now.size == copied.size && now.modified == copied.modified;
+// The same judgement, asked of what is at the name at the moment the new
+// file takes it. A colour list's name that another program holds open for
+// writing is being written: it is kept, as some other file is.
+TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const std::string& name,
+                               std::string_view what, bool colour) {
+  return [&run, &list, target = run.paths.Resolve(name), what,
+          colour](FoundFile& found) -> std::string {
+    if (found.info() == nullptr) return "";
+    const FileInfo& info = *found.info();
+    const bool read = colour && info.size > 0 && info.type == FileType::kRegular;
+    ReadableFile* file = read || (colour && !run.check) ? found.Open() : nullptr;
+    if (read && file == nullptr) {
+      Raise(ErrorForHost(found.error()), {Operation::kRegenerateList, 4},
+            "cannot read colour list '" + target.dos + "' (" + target.host +
+                "): " + HostReason(found.error()));
+    }
+    if (std::string why = WhyNotFile(run, list, target, what, colour, info, file); !why.empty()) {
+      return why;
+    }
+    if (colour && !run.check && file != nullptr && WritersNow(*file) == Writers::kOpen) {
+      return "its colour list '" + target.dos + "' (" + target.host +
+             ") is open for writing in another program, which is kept";
+    }
+    return "";
+  };
 }
 
 // The page of a list just regenerated, from its colour list. A page that
@@ -391,6 +402,199 @@ int RunSteps(Run& run) {
 // from the start; after this many changed attempts it is left as it is.
 constexpr int kAttempts = 3;
 
+// What one attempt regenerates a list from.
+struct ListInput {
+  // The file at the list's name as the attempt began, held open: the new
+  // lists take their names only while the list is still this file, as it was.
+  std::shared_ptr<ReadableFile> at_name;
+  FileInfo state;
+  // What the backup copies, from its current position: at_name itself, or
+  // the bytes of a list that was written after it lost its name.
+  std::shared_ptr<ReadableFile> bytes;
+  // Whose time and permission bits a new backup gets.
+  FileInfo like;
+};
+
+// A list's old file that got writes after the new list took its name.
+struct LateWrites {
+  std::shared_ptr<ReadableFile> old_file;
+  FileInfo old_state;           // once its writers were done
+  std::uint64_t committed = 0;  // its size when it lost the name
+  FileInfo placed;              // the new list as it took the name
+};
+
+// The list as it is now; false when it cannot be opened (the backup, made by
+// its name then, says why).
+bool OpenListInput(Run& run, const FileProbe& list, ListInput* input) {
+  std::unique_ptr<ReadableFile> file;
+  if (run.host.fs.OpenForReading(list.host, &file) || file->Info(&input->state)) return false;
+  input->at_name = std::move(file);
+  input->bytes = input->at_name;
+  input->like = input->state;
+  return true;
+}
+
+// The list after late writes: all of the old file, then what the new list
+// got after it took the name. False when the name leads to another file.
+bool OpenMergedInput(Run& run, const FileProbe& list, const LateWrites& late, ListInput* input) {
+  std::unique_ptr<ReadableFile> file;
+  if (run.host.fs.OpenForReading(list.host, &file) || file->Info(&input->state) ||
+      input->state.id != late.placed.id) {
+    return false;
+  }
+  input->at_name = std::move(file);
+  input->bytes =
+      std::make_shared<FileView>(MergedList(late.old_file, late.old_state.size, input->at_name,
+                                            late.placed.size, input->state.size)
+                                     .ranges);
+  input->like = input->state;
+  if (late.old_state.modified.seconds > input->like.modified.seconds ||
+      (late.old_state.modified.seconds == input->like.modified.seconds &&
+       late.old_state.modified.nanoseconds > input->like.modified.nanoseconds)) {
+    input->like.modified = late.old_state.modified;
+  }
+  return true;
+}
+
+// Whether the backup list changed after it was made: written through its
+// name, or its name given to another file.
+bool BackupChanged(Run& run, const HeldInput& backup, const FileInfo& made) {
+  FileInfo now;
+  if (backup.ranges.front().file->Info(&now) || !Unchanged(made, now)) return true;
+  FileInfo named;
+  return run.host.fs.Stat(backup.host, &named) || named.id != made.id;
+}
+
+// How an attempt's commit ended.
+struct Committed {
+  enum Result {
+    kReplaced,       // the new lists have their names
+    kChanged,        // the list changed since it was copied
+    kHeld,           // another program held it open for writing all the while
+    kBackupChanged,  // another program changed the backup list
+  };
+  Result result = kChanged;
+  // Replaced, but the colour list's name held some other file, which is kept.
+  std::string colour_refusal;
+  // Replaced, but writes reached the old file as the new list took its name.
+  std::optional<LateWrites> late;
+};
+
+Committed Ended(Committed::Result result) {
+  Committed committed;
+  committed.result = result;
+  return committed;
+}
+
+// Puts the new list and its colour list in place, while no other program
+// holds the list open for writing and the list is still the file that was
+// copied, and then waits for handles that reached the old file at that
+// moment. A check, which writes nothing, neither waits nor watches.
+Committed CommitList(Run& run, const FileProbe& list, const ListInput& input,
+                     const HeldInput& backup, const FileInfo& backup_state,
+                     const std::string& colour_host, const TargetJudge& colour_judge) {
+  ReadableFile& at_name = *input.at_name;
+  std::optional<HeldLease> lease;
+  if (!run.check) {
+    if (WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds) == Writers::kOpen) {
+      return Ended(Committed::kHeld);
+    }
+    // Held until both lists have their names: an open for writing waits.
+    lease.emplace(at_name);
+    if (lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
+  }
+  FileInfo now;
+  if (at_name.Info(&now) || !Unchanged(input.state, now)) return Ended(Committed::kChanged);
+  if (!run.check && BackupChanged(run, backup, backup_state))
+    return Ended(Committed::kBackupChanged);
+  FileInfo placed;
+  const std::string moved = run.channels.ReplaceHeld(
+      list.host,
+      [&now](FoundFile& found) -> std::string {
+        return found.info() != nullptr && found.info()->id == now.id ? "" : "it changed";
+      },
+      &placed);
+  if (!moved.empty()) return Ended(Committed::kChanged);
+  Committed committed = Ended(Committed::kReplaced);
+  committed.colour_refusal = run.channels.ReplaceHeld(colour_host, colour_judge);
+  const bool leased = lease && lease->writers() == Writers::kNone;
+  lease.reset();
+  if (run.check) return committed;
+  // The old file's status-change time moved as it lost its name; a write
+  // moves its size or its modification time.
+  auto written = [&](FileInfo* after) {
+    return !at_name.Info(after) && (after->size != now.size || after->modified != now.modified);
+  };
+  FileInfo after;
+  if (leased) {
+    WaitForWriters(at_name, run.host.clock, &run, kLateWriterWaitMilliseconds);
+  } else if (!written(&after)) {
+    // Without a lease nobody can tell whether a handle is still open: a
+    // writer between its open and its write gets one more look.
+    std::this_thread::yield();
+  }
+  if (written(&after)) committed.late = LateWrites{input.at_name, after, now.size, placed};
+  return committed;
+}
+
+// The last resort for late writes that cannot be regenerated: what the old
+// file got after it lost its name goes to the end of the list, as the board
+// itself adds an entry (the next run counts it).
+void AppendLateWrites(Run& run, const FileProbe& list, const LateWrites& late) {
+  std::unique_ptr<WritableFile> out;
+  if (run.host.fs.OpenForAppending(list.host, &out)) return;
+  std::string buffer(64 * 1024, '\0');
+  for (std::uint64_t at = late.committed; at < late.old_state.size;) {
+    std::size_t read = 0;
+    if (late.old_file->ReadAt(at, buffer.data(), buffer.size(), &read) || read == 0) break;
+    if (out->Write(std::string_view(buffer.data(), read))) break;
+    at += read;
+  }
+  out->Close();
+}
+
+// Ends a list whose new list is in place but whose late writes could not be
+// regenerated: they are appended, and why, when there is a reason, goes to
+// standard error.
+void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
+                          const LateWrites& late, const ListTotals& totals,
+                          const std::string& colour_name, std::string_view why = {}) {
+  AppendLateWrites(run, list, late);
+  RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
+  PublishPage(run, job, colour_name, totals);
+  if (why.empty()) return;
+  ++run.untouched_lists;
+  run.Warn("list '" + job.list_path + "' was regenerated, and what another program wrote to it " +
+           "meanwhile is added at its end, unregenerated: " + std::string(why));
+}
+
+// A list regenerated whose colour list's name was taken by some other file
+// while it was written: that file is kept, and the list has no page.
+void KeepColourList(Run& run, const ListJob& job, const std::string& why) {
+  ++run.untouched_lists;
+  if (run.pages != nullptr) {
+    run.pages->NotRegenerated(job.description, job.list_path, "its colour list is kept", true);
+  }
+  if (run.check) return;
+  run.Warn("list '" + job.list_path + "' was regenerated, but " + why);
+}
+
+std::string WhyChanged(Committed::Result result, const std::string& backup_path) {
+  switch (result) {
+    case Committed::kHeld:
+      return "another program held it open for writing, " + std::to_string(kAttempts) +
+             " times for " + std::to_string(kWriterWaitMilliseconds / 1000) +
+             " seconds; it keeps what the board wrote";
+    case Committed::kBackupChanged:
+      return "another program changed its backup list '" + backup_path +
+             "' while it was regenerated, " + std::to_string(kAttempts) +
+             " times; it keeps what the board wrote";
+    default:
+      return "it changed while it was regenerated, " + std::to_string(kAttempts) +
+             " times; it keeps what the board wrote";
+  }
+}
+
 void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
@@ -436,12 +640,26 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       }
     }
   }
+  const TargetJudge backup_judge = JudgeAtReplacement(run, list, backup_name, "backup list", false);
+  const TargetJudge colour_judge = JudgeAtReplacement(run, list, colour_name, "colour list", true);
+  const std::string colour_host = run.paths.Resolve(colour_name).host;
+  // Set once writes reached the old file after the new list took its name:
+  // the list is regenerated again from them.
+  std::optional<LateWrites> late;
+  int late_rounds = 0;
+  ListTotals regenerated;  // of the new list now in place, once there is one
   for (int attempt = 1;; ++attempt) {
-    // Held open across the replacement, to see what the board still writes
-    // into the old file.
-    std::unique_ptr<ReadableFile> old;
-    if (run.host.fs.OpenForReading(list.host, &old)) old.reset();
-    const Backup backup = BackupList(run.paths, run.console, list.dos, &run);
+    ListInput input;
+    const bool opened =
+        late ? OpenMergedInput(run, list, *late, &input) : OpenListInput(run, list, &input);
+    if (late && !opened) {
+      // The list's name leads to another file now: the late bytes go to its end.
+      FinishWithLateWrites(run, job, list, *late, regenerated, colour_name);
+      break;
+    }
+    BackupFrom from{input.bytes.get(), input.like, backup_judge};
+    const Backup backup =
+        BackupList(run.paths, run.console, list.dos, &run, opened ? &from : nullptr);
     ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
     if (!backup.made()) {
       // The list keeps its content: rebuilding it from a missing, partial or
@@ -449,50 +667,112 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       // leave it, so a later "File Not found" lands on the same cells.
       run.console.SetColour(7, 9);
       run.console.MoveCursor(20, 1);
-      LeaveUntouched(run, job, backup.refusal);
-      return;
-    }
-    run.Check();
-    // A check has made its backup list in memory only, with the list's
-    // bytes; it reads them from the list itself.
-    const std::string& source = run.check ? list.dos : backup.path;
-    if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
-    const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                              run.anomalies ? &*run.anomalies : nullptr);
-    run.anomalies_read = true;
-    if (!verdict.rewrite()) {
-      LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
-      run.totals = ListTotals{};
-      return;
-    }
-    run.Check();
-    // Both new lists are written whole before either replaces its file, and
-    // only while the list is still the file that was copied: an entry that
-    // the board appended meanwhile is in neither the backup nor the new lists.
-    run.channels.HoldReplacements(list.info);
-    const ListOutputs outputs =
-        WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                         list.dos, run.totals, run.caption_colour, run.rule_colour);
-    RewriteBody(run.channels, run.console, outputs, source);
-    const ListTotals totals = run.totals;
-    run.totals = ListTotals{};
-    if (Unchanged(run, list, backup.copied)) {
-      run.channels.ReplaceHeld();
-      run.paths.NoteCreated(list.host);
-      FileInfo held;
-      if (old && !old->Info(&held) && held.id == backup.copied.id) {
-        CarryLateAppends(run, list, *old, backup.copied.size);
+      if (late) {
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, backup.refusal);
+      } else {
+        LeaveUntouched(run, job, backup.refusal);
       }
-      RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
-      // The page shows the colour list now in place.
-      PublishPage(run, job, colour_name, totals);
-      break;
+      return;
+    }
+    run.Check();
+    // The phases read the copy that was made, through one handle on it,
+    // whatever the backup's name leads to meanwhile. A check has made its
+    // backup list in memory only, with the list's bytes; it reads the list.
+    HeldInput source;
+    FileInfo backup_state;
+    if (run.check) {
+      source.dos = list.dos;
+      source.host = list.host;
+      if (opened) source.ranges.push_back({input.bytes, 0, input.state.size});
+    } else {
+      source = run.channels.HoldInput(kBackupChannel, backup.path, "backup list", &backup_state);
+    }
+    // Another program that writes the backup list through its name while the
+    // phases read it changes what they read: what that makes of the lines
+    // (a refusal, a line too long) is a changed backup list, and the list is
+    // regenerated again.
+    auto backup_changed = [&] {
+      return !run.check &&
+             (backup.placed.id != backup_state.id || BackupChanged(run, source, backup_state));
+    };
+    Committed committed = Ended(Committed::kBackupChanged);
+    std::optional<ListTotals> totals;
+    try {
+      if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
+      const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
+                                                run.anomalies ? &*run.anomalies : nullptr);
+      run.anomalies_read = true;
+      if (!verdict.rewrite() && !backup_changed()) {
+        const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
+        run.totals = ListTotals{};
+        if (late) {
+          FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, refusal);
+        } else {
+          LeaveUntouched(run, job, refusal);
+        }
+        return;
+      }
+      if (verdict.rewrite()) {
+        run.Check();
+        // The backup list, the list and the colour list are written whole
+        // before either new list replaces its file, and the new lists take
+        // their names only while the list is still the file that was copied.
+        run.channels.HoldReplacements(list.info);
+        const ListOutputs outputs =
+            WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                             list.dos, run.totals, run.caption_colour, run.rule_colour);
+        RewriteBody(run.channels, run.console, outputs, source);
+        totals = run.totals;
+      }
+    } catch (const RunError&) {
+      if (!backup_changed()) throw;
+      for (int channel : {kPlainListChannel, kBackupChannel, kColourListChannel}) {
+        run.channels.Discard(channel);
+      }
+    }
+    run.totals = ListTotals{};
+    if (!totals || (!run.check && backup.placed.id != backup_state.id)) {
+      // The backup list changed: regenerated again.
+    } else if (!opened) {
+      committed = Ended(Committed::kChanged);
+    } else {
+      committed = CommitList(run, list, input, source, backup_state, colour_host, colour_judge);
     }
     run.channels.DiscardHeld();
+    if (committed.result == Committed::kReplaced) {
+      run.paths.NoteCreated(list.host);
+      regenerated = *totals;
+      if (committed.late && late_rounds < kAttempts) {
+        // Writes reached the old file as the new list took its name.
+        ++late_rounds;
+        late = std::move(committed.late);
+        --attempt;
+        continue;
+      }
+      if (committed.late) {
+        FinishWithLateWrites(run, job, list, *committed.late, regenerated, colour_name);
+        break;
+      }
+      RecordListEnd(run, ListOutcome::kRegenerated, {}, regenerated);
+      if (!committed.colour_refusal.empty()) {
+        KeepColourList(run, job, committed.colour_refusal);
+      } else {
+        // The page shows the colour list now in place.
+        PublishPage(run, job, colour_name, regenerated);
+      }
+      break;
+    }
+    if (committed.result == Committed::kBackupChanged) {
+      run.Warn("backup list '" + backup.path + "' (" + source.host +
+               ") was changed by another program while '" + list.dos +
+               "' was regenerated; the list is regenerated again");
+    }
     if (attempt == kAttempts) {
-      LeaveUntouched(run, job,
-                     "it changed while it was regenerated, " + std::to_string(kAttempts) +
-                         " times; it keeps what the board wrote");
+      if (late) {
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name);
+        break;
+      }
+      LeaveUntouched(run, job, WhyChanged(committed.result, backup.path));
       break;
     }
   }

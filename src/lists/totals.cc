@@ -38,7 +38,13 @@ void AddEntry(ListTotals& totals, std::string_view entry_line) {
 
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
                           ListTotals& totals, BodyAnomalyScanner* anomalies) {
-  channels.OpenInput(kBackupChannel, backup_path, "backup list");
+  return CountTotals(channels, console, HeldInput{std::string(backup_path), {}, {}}, totals,
+                     anomalies);
+}
+
+BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
+                          ListTotals& totals, BodyAnomalyScanner* anomalies) {
+  channels.OpenInput(kBackupChannel, backup, "backup list");
   ActivityMarks(console, Activity::kReading);
 
   ListTotals counted;

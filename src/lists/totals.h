@@ -47,6 +47,9 @@ struct BackupVerdict {
 // follow a Ctrl-Z: rewriting either would lose its lines. An empty backup
 // list is rewritten, as a header with zero totals. When anomalies is given,
 // it is fed every line with the role the body scanner gave it.
+BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
+                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr);
+// The same for a backup list read by its name.
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
                           ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr);
 
