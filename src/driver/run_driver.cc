@@ -13,6 +13,7 @@
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
 #include "driver/late_writes.h"
+#include "driver/list_commit.h"
 #include "driver/run_record.h"
 #include "lists/backup.h"
 #include "lists/body.h"
@@ -402,157 +403,6 @@ int RunSteps(Run& run) {
 // from the start; after this many changed attempts it is left as it is.
 constexpr int kAttempts = 3;
 
-// What one attempt regenerates a list from.
-struct ListInput {
-  // The file at the list's name as the attempt began, held open: the new
-  // lists take their names only while the list is still this file, as it was.
-  std::shared_ptr<ReadableFile> at_name;
-  FileInfo state;
-  // What the backup copies, from its current position: at_name itself, or
-  // the bytes of a list that was written after it lost its name.
-  std::shared_ptr<ReadableFile> bytes;
-  // Whose time and permission bits a new backup gets.
-  FileInfo like;
-};
-
-// A list's old file that got writes after the new list took its name.
-struct LateWrites {
-  std::shared_ptr<ReadableFile> old_file;
-  FileInfo old_state;           // once its writers were done
-  std::uint64_t committed = 0;  // its size when it lost the name
-  FileInfo placed;              // the new list as it took the name
-};
-
-// The list as it is now; false when it cannot be opened (the backup, made by
-// its name then, says why).
-bool OpenListInput(Run& run, const FileProbe& list, ListInput* input) {
-  std::unique_ptr<ReadableFile> file;
-  if (run.host.fs.OpenForReading(list.host, &file) || file->Info(&input->state)) return false;
-  input->at_name = std::move(file);
-  input->bytes = input->at_name;
-  input->like = input->state;
-  return true;
-}
-
-// The list after late writes: all of the old file, then what the new list
-// got after it took the name. False when the name leads to another file.
-bool OpenMergedInput(Run& run, const FileProbe& list, const LateWrites& late, ListInput* input) {
-  std::unique_ptr<ReadableFile> file;
-  if (run.host.fs.OpenForReading(list.host, &file) || file->Info(&input->state) ||
-      input->state.id != late.placed.id) {
-    return false;
-  }
-  input->at_name = std::move(file);
-  input->bytes =
-      std::make_shared<FileView>(MergedList(late.old_file, late.old_state.size, input->at_name,
-                                            late.placed.size, input->state.size)
-                                     .ranges);
-  input->like = input->state;
-  if (late.old_state.modified.seconds > input->like.modified.seconds ||
-      (late.old_state.modified.seconds == input->like.modified.seconds &&
-       late.old_state.modified.nanoseconds > input->like.modified.nanoseconds)) {
-    input->like.modified = late.old_state.modified;
-  }
-  return true;
-}
-
-// Whether the backup list changed after it was made: written through its
-// name, or its name given to another file.
-bool BackupChanged(Run& run, const HeldInput& backup, const FileInfo& made) {
-  FileInfo now;
-  if (backup.ranges.front().file->Info(&now) || !Unchanged(made, now)) return true;
-  FileInfo named;
-  return run.host.fs.Stat(backup.host, &named) || named.id != made.id;
-}
-
-// How an attempt's commit ended.
-struct Committed {
-  enum Result {
-    kReplaced,       // the new lists have their names
-    kChanged,        // the list changed since it was copied
-    kHeld,           // another program held it open for writing all the while
-    kBackupChanged,  // another program changed the backup list
-  };
-  Result result = kChanged;
-  // Replaced, but the colour list's name held some other file, which is kept.
-  std::string colour_refusal;
-  // Replaced, but writes reached the old file as the new list took its name.
-  std::optional<LateWrites> late;
-};
-
-Committed Ended(Committed::Result result) {
-  Committed committed;
-  committed.result = result;
-  return committed;
-}
-
-// Puts the new list and its colour list in place, while no other program
-// holds the list open for writing and the list is still the file that was
-// copied, and then waits for handles that reached the old file at that
-// moment. A check, which writes nothing, neither waits nor watches.
-Committed CommitList(Run& run, const FileProbe& list, const ListInput& input,
-                     const HeldInput& backup, const FileInfo& backup_state,
-                     const std::string& colour_host, const TargetJudge& colour_judge) {
-  ReadableFile& at_name = *input.at_name;
-  std::optional<HeldLease> lease;
-  if (!run.check) {
-    if (WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds) == Writers::kOpen) {
-      return Ended(Committed::kHeld);
-    }
-    // Held until both lists have their names: an open for writing waits.
-    lease.emplace(at_name);
-    if (lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
-  }
-  FileInfo now;
-  if (at_name.Info(&now) || !Unchanged(input.state, now)) return Ended(Committed::kChanged);
-  if (!run.check && BackupChanged(run, backup, backup_state))
-    return Ended(Committed::kBackupChanged);
-  FileInfo placed;
-  const std::string moved = run.channels.ReplaceHeld(
-      list.host,
-      [&now](FoundFile& found) -> std::string {
-        return found.info() != nullptr && found.info()->id == now.id ? "" : "it changed";
-      },
-      &placed);
-  if (!moved.empty()) return Ended(Committed::kChanged);
-  Committed committed = Ended(Committed::kReplaced);
-  committed.colour_refusal = run.channels.ReplaceHeld(colour_host, colour_judge);
-  const bool leased = lease && lease->writers() == Writers::kNone;
-  lease.reset();
-  if (run.check) return committed;
-  // The old file's status-change time moved as it lost its name; a write
-  // moves its size or its modification time.
-  auto written = [&](FileInfo* after) {
-    return !at_name.Info(after) && (after->size != now.size || after->modified != now.modified);
-  };
-  FileInfo after;
-  if (leased) {
-    WaitForWriters(at_name, run.host.clock, &run, kLateWriterWaitMilliseconds);
-  } else if (!written(&after)) {
-    // Without a lease nobody can tell whether a handle is still open: a
-    // writer between its open and its write gets one more look.
-    std::this_thread::yield();
-  }
-  if (written(&after)) committed.late = LateWrites{input.at_name, after, now.size, placed};
-  return committed;
-}
-
-// The last resort for late writes that cannot be regenerated: what the old
-// file got after it lost its name goes to the end of the list, as the board
-// itself adds an entry (the next run counts it).
-void AppendLateWrites(Run& run, const FileProbe& list, const LateWrites& late) {
-  std::unique_ptr<WritableFile> out;
-  if (run.host.fs.OpenForAppending(list.host, &out)) return;
-  std::string buffer(64 * 1024, '\0');
-  for (std::uint64_t at = late.committed; at < late.old_state.size;) {
-    std::size_t read = 0;
-    if (late.old_file->ReadAt(at, buffer.data(), buffer.size(), &read) || read == 0) break;
-    if (out->Write(std::string_view(buffer.data(), read))) break;
-    at += read;
-  }
-  out->Close();
-}
-
 // Ends a list whose new list is in place but whose late writes could not be
 // regenerated: they are appended, and why, when there is a reason, goes to
 // standard error.
@@ -742,6 +592,12 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     if (committed.result == Committed::kReplaced) {
       run.paths.NoteCreated(list.host);
       regenerated = *totals;
+      if (committed.writer_left) {
+        ++run.untouched_lists;
+        run.Warn("list '" + job.list_path + "': another program kept its old file open for " +
+                 "writing for " + std::to_string(kLateWriterWaitMilliseconds / 1000) +
+                 " seconds after the new list took its name; what it writes there now is lost");
+      }
       if (committed.late && late_rounds < kAttempts) {
         // Writes reached the old file as the new list took its name.
         ++late_rounds;

@@ -120,7 +120,8 @@ class PosixReadableFile : public ReadableFile {
   // kernel tells the holder of a lease that an open waits by a signal, SIGIO
   // unless F_SETSIG names another; SIGIO would end the process, so the
   // signal is SIGURG, which a process ignores unless it asks for it: the run
-  // holds a lease only for an instant and needs no word of the wait. Where
+  // holds a lease only for an instant and needs no word of the wait. Giving
+  // a lease up sets the signal back to SIGIO, so it is set before each. Where
   // leases are off (/proc/sys/fs/leases-enable), on a network file system
   // and on a file of another owner (without CAP_LEASE) the kernel refuses
   // (EINVAL, EACCES), and that error goes to the caller.
@@ -131,10 +132,7 @@ class PosixReadableFile : public ReadableFile {
       if (::fcntl(fd_, F_SETLEASE, F_UNLCK) != 0) return LastError();
       return {};
     }
-    if (!signal_set_) {
-      if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return LastError();
-      signal_set_ = true;
-    }
+    if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return LastError();
     if (::fcntl(fd_, F_SETLEASE, F_RDLCK) != 0) {
       if (errno == EAGAIN) return std::make_error_code(std::errc::resource_unavailable_try_again);
       return LastError();
@@ -148,7 +146,6 @@ class PosixReadableFile : public ReadableFile {
  private:
   int fd_;
   bool leased_ = false;
-  bool signal_set_ = false;
 };
 
 class PosixWritableFile : public WritableFile {

@@ -87,7 +87,7 @@ void FaultyFileSystem::FailFile(Op op, const std::string& path, std::error_code 
 }
 
 void FaultyFileSystem::OnCall(Op op, const std::string& path_part, std::function<void()> action) {
-  actions_.push_back({op, path_part, std::move(action)});
+  actions_.push_back({op, path_part, std::make_shared<std::function<void()>>(std::move(action))});
 }
 
 void FaultyFileSystem::Reset() {
@@ -102,11 +102,11 @@ void FaultyFileSystem::Reset() {
 std::error_code FaultyFileSystem::Enter(Op op, const std::string& path, std::uint64_t size) {
   const int number = ++counts_[static_cast<int>(op)];
   log_.push_back({op, number, path, size});
-  // By index: an action may name another.
+  // By index and held, as an action may name another.
   for (std::size_t i = 0; i < actions_.size(); ++i) {
     if (actions_[i].op == op && path.find(actions_[i].path_part) != std::string::npos) {
-      std::function<void()> action = actions_[i].action;
-      action();
+      const std::shared_ptr<std::function<void()>> action = actions_[i].action;
+      (*action)();
     }
   }
   for (const Rule& rule : rules_) {

@@ -135,7 +135,7 @@ class FaultyFileSystem : public FileSystem {
   struct Action {
     Op op;
     std::string path_part;
-    std::function<void()> action;
+    std::shared_ptr<std::function<void()>> action;
   };
 
   FileSystem& base_;
