@@ -101,10 +101,10 @@ class JudgedReplaceTest : public testing::Test {
   // Before the rename of the new file, once, another program puts bytes at
   // the target.
   void PutBeforeTheRename(std::string bytes) {
-    faulty_.OnCall(Op::kRename, "/board/LIST", [this, bytes, done = false]() mutable {
-      if (done) return;
+    faulty_.OnCall(Op::kRename, [this, bytes, done = false](const std::string& path) mutable {
+      if (done || path != "/board/LIST") return;
       done = true;
-      memory_.AddFile("/board/LIST", bytes);
+      memory_.AddFile(path, bytes);
     });
   }
   std::vector<std::string> Files() const { return memory_.Files(); }

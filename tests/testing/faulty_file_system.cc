@@ -86,8 +86,9 @@ void FaultyFileSystem::FailFile(Op op, const std::string& path, std::error_code 
   rules_.push_back({op, 0, path, true, error});
 }
 
-void FaultyFileSystem::OnCall(Op op, const std::string& path_part, std::function<void()> action) {
-  actions_.push_back({op, path_part, std::make_shared<std::function<void()>>(std::move(action))});
+void FaultyFileSystem::OnCall(Op op, std::function<void(const std::string& path)> action) {
+  actions_.push_back(
+      {op, std::make_shared<std::function<void(const std::string&)>>(std::move(action))});
 }
 
 void FaultyFileSystem::Reset() {
@@ -104,9 +105,9 @@ std::error_code FaultyFileSystem::Enter(Op op, const std::string& path, std::uin
   log_.push_back({op, number, path, size});
   // By index and held, as an action may name another.
   for (std::size_t i = 0; i < actions_.size(); ++i) {
-    if (actions_[i].op == op && path.find(actions_[i].path_part) != std::string::npos) {
-      const std::shared_ptr<std::function<void()>> action = actions_[i].action;
-      (*action)();
+    if (actions_[i].op == op) {
+      const std::shared_ptr<std::function<void(const std::string&)>> action = actions_[i].action;
+      (*action)(path);
     }
   }
   for (const Rule& rule : rules_) {

@@ -68,9 +68,9 @@ class FaultyFileSystem : public FileSystem {
   void FailTemporaryOf(Op op, const std::string& target, std::error_code error);
   // Every call of op on exactly this path fails with error.
   void FailFile(Op op, const std::string& path, std::error_code error);
-  // Before every call of op on a path that contains path_part, action runs
-  // (and the call then goes on as it would).
-  void OnCall(Op op, const std::string& path_part, std::function<void()> action);
+  // Before every call of op, action runs with the call's path (and the call
+  // then goes on as it would).
+  void OnCall(Op op, std::function<void(const std::string& path)> action);
   // Writes may add this many bytes in all; the write that goes beyond passes
   // on what fits and then fails with no space left.
   void SetSpaceLimit(std::uint64_t bytes) { space_left_ = bytes; }
@@ -134,8 +134,7 @@ class FaultyFileSystem : public FileSystem {
 
   struct Action {
     Op op;
-    std::string path_part;
-    std::shared_ptr<std::function<void()>> action;
+    std::shared_ptr<std::function<void(const std::string&)>> action;
   };
 
   FileSystem& base_;

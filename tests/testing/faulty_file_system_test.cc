@@ -43,8 +43,8 @@ TEST(FaultyFileSystemTest, AnActionRunsBeforeTheCallItNames) {
   MemoryFileSystem store;
   store.AddFile("/board/NEW", "new");
   FaultyFileSystem fs(store);
-  fs.OnCall(FaultyFileSystem::Op::kRename, "/board/LIST",
-            [&] { store.AddFile("/board/LIST", "made just before"); });
+  fs.OnCall(FaultyFileSystem::Op::kRename,
+            [&](const std::string& path) { store.AddFile(path, "made just before"); });
   EXPECT_EQ(fs.RenameAtomically("/board/NEW", "/board/LIST", RenameMode::kNoReplace),
             std::errc::file_exists);
   EXPECT_EQ(store.Contents("/board/LIST"), "made just before");
