@@ -1,19 +1,27 @@
 # Wraps CMake: `make` builds build/zorvi, `make test` builds and runs every test,
-# `make demo` regenerates a copy of the sample board under build/demo,
+# `make demo` builds zorvi alone and regenerates a copy of the sample board
+# under build/demo,
 # `make fuzz` runs every fuzz target for FUZZ_SECONDS (clang, in build-fuzz),
 # `make bench` builds the benchmarks and times whole runs against the floor of
 # moving the bytes (ZORVI_BENCH_SIZES=20000 for a quick run),
 # `make test-browser` checks the sample board's web pages in headless Chromium,
 # `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64,
-# `make test-windows` runs its tests under Wine, and
-# `make install` installs zorvi and its manual page under PREFIX (below DESTDIR).
+# `make test-windows` runs its tests under Wine,
+# `make windows-zip` makes build-windows/zorvi-VERSION-windows.zip,
+# `make soak` tries thousands of random boards (SOAK_BOARDS),
+# `make install` installs zorvi (stripped), its manual page and its docs under
+# PREFIX (below DESTDIR),
+# `make deb` builds build-deb/zorvi_VERSION_ARCH.deb and checks it with lintian,
+# and `make dist` makes build/zorvi-VERSION.tar.gz of the last commit.
 BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+VERSION := $(shell sed -n 's/^project(zorvi VERSION \([0-9.]*\) .*)$$/\1/p' CMakeLists.txt)
 
-.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows install
+.PHONY: all configure test test-browser demo format clean deps bench asan fuzz windows test-windows \
+  windows-zip install deb dist soak
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,17 +33,42 @@ configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 test: all
+	@tools/install-deps package || echo "make test: the packaging tests skip without these tools"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+SOAK_BOARDS ?= 5000
+
+soak: all
+	ZORVI_GENERATED_BOARDS=$(SOAK_BOARDS) $(BUILD)/zorvi_tests --gtest_filter='GeneratedBoardTest.*'
 
 test-browser: all
 	@tools/install-deps browser
 	tools/browser-test $(BUILD)
 
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
-demo: all
+demo: configure
+	cmake --build $(BUILD) --target zorvi -j $(JOBS)
 	@tools/demo $(BUILD)
+
+# The package is built as Debian builds its own: with dpkg-buildflags'
+# hardening flags, in build-deb, the program alone.
+deb: deps
+	@tools/install-deps package
+	@test -f $(BUILD)-deb/CMakeCache.txt || { \
+	  eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=None; }
+	cmake --build $(BUILD)-deb --target zorvi -j $(JOBS)
+	deb=$$(tools/make-deb $(BUILD)-deb $(BUILD)-deb) && dpkg-deb --info "$$deb" && \
+	  lintian --fail-on error,warning "$$deb" && echo "$$deb"
+
+dist:
+	@tools/install-deps package
+	@mkdir -p $(BUILD)
+	git archive --format=tar.gz --prefix=zorvi-$(VERSION)/ -o $(BUILD)/zorvi-$(VERSION).tar.gz HEAD
+	@git diff --quiet HEAD || echo "make dist: changes not committed are not in the tarball" >&2
+	@echo $(BUILD)/zorvi-$(VERSION).tar.gz
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORVI_BENCH=ON
@@ -57,6 +90,13 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)-windows -j $(JOBS)
 
+windows-zip: windows
+	@tools/install-deps package
+	rm -rf $(BUILD)-windows/stage
+	DESTDIR= cmake --install $(BUILD)-windows --prefix $(abspath $(BUILD)-windows)/stage --strip
+	tools/make-windows-zip $(BUILD)-windows/stage $(BUILD)-windows/zorvi-$(VERSION)-windows.zip
+	@unzip -l $(BUILD)-windows/zorvi-$(VERSION)-windows.zip
+
 test-windows: windows all
 	tools/wine-prefix $(BUILD)-windows/wineprefix
 	cd $(BUILD)-windows && ctest --output-on-failure
@@ -66,4 +106,4 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-windows
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-windows $(BUILD)-deb

@@ -68,7 +68,7 @@ void Measure(int entries, bool timing) {
   for (int round = 0; round < (timing ? 3 : 1); ++round) {
     const auto start = std::chrono::steady_clock::now();
     const PageOutcome outcome = ReplaceListPage(paths, dir + "/LISTG", dir + "/1-LIST.html",
-                                                {"Benchmark Board", "Long list", ""});
+                                                {"Benchmark Board", "Long list", ""}, FileInfo{});
     Check(outcome.error, "page");
     convert = std::min(convert, Seconds(std::chrono::steady_clock::now() - start));
     const std::string copy_path = dir + "/COPY";

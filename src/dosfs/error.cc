@@ -119,4 +119,20 @@ void Raise(ErrorCode code, ErrorSite site, std::string detail) {
   throw RunError(code, site, std::move(detail));
 }
 
+std::string VisibleText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string visible;
+  visible.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c >= 32 && c != 127) {
+      visible += static_cast<char>(c);
+    } else {
+      visible += "\\x";
+      visible += kHex[c >> 4];
+      visible += kHex[c & 15];
+    }
+  }
+  return visible;
+}
+
 }  // namespace zorvi

@@ -111,6 +111,11 @@ class RunError : public std::exception {
 
 [[noreturn]] void Raise(ErrorCode code, ErrorSite site = {}, std::string detail = {});
 
+// Board bytes as a line for the operator: a control byte (0 to 31, 127) is
+// shown as \xNN, so that a damaged board file cannot drive the terminal
+// through a message; every other byte is kept.
+std::string VisibleText(std::string_view text);
+
 // Thrown at a check of the main flow after Ctrl+C, SIGTERM or SIGHUP.
 class BreakRequest : public std::exception {
  public:

@@ -31,24 +31,6 @@ std::string Named(const ResolvedPath& path, std::string_view given) {
   return text;
 }
 
-// A name from a board file as a line for the operator: a control byte is
-// shown as \xNN, so a damaged index cannot write escape sequences to the
-// terminal.
-std::string Visible(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (unsigned char c : name) {
-    if (c >= 32 && c != 127) {
-      text += static_cast<char>(c);
-    } else {
-      text += "\\x";
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    }
-  }
-  return text;
-}
-
 CopyResult ResultForResolve(const ResolvedPath& path) {
   switch (path.error) {
     case ErrorCode::kFileNotFound:
@@ -97,8 +79,8 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   // looked at.
   if (path.absent || (path.error == ErrorCode::kNone && !path.exists)) return probe;
   if (path.error == ErrorCode::kBadFileName || path.error == ErrorCode::kBadFileNameOrNumber) {
-    probe.unreadable =
-        "cannot look at '" + Visible(name) + "': it is no DOS name: " + Visible(path.reason);
+    probe.unreadable = "cannot look at '" + VisibleText(name) +
+                       "': it is no DOS name: " + VisibleText(path.reason);
     return probe;
   }
   if (path.error != ErrorCode::kNone) {

@@ -36,8 +36,12 @@ std::string Token() {
 
 }  // namespace
 
-OutputFile::OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> new_like)
-    : paths_(paths), fs_(paths.fs()), target_(std::move(target)), new_like_(std::move(new_like)) {}
+OutputFile::OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> like, Like use)
+    : paths_(paths),
+      fs_(paths.fs()),
+      target_(std::move(target)),
+      like_(std::move(like)),
+      use_(use) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -55,6 +59,16 @@ bool OutputFile::IsTemporaryFor(std::string_view entry, std::string_view target_
     if (!alnum) return false;
   }
   return true;
+}
+
+bool OutputFile::IsTemporaryName(std::string_view entry) {
+  if (entry.size() < 2 || entry[0] != '.') return false;
+  // The name of the target is whatever comes before the token, if any.
+  for (std::size_t dot = entry.find('.', 1); dot != std::string_view::npos;
+       dot = entry.find('.', dot + 1)) {
+    if (IsTemporaryFor(entry, entry.substr(1, dot - 1))) return true;
+  }
+  return false;
 }
 
 std::error_code OutputFile::Fail(Step step, std::error_code error) {
@@ -246,15 +260,7 @@ std::error_code OutputFile::PlaceJudged(const TargetJudge& judge, std::string* r
 std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refusal) {
   if (refusal != nullptr) refusal->clear();
   if (!completed_) return make_error_code(std::errc::bad_file_descriptor);
-  if (target_exists_) {
-    if (std::error_code error = fs_.CopyPermissions(temporary_, target_info_)) {
-      return Fail(Step::kPermissions, error);
-    }
-  } else if (new_like_) {
-    if (std::error_code error = fs_.CopyModeAndGroup(temporary_, *new_like_)) {
-      return Fail(Step::kPermissions, error);
-    }
-  }
+  if (std::error_code error = GivePermissions()) return Fail(Step::kPermissions, error);
   // Only this run knows the temporary name, so this is the new file.
   if (std::error_code error = fs_.LinkStat(temporary_, &placed_)) {
     return Fail(Step::kRename, error);
@@ -276,6 +282,25 @@ std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refus
   paths_.NoteRemoved(temporary_);
   paths_.NoteCreated(target_);
   return {};
+}
+
+std::error_code OutputFile::GivePermissions() {
+  if (like_ && (use_ == Like::kAlways || !target_exists_)) {
+    return fs_.CopyPermissions(temporary_, *like_);
+  }
+  if (target_exists_) return fs_.CopyPermissions(temporary_, target_info_);
+  // A new file keeps the bits it was made with and takes its directory's
+  // owner and group.
+  FileInfo made;
+  FileInfo directory;
+  std::string holder = DirectoryOf(target_);
+  if (holder.size() > fs_.RootLength(holder) && holder.back() == '/') holder.pop_back();
+  if (fs_.Stat(temporary_, &made) || fs_.Stat(holder.empty() ? "." : holder, &directory)) {
+    return {};
+  }
+  made.owner = directory.owner;
+  made.group = directory.group;
+  return fs_.CopyPermissions(temporary_, made);
 }
 
 std::error_code OutputFile::Commit() {

@@ -8,8 +8,11 @@
 // loses a file it is writing (nothing else is ever removed). Complete writes
 // every byte and closes the file; Replace then moves it over the target, with
 // the target's permission bits and owner, or, for a new target, with those of
-// a given file. Discard, and any failure, removes the temporary file and
-// leaves the target as it was; nothing existing is ever opened for writing.
+// a given file, else with the owner and group of its directory (where the
+// process may set them: a run as root leaves no file of root's on a board
+// that its user runs). Discard, and any failure, removes the temporary file
+// and leaves the target as it was; nothing existing is ever opened for
+// writing.
 #ifndef ZORVI_DOSFS_OUTPUT_FILE_H_
 #define ZORVI_DOSFS_OUTPUT_FILE_H_
 
@@ -36,6 +39,8 @@ class FoundFile {
       : fs_(fs), path_(std::move(path)), info_(info) {}
   // Null when nothing is there.
   const FileInfo* info() const { return info_; }
+  // The name that the found file has now.
+  const std::string& path() const { return path_; }
   // Null when it is no regular file or cannot be opened (error() then says
   // why).
   ReadableFile* Open();
@@ -66,17 +71,23 @@ class OutputFile {
   // The step that failed, so that the caller can say what went wrong.
   enum class Step { kNone, kCheckTarget, kCreate, kWrite, kClose, kPermissions, kRename };
 
+  // Whose permission bits, owner and group the file gets: like's for a new
+  // target only (a backup or colour list is never more readable than its
+  // list), or like's always (a page follows its list's bits each time).
+  enum class Like { kNewTarget, kAlways };
+
   // target is the host path to replace; when it exists it is the real path,
-  // so that a symbolic link keeps pointing at the file it names. A new
-  // target gets the permission bits and group of new_like when it is given
-  // (a backup or colour list is never more readable than its list).
-  OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> new_like = {});
+  // so that a symbolic link keeps pointing at the file it names.
+  OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> like = {},
+             Like use = Like::kNewTarget);
   ~OutputFile();  // discards unless replaced
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Whether a name is a temporary file of this shape for the target name.
   static bool IsTemporaryFor(std::string_view entry, std::string_view target_name);
+  // Whether a name is a temporary file of this shape for any target.
+  static bool IsTemporaryName(std::string_view entry);
 
   // Checks that an existing target may be written, removes the target's
   // leftovers that no live run holds, and creates the temporary file.
@@ -124,11 +135,14 @@ class OutputFile {
   std::error_code PlaceJudged(const TargetJudge& judge, std::string* refusal);
   // Exchanges the names back after a refusal of what the exchange found.
   std::error_code SwapBack();
+  // The bits, owner and group that the completed file is to get.
+  std::error_code GivePermissions();
 
   DosPaths& paths_;
   FileSystem& fs_;
   std::string target_;
-  std::optional<FileInfo> new_like_;
+  std::optional<FileInfo> like_;
+  Like use_ = Like::kNewTarget;
   std::string temporary_;
   bool target_exists_ = false;
   FileInfo target_info_;

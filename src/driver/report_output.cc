@@ -57,6 +57,23 @@ std::string WhyNotReplaced(FileSystem& fs, const std::string& target) {
   return std::string_view(start).substr(0, read) == kReportStart ? "" : std::string(kKept);
 }
 
+// Why no report may be written at target, or empty: it is one of the
+// board's files that the run knows (its lists, the files it reads, the lock
+// file, whichever run holds it), a temporary file of a run, or a file that
+// is no report.
+std::string WhyNotReport(Run& run, FileSystem& fs, const std::string& target) {
+  if (const std::string board_file = BoardFileAt(fs, *run.report, target); !board_file.empty()) {
+    return "it is the board's file " + board_file;
+  }
+  if (const std::string what = run.picture.WhatIs(target, ""); !what.empty()) {
+    return "it is " + what + "; it is kept";
+  }
+  if (OutputFile::IsTemporaryName(target.substr(target.rfind('/') + 1))) {
+    return "it is a temporary file of a run; it is kept";
+  }
+  return WhyNotReplaced(fs, target);
+}
+
 std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
                            const std::string& text) {
   DosPaths paths(fs, drives);
@@ -78,9 +95,7 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
-  const std::string board_file = BoardFileAt(fs, *run.report, target);
-  std::string why =
-      board_file.empty() ? WhyNotReplaced(fs, target) : "it is the board's file " + board_file;
+  std::string why = WhyNotReport(run, fs, target);
   if (why.empty()) {
     const std::error_code error = WriteWhole(fs, run.drives, target, json);
     if (!error) return status;

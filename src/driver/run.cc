@@ -19,7 +19,8 @@ Run::Run(Host host_services, DriveMap drive_map, std::string config)
       paths(host.fs, drive_map),
       channels(paths, this),
       drives(std::move(drive_map)),
-      config_path(std::move(config)) {}
+      config_path(std::move(config)),
+      picture(host.fs) {}
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
@@ -27,8 +28,8 @@ void Run::Check() {
 }
 
 void Run::Warn(std::string_view line) {
-  std::string text = "zorvi: ";
-  text += line;
+  // Board bytes reach these lines in names and paths.
+  std::string text = "zorvi: " + VisibleText(line);
   host.streams.Err(text);
 }
 

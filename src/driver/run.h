@@ -6,10 +6,8 @@
 
 #include <csignal>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
 #include "driver/area_file.h"
+#include "driver/board_picture.h"
 #include "driver/fatal_stop.h"
 #include "driver/site_config.h"
 #include "driver/work_file.h"
@@ -46,20 +45,6 @@ struct Host {
   // Whether standard output is that terminal: the fatal-stop line, "*Break*"
   // and the key prompt are then console text, written at the cursor.
   bool console_text = false;
-};
-
-// The lists that a run regenerates, found in a first pass over the area file
-// and the selected areas' indexes, and the files that the run reads: no
-// backup, colour list or work file may be one of them.
-struct RunLists {
-  // The completed DOS name of every list, by its file's identity.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> by_id;
-  // The completed DOS names, upper case.
-  std::set<std::string> names;
-  // The configuration, the area file, the selected areas' indexes and the
-  // run's lock files, by their files' identity: what they are, in words
-  // ("the area file 'C:\CONFIG\AREAS.DAT'").
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> read_by_id;
 };
 
 struct Run final : Checkpoint {
@@ -91,7 +76,11 @@ struct Run final : Checkpoint {
   // What a fatal stop or a break wrote to standard output, to be repeated on
   // the terminal once it is given back.
   std::string stop_text;
-  RunLists lists;
+  // The lists of the run and the files it reads, found in a first pass over
+  // the area file and the selected areas' indexes and kept true as the run
+  // replaces files: no backup, colour list, work file, page or report may
+  // be one of them.
+  BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
   // Held from the start of the run to its end, however it ends: the board's

@@ -47,13 +47,10 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
 
 // "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
 // the current area's record was read. The area name is any line of the area
-// file: its control bytes (ESC and the like) are shown as "?", so that a line
-// for standard error cannot drive the terminal.
+// file: its control bytes (ESC and the like) are shown as \xNN, as in every
+// message, so that a line for standard error cannot drive the terminal.
 std::string AreaLine(const SiteConfig& site, int number, const AreaRecord& area, int line) {
-  std::string name(TrimRight(area.area_name));
-  for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
+  const std::string name = VisibleText(TrimRight(area.area_name));
   return "area " + std::to_string(number) + " (" + name + ", line " + std::to_string(line) +
          " of its record in " + site.area_file_path + ")";
 }
@@ -78,26 +75,22 @@ std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string
   return reason;
 }
 
-std::pair<std::uint64_t, std::uint64_t> Key(const FileId& id) { return {id.device, id.inode}; }
-
-// The first pass: every list that the run will regenerate. Whatever stops
-// it (a missing area file, a broken index) stops the run itself later, at
-// the same file, so the pass just ends there.
+// The first pass: every list that the run will regenerate, and every file
+// it reads. Whatever stops it (a missing area file, a broken index) stops the
+// run itself later, at the same file, so the pass just ends there.
 void CollectRunLists(Run& run) {
   Channels channels(run.paths, nullptr);
   auto add = [&](const std::string& list_path) {
+    // A list that is not there yet is known by its name: the files the run
+    // writes must not take a name that the board gives a list.
     const FileProbe probe = ProbeFile(run.paths, list_path);
-    if (!probe.exists) return;
-    run.lists.by_id.emplace(Key(probe.info.id), probe.dos);
-    run.lists.names.insert(probe.dos);
+    if (!probe.dos.empty()) run.picture.AddList(probe.dos, probe.host);
   };
-  auto add_read = [&](const ResolvedPath& path, const std::string& what) {
-    FileInfo info;
-    if (path.error != ErrorCode::kNone || !path.exists || run.host.fs.Stat(path.host, &info))
-      return;
-    run.lists.read_by_id.emplace(Key(info.id), what + " '" + path.dos + "'");
+  auto add_read = [&](const ResolvedPath& path, const std::string& what, bool dos_name = true) {
+    if (path.error != ErrorCode::kNone) return;
+    run.picture.AddRead(what + " '" + path.dos + "'", dos_name ? path.dos : "", path.host);
   };
-  add_read(run.paths.ResolveHost(run.config_path), "the configuration");
+  add_read(run.paths.ResolveHost(run.config_path), "the configuration", false);
   add_read(run.paths.Resolve(run.site.area_file_path), "the area file");
   try {
     channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
@@ -108,6 +101,8 @@ void CollectRunLists(Run& run) {
       run.Check();
       NextSelectedArea(channels, run.site.area_flags, area_number, area);
       if (!IsSelected(run.site.area_flags, area_number)) continue;
+      // An index that does not exist yet is created empty: it is known by
+      // its name too.
       add_read(run.paths.Resolve(area.index_path), "the directory index");
       const std::string origin =
           "the directory index of " + AreaLine(run.site, area_number, area, 31);
@@ -136,52 +131,50 @@ void CollectRunLists(Run& run) {
 
 // The work file is written wherever its name leads: a link at "DIR.TEM" to a
 // list or to a file that the run reads would replace that file, so the run
-// stops before anything has changed.
+// stops before anything has changed. From here on the work file is one of
+// the files the run reads, and no list may be written over it: a list that
+// an index names "DIR.TEM" is left untouched when its turn comes.
 void CheckWorkFileTarget(Run& run) {
   const ResolvedPath work = run.paths.Resolve(kWorkFileName);
-  FileInfo info;
-  if (work.error != ErrorCode::kNone || !work.exists || run.host.fs.Stat(work.host, &info)) return;
-  std::string what;
-  if (auto list = run.lists.by_id.find(Key(info.id)); list != run.lists.by_id.end()) {
-    what = "the list '" + list->second + "'";
-  } else if (auto read = run.lists.read_by_id.find(Key(info.id));
-             read != run.lists.read_by_id.end()) {
-    what = read->second;
-  } else {
-    return;
+  if (work.error != ErrorCode::kNone) return;
+  if (work.exists && !work.is_directory) {
+    if (const std::string what = run.picture.WhatIs(work.host, "", true, work.dos); !what.empty()) {
+      Raise(ErrorCode::kPathFileAccessError, {Operation::kOpenOutput, 2},
+            "cannot create work file '" + work.dos + "' (" + work.host + "): it is " + what +
+                "; nothing was changed");
+    }
   }
-  Raise(ErrorCode::kPathFileAccessError, {Operation::kOpenOutput, 2},
-        "cannot create work file '" + work.dos + "' (" + work.host + "): it is " + what +
-            "; nothing was changed");
+  run.picture.AddRead("the work file '" + work.dos + "'", work.dos, work.host);
+}
+
+[[noreturn]] void CannotReadColourList(const ResolvedPath& target, std::error_code error) {
+  Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
+        "cannot read colour list '" + target.dos + "' (" + target.host + "): " + HostReason(error));
 }
 
 // Why the file found at a backup or colour list's name (target) may not be
 // written over for the list (empty when it may): it is the list itself,
-// another list of the run or a file the run reads, or a colour list's name
-// holds some other file. file reads the found file, when it is a regular one.
+// another list of the run or a file the run reads, now or by name, or a
+// colour list's name holds some other file. found_path names the found file
+// now (the target's name, or the temporary name that holds it once the new
+// file has taken the target's); info is null when nothing is there, and file
+// reads it when it is a regular file with bytes.
 std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& target,
-                       std::string_view what, bool colour, const FileInfo& info,
-                       ReadableFile* file) {
-  if (info.id == list.info.id) {
-    return "its " + std::string(what) + " '" + target.dos + "' is the list itself (" + target.host +
-           ")";
+                       std::string_view what, bool colour, const std::string& found_path,
+                       const FileInfo* info, ReadableFile* file) {
+  const std::string its = "its " + std::string(what) + " '" + target.dos + "'";
+  if (info != nullptr && info->id == list.info.id) {
+    return its + " is the list itself (" + target.host + ")";
   }
-  if (auto other = run.lists.by_id.find(Key(info.id)); other != run.lists.by_id.end()) {
-    return "its " + std::string(what) + " '" + target.dos + "' is the list '" + other->second +
-           "' (" + target.host + ")";
+  if (const std::string known = run.picture.WhatIs(found_path, target.dos); !known.empty()) {
+    return its + " is " + known + " (" + target.host + ")";
   }
-  if (auto read = run.lists.read_by_id.find(Key(info.id)); read != run.lists.read_by_id.end()) {
-    return "its " + std::string(what) + " '" + target.dos + "' is " + read->second + " (" +
-           target.host + ")";
-  }
-  if (colour && info.size > 0 && info.type == FileType::kRegular && file != nullptr) {
+  if (info != nullptr && colour && info->size > 0 && info->type == FileType::kRegular) {
     const std::string_view start = ColourListStart();
     std::string head(start.size(), '\0');
     std::size_t read = 0;
     if (std::error_code error = file->ReadAt(0, head.data(), head.size(), &read)) {
-      Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
-            "cannot read colour list '" + target.dos + "' (" + target.host +
-                "): " + HostReason(error));
+      CannotReadColourList(target, error);
     }
     if (head.substr(0, read) != start) {
       return "its colour list '" + target.dos + "' (" + target.host +
@@ -197,22 +190,20 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
                          std::string_view what, bool colour) {
   const ResolvedPath target = run.paths.Resolve(name);
   if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
-  if (run.lists.names.count(target.dos) != 0 && target.dos != list.dos) {
+  if (run.picture.IsListName(target.dos) && target.dos != list.dos) {
     return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
            target.dos + "'";
   }
-  if (!target.exists || target.is_directory) return "";
   FileInfo info;
-  if (run.host.fs.Stat(target.host, &info)) return "";
+  const bool there = target.exists && !target.is_directory && !run.host.fs.Stat(target.host, &info);
   std::unique_ptr<ReadableFile> file;
-  if (colour && info.size > 0 && info.type == FileType::kRegular) {
+  if (there && colour && info.size > 0 && info.type == FileType::kRegular) {
     if (std::error_code error = run.host.fs.OpenForReading(target.host, &file)) {
-      Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
-            "cannot read colour list '" + target.dos + "' (" + target.host +
-                "): " + HostReason(error));
+      CannotReadColourList(target, error);
     }
   }
-  return WhyNotFile(run, list, target, what, colour, info, file.get());
+  return WhyNotFile(run, list, target, what, colour, target.host, there ? &info : nullptr,
+                    file.get());
 }
 
 // The same judgement, asked of what is at the name at the moment the new
@@ -222,16 +213,13 @@ TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const std::strin
                                std::string_view what, bool colour) {
   return [&run, &list, target = run.paths.Resolve(name), what,
           colour](FoundFile& found) -> std::string {
-    if (found.info() == nullptr) return "";
-    const FileInfo& info = *found.info();
-    const bool read = colour && info.size > 0 && info.type == FileType::kRegular;
-    ReadableFile* file = read || (colour && !run.check) ? found.Open() : nullptr;
-    if (read && file == nullptr) {
-      Raise(ErrorForHost(found.error()), {Operation::kRegenerateList, 4},
-            "cannot read colour list '" + target.dos + "' (" + target.host +
-                "): " + HostReason(found.error()));
-    }
-    if (std::string why = WhyNotFile(run, list, target, what, colour, info, file); !why.empty()) {
+    const FileInfo* info = found.info();
+    const bool read =
+        info != nullptr && colour && info->size > 0 && info->type == FileType::kRegular;
+    ReadableFile* file = read || (info != nullptr && colour && !run.check) ? found.Open() : nullptr;
+    if (read && file == nullptr) CannotReadColourList(target, found.error());
+    if (std::string why = WhyNotFile(run, list, target, what, colour, found.path(), info, file);
+        !why.empty()) {
       return why;
     }
     if (colour && !run.check && file != nullptr && WritersNow(*file) == Writers::kOpen) {
@@ -246,11 +234,12 @@ TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const std::strin
 // cannot be written is output left untouched: the operator hears of it, and
 // the earlier page stays.
 void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
-                 const ListTotals& totals) {
+                 const ListTotals& totals, const FileInfo& list_info) {
   if (run.pages == nullptr) return;
   const ResolvedPath colour = run.paths.Resolve(colour_name);
   std::string why;
-  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, &why)) {
+  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, list_info,
+                              &why)) {
     ++run.untouched_lists;
     run.Warn(why);
   }
@@ -258,7 +247,7 @@ void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
 
 void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
-    run.pages->StartArea(run.area_number, run.area.area_name);
+    run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
   BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
   const WorkFileFields fields = OpenWorkFile(run.channels);
@@ -291,14 +280,10 @@ std::string LockPathIn(const std::string& directory) {
 // reason told on standard error and nothing changed.
 int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
   const std::error_code error = run.host.fs.TryLock(path, lock);
-  if (!error) {
-    // A file written over the lock file would end the exclusion.
-    FileInfo info;
-    if (!run.host.fs.Stat(path, &info)) {
-      run.lists.read_by_id.emplace(Key(info.id), "the run's lock file");
-    }
-    return kExitNormal;
-  }
+  // A file written over the lock file would end the exclusion, whichever
+  // run holds it.
+  run.picture.AddRead(error ? "the lock file " + path : "the run's lock file", "", path);
+  if (!error) return kExitNormal;
   if (error == std::errc::resource_unavailable_try_again) {
     run.Warn("another run holds the board (lock file " + path +
              "); nothing was changed, try again later");
@@ -376,7 +361,12 @@ int RunSteps(Run& run) {
     ClearForEnd(run);
     return status;
   }
-  if (run.pages != nullptr) run.pages->Begin(run.site.site_name, run.host.clock.Now());
+  if (run.pages != nullptr) {
+    run.pages->Begin(run.site.site_name, run.host.clock.Now());
+    // No page is written over a list, a file the run reads or a lock file.
+    run.pages->SetGuard(
+        [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
+  }
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
@@ -391,9 +381,12 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
-  if (std::string why; run.pages != nullptr && !run.pages->WriteIndex(&why)) {
-    ++run.untouched_lists;
-    run.Warn(why);
+  if (run.pages != nullptr) {
+    run.pages->RemoveStalePages();
+    if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
   }
   ClearForEnd(run);
   return kExitNormal;
@@ -411,7 +404,7 @@ void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
                           const std::string& colour_name, std::string_view why = {}) {
   AppendLateWrites(run, list, late);
   RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
-  PublishPage(run, job, colour_name, totals);
+  PublishPage(run, job, colour_name, totals, list.info);
   if (why.empty()) return;
   ++run.untouched_lists;
   run.Warn("list '" + job.list_path + "' was regenerated, and what another program wrote to it " +
@@ -471,9 +464,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   }
   // A name that leads to a file the run reads or its lock file is no list:
   // its new list would replace that file.
-  if (auto read = run.lists.read_by_id.find(Key(list.info.id));
-      read != run.lists.read_by_id.end()) {
-    LeaveUntouched(run, job, "it is " + read->second + " (" + list.host + ")");
+  if (const std::string read = run.picture.WhatIs(list.host, list.dos, false); !read.empty()) {
+    LeaveUntouched(run, job, "it is " + read + " (" + list.host + ")");
     return;
   }
   // The backup and colour names come from the completed name, without the
@@ -591,6 +583,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     run.channels.DiscardHeld();
     if (committed.result == Committed::kReplaced) {
       run.paths.NoteCreated(list.host);
+      run.picture.Replaced(list.host);
       regenerated = *totals;
       if (committed.writer_left) {
         ++run.untouched_lists;
@@ -614,7 +607,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         KeepColourList(run, job, committed.colour_refusal);
       } else {
         // The page shows the colour list now in place.
-        PublishPage(run, job, colour_name, regenerated);
+        PublishPage(run, job, colour_name, regenerated, list.info);
       }
       break;
     }

@@ -99,8 +99,10 @@ void PosixStreams::WaitForKey() {
     ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
   char key = 0;
-  // An interrupt (EINTR) ends the wait as a key would.
-  (void)::read(STDIN_FILENO, &key, 1);
+  // An interrupt (EINTR) ends the wait as a key would, and so does an end of
+  // input or an error: what was read does not matter. (A cast to void does
+  // not quiet the unused-result warning of a build with _FORTIFY_SOURCE.)
+  [[maybe_unused]] const ssize_t got = ::read(STDIN_FILENO, &key, 1);
   if (is_terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
 }
 

@@ -218,13 +218,15 @@ void ColourListHtml::Glyph(unsigned char byte) {
   }
 }
 
+std::string EntryAnchor(int entry) { return "e" + std::to_string(entry); }
+
 void ColourListHtml::DecideLine() {
   deciding_ = false;
   if (IsFirstEntryLine(visible_)) {
     if (in_entry_) *out_ += "</span>";
-    *out_ += "<span class=\"e\">";
-    in_entry_ = true;
     ++entries_;
+    *out_ += "<span class=\"e\" id=\"" + EntryAnchor(entries_) + "\">";
+    in_entry_ = true;
   }
   *out_ += held_;
   held_.clear();

@@ -40,6 +40,11 @@ std::string ColourClasses(const TextColours& colours);
 // Appends text with <, >, & and " written as character references.
 void AppendEscapedHtml(std::string& out, std::string_view text);
 
+// The anchor of the entry-th entry of a list on its page ("e17"): entries
+// added at the end of a list, as the board adds them, keep the anchors of
+// the earlier ones, and a page takes the same memory however long its list.
+std::string EntryAnchor(int entry);
+
 class ColourListHtml {
  public:
   // The terminal's width; glyph 81 of a line starts a new row.
@@ -56,8 +61,9 @@ class ColourListHtml {
   void Finish();
 
   // Every entry (an entry line and the lines after it up to the next entry
-  // line) is wrapped in <span class="e">; the lines before the first entry
-  // line, the header among them, stand outside every entry.
+  // line) is wrapped in <span class="e" id="e1">, its anchor, numbered from 1
+  // in the list's order; the lines before the first entry line, the header
+  // among them, stand outside every entry.
   int entries() const { return entries_; }
 
  private:

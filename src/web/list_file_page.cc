@@ -71,8 +71,9 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
 }
 
 PageOutcome ReplaceListPage(DosPaths& paths, const std::string& list_path,
-                            const std::string& page_path, const ListPageInfo& info) {
-  OutputFile output(paths, page_path);
+                            const std::string& page_path, const ListPageInfo& info,
+                            const FileInfo& like) {
+  OutputFile output(paths, page_path, like, OutputFile::Like::kAlways);
   if (std::error_code error = output.Open()) return {error, false};
   PageOutcome outcome =
       ConvertListFile(paths.fs(), list_path, info,

@@ -34,9 +34,11 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
 
 // Replaces the page at page_path (a host path) whole with the page of the
 // colour list at list_path, through a temporary file beside it, as every
-// output is replaced; on any failure the earlier page stays as it was.
+// output is replaced, with the permission bits, owner and group of like; on
+// any failure the earlier page stays as it was.
 PageOutcome ReplaceListPage(DosPaths& paths, const std::string& list_path,
-                            const std::string& page_path, const ListPageInfo& info);
+                            const std::string& page_path, const ListPageInfo& info,
+                            const FileInfo& like);
 
 }  // namespace zorvi
 

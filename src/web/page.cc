@@ -51,6 +51,8 @@ std::string Html(std::string_view bytes) {
 
 void AppendHead(std::string& out, std::string_view title) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += kPageMarker;
+  out += "\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>" + Html(title) + "</title>\n<style>";
   out += kStyle;
@@ -96,6 +98,19 @@ std::string_view Trim(std::string_view text, std::string_view characters) {
 }
 
 }  // namespace
+
+bool IsOwnPage(std::string_view first_bytes) {
+  first_bytes = first_bytes.substr(0, kPageHeadBytes);
+  if (first_bytes.find(kPageMarker) != std::string_view::npos) return true;
+  // The head of the pages of earlier versions, around their title.
+  constexpr std::string_view kEarlierHead =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  constexpr std::string_view kEarlierStyle =
+      "</title>\n<style>html,body{background:#000;color:#aaa}";
+  return first_bytes.starts_with(kEarlierHead) &&
+         first_bytes.find(kEarlierStyle, kEarlierHead.size()) != std::string_view::npos;
+}
 
 ListPageInfo InfoFromHeader(std::string_view first_bytes) {
   ListPageInfo info;

@@ -33,6 +33,16 @@ ListPageInfo InfoFromHeader(std::string_view first_bytes);
 // The number of first bytes that InfoFromHeader needs at most.
 inline constexpr std::size_t kHeaderBytes = 4096;
 
+// Every page carries this line in its head: a file at a page's name without
+// it is no page of the run's, and is kept.
+inline constexpr std::string_view kPageMarker = "<meta name=\"generator\" content=\"zorvi\">";
+// How many first bytes of a file IsOwnPage looks at.
+inline constexpr std::size_t kPageHeadBytes = 1024;
+// Whether the first bytes of a file are those of a page that this program
+// wrote, this version or an earlier one (whose pages began with a fixed head
+// and style, before the marker).
+bool IsOwnPage(std::string_view first_bytes);
+
 // The page's title: site name and description, or whichever is there.
 std::string PageTitle(std::string_view site_name, std::string_view description);
 

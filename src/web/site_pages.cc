@@ -1,7 +1,10 @@
 // The pages of a run and its index.
 #include "web/site_pages.h"
 
+#include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "dosfs/output_file.h"
 #include "support/clock_text.h"
@@ -11,16 +14,58 @@ namespace zorvi {
 namespace {
 
 constexpr std::string_view kIndexName = "index.html";
+constexpr std::string_view kPageSuffix = ".html";
 
 bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+// The directory part of a DOS path, without its last "\".
+std::string_view DosDirectory(std::string_view dos) {
+  const std::size_t slash = dos.find_last_of("\\/:");
+  if (slash == std::string_view::npos) return {};
+  return dos.substr(0, dos[slash] == ':' ? slash + 1 : slash);
+}
+
+// 32-bit FNV-1a: the same DOS name gives the same digits on every host.
+std::string HashDigits(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : bytes) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits(8, '0');
+  for (int i = 7; i >= 0; --i, hash >>= 4) digits[i] = kHex[hash & 15];
+  return digits;
+}
+
+// Whether a name in the pages' directory has the shape of a list page:
+// digits, "-", anything, ".html".
+bool HasListPageShape(std::string_view name) {
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || !name.ends_with(kPageSuffix)) return false;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return name.size() > dash + 1 + kPageSuffix.size();
 }
 
 }  // namespace
 
 SitePages::SitePages(DosPaths& paths, std::string directory)
-    : paths_(paths), fs_(paths.fs()), directory_(std::move(directory)) {}
+    : paths_(paths), fs_(paths.fs()), directory_(std::move(directory)) {
+  // The guard knows the board's files by their real paths.
+  if (std::string real; !fs_.RealPath(directory_, &real)) directory_ = std::move(real);
+}
 
 void SitePages::Begin(std::string_view site_name, const LocalTime& now) {
   index_.site_name = std::string(site_name);
@@ -28,8 +73,10 @@ void SitePages::Begin(std::string_view site_name, const LocalTime& now) {
   index_.time_text = TimeText(now);
 }
 
-void SitePages::StartArea(int number, std::string_view area_name) {
+void SitePages::StartArea(int number, std::string_view area_name, std::string_view index_path) {
   index_.areas.push_back({number, std::string(area_name), {}});
+  const ResolvedPath index = paths_.Resolve(index_path.substr(0, index_path.find('\0')));
+  home_directory_ = index.error == ErrorCode::kNone ? std::string(DosDirectory(index.dos)) : "";
 }
 
 IndexArea& SitePages::Area() {
@@ -37,47 +84,99 @@ IndexArea& SitePages::Area() {
   return index_.areas.back();
 }
 
-std::string SitePages::PageName(int area_number, std::string_view list_path) {
-  const std::size_t slash = list_path.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? list_path : list_path.substr(slash + 1);
+std::string SitePages::PageName(int area_number, std::string_view list_dos,
+                                std::string_view home_directory) {
+  const std::size_t slash = list_dos.find_last_of("\\/:");
+  const std::string_view name =
+      slash == std::string_view::npos ? list_dos : list_dos.substr(slash + 1);
   std::string page = std::to_string(area_number) + "-";
   // DOS names are the same in any letter case, and so is the page's.
+  bool exact = true;
   for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperAscii(c);
+    exact = exact && IsNameCharacter(c);
     page += IsNameCharacter(c) ? c : '_';
   }
   // A name of dots alone must not climb out of the directory.
-  if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) page += "LIST";
-  return page + ".html";
+  if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) {
+    page += "LIST";
+    exact = false;
+  }
+  const bool home =
+      !home_directory.empty() && UpperAscii(DosDirectory(list_dos)) == UpperAscii(home_directory);
+  // No 8.3 name holds "-" followed by eight digits after its last part, so a
+  // page of this form never takes the name of a list in the home directory.
+  if (!home || !exact) page += "-" + HashDigits(UpperAscii(list_dos));
+  return page + std::string(kPageSuffix);
 }
 
-std::string SitePages::NameFor(std::string_view list_path) {
-  const std::string name = PageName(Area().number, list_path);
-  std::string unique = name;
-  const std::string stem = name.substr(0, name.size() - 5);
-  for (int n = 2; names_.contains(unique); ++n) unique = stem + "-" + std::to_string(n) + ".html";
-  names_.insert(unique);
-  return unique;
+std::string SitePages::NameFor(std::string_view list_path, std::string* clash) {
+  const std::string_view given = list_path.substr(0, list_path.find('\0'));
+  const ResolvedPath list = paths_.Resolve(given);
+  const std::string dos = list.error == ErrorCode::kNone ? list.dos : UpperAscii(given);
+  const std::string name = PageName(Area().number, dos, home_directory_);
+  const auto [named, added] = names_.emplace(name, dos);
+  if (!added && named->second != dos) {
+    *clash = "the page name " + name + " is the page of the list '" + named->second + "' too";
+  }
+  return name;
 }
 
 std::string SitePages::HostPath(std::string_view name) const {
   return directory_ + (directory_.ends_with('/') ? "" : "/") + std::string(name);
 }
 
+std::string SitePages::WhyKept(const std::string& host_path) {
+  if (guard_) {
+    if (std::string what = guard_(host_path); !what.empty())
+      return "it is " + what + "; it is kept";
+  }
+  FileInfo info;
+  if (fs_.Stat(host_path, &info) || info.is_directory) return "";  // the write says why not
+  if (info.type != FileType::kRegular) {
+    return "it is " + FileTypeWords(info.type) + " (not a regular file); it is kept";
+  }
+  if (info.size == 0) return "";
+  constexpr std::string_view kKept = "a file is there that is no page of zorvi's; it is kept";
+  std::unique_ptr<ReadableFile> file;
+  std::string head(kPageHeadBytes, '\0');
+  std::size_t read = 0;
+  if (fs_.OpenForReading(host_path, &file) || file->Read(head.data(), head.size(), &read)) {
+    return std::string(kKept);
+  }
+  head.resize(read);
+  return IsOwnPage(head) ? "" : std::string(kKept);
+}
+
 bool SitePages::Regenerated(std::string_view description, std::string_view list_path,
                             const std::string& colour_list_host_path, const ListTotals& totals,
-                            std::string* why) {
-  const std::string name = NameFor(list_path);
+                            const FileInfo& list_info, std::string* why) {
+  std::string clash;
+  const std::string name = NameFor(list_path, &clash);
+  const std::string target = HostPath(name);
   IndexEntry entry{std::string(description), std::string(list_path), name, true, "", totals};
+  const std::string prefix =
+      "cannot write the page " + target + " of list '" + std::string(list_path) + "': ";
+  if (std::string kept = clash.empty() ? WhyKept(target) : clash; !kept.empty()) {
+    *why = prefix + kept;
+    entry.page.clear();
+    Area().lists.push_back(std::move(entry));
+    return false;
+  }
+  // A page is readable by whom the list is, and has its directory's owner
+  // and group.
+  FileInfo like;
+  FileInfo directory;
+  if (!fs_.Stat(directory_, &directory)) like = directory;
+  like.mode = (list_info.mode & 0444) | 0200;
   const ListPageInfo info{index_.site_name, std::string(description), std::string(kIndexName)};
-  const PageOutcome outcome = ReplaceListPage(paths_, colour_list_host_path, HostPath(name), info);
+  const PageOutcome outcome = ReplaceListPage(paths_, colour_list_host_path, target, info, like);
   if (outcome.error) {
-    *why = "cannot write the page " + HostPath(name) + " of list '" + std::string(list_path) +
-           "': " + (outcome.reading ? "reading " + colour_list_host_path + ": " : "") +
+    *why = prefix + (outcome.reading ? "reading " + colour_list_host_path + ": " : "") +
            HostReason(outcome.error);
     // The page of an earlier run, if any, stays beside the index.
     FileInfo earlier;
-    if (fs_.Stat(HostPath(name), &earlier)) entry.page.clear();
+    if (fs_.Stat(target, &earlier)) entry.page.clear();
   }
   Area().lists.push_back(std::move(entry));
   return !outcome.error;
@@ -85,22 +184,50 @@ bool SitePages::Regenerated(std::string_view description, std::string_view list_
 
 void SitePages::NotRegenerated(std::string_view description, std::string_view list_path,
                                std::string_view note, bool keeps_page) {
-  const std::string name = NameFor(list_path);
+  std::string clash;
+  const std::string name = NameFor(list_path, &clash);
   IndexEntry entry{
       std::string(description), std::string(list_path), "", false, std::string(note), {}};
   FileInfo earlier;
-  if (keeps_page && !fs_.Stat(HostPath(name), &earlier) && !earlier.is_directory) {
+  if (keeps_page && clash.empty() && !fs_.Stat(HostPath(name), &earlier) && !earlier.is_directory &&
+      WhyKept(HostPath(name)).empty()) {
     entry.page = name;
   }
   Area().lists.push_back(std::move(entry));
 }
 
+void SitePages::RemoveStalePages() {
+  std::set<std::string> named;
+  for (const IndexArea& area : index_.areas) {
+    for (const IndexEntry& list : area.lists) {
+      if (!list.page.empty()) named.insert(list.page);
+    }
+  }
+  std::vector<std::string> names;
+  if (fs_.ListDirectory(directory_, &names)) return;
+  for (const std::string& name : names) {
+    if (!HasListPageShape(name) || named.contains(name)) continue;
+    const std::string path = HostPath(name);
+    FileInfo info;
+    // Only a page of this program's own, never through a link.
+    if (fs_.LinkStat(path, &info) || info.type != FileType::kRegular || info.size == 0) continue;
+    if (!WhyKept(path).empty()) continue;
+    if (!fs_.Remove(path)) paths_.NoteRemoved(path);
+  }
+}
+
 bool SitePages::WriteIndex(std::string* why) {
-  OutputFile output(paths_, HostPath(kIndexName));
+  const std::string target = HostPath(kIndexName);
+  const std::string prefix = "cannot write the index " + target + ": ";
+  if (std::string kept = WhyKept(target); !kept.empty()) {
+    *why = prefix + kept;
+    return false;
+  }
+  OutputFile output(paths_, target);
   std::error_code error = output.Open();
   if (!error) error = output.Write(IndexPage(index_));
   if (!error) error = output.Commit();
-  if (error) *why = "cannot write the index " + HostPath(kIndexName) + ": " + HostReason(error);
+  if (error) *why = prefix + HostReason(error);
   return !error;
 }
 

@@ -1,11 +1,26 @@
 // The pages that a run keeps in a directory when it is given one: a page per
 // list, made from the colour list that the run has just written, and an index
-// of every list of the run. A list page is named for its area number and the
-// list's name ("2-UTILS.html"), so it keeps its name from run to run; a page
-// whose list is not regenerated is left as it was.
+// of every list of the run.
+//
+// A list page's name depends on its area number and its list's own completed
+// DOS name alone, so it keeps its name from run to run whatever other lists
+// come and go: "2-UTILS.html" for a list in the directory of its area's
+// index, and for any other list, or one whose name holds a character that a
+// page name cannot, the name followed by eight hexadecimal digits of a hash
+// of the whole DOS name ("2-UTILS-5D1B07A2.html"), which tells two lists of
+// one name in one area apart.
+//
+// A page replaces only a page of this program's own (every page carries a
+// marker) or an empty file, and never a file that the run is told is one of
+// the board's; anything else at a page's name is kept and named, and that
+// list gets no page. A page whose list is not regenerated is left as it was;
+// at the end of a run that did not stop, the program's own pages that no
+// list of the run names are removed.
 #ifndef ZORVI_WEB_SITE_PAGES_H_
 #define ZORVI_WEB_SITE_PAGES_H_
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,43 +35,59 @@ namespace zorvi {
 
 class SitePages {
  public:
+  // What a host path is to the run when no page may be written there (a
+  // list, a file the run reads, its lock), in words; empty when it is none.
+  using Guard = std::function<std::string(const std::string& host_path)>;
+
   // directory is a host path of an existing directory; the pages are
   // written as the run writes its other outputs, through paths.
   SitePages(DosPaths& paths, std::string directory);
 
+  void SetGuard(Guard guard) { guard_ = std::move(guard); }
+
   // At the start of the run: the name on every page and the run's time.
   void Begin(std::string_view site_name, const LocalTime& now);
-  void StartArea(int number, std::string_view area_name);
+  // index_path is the area's directory index as the area file names it.
+  void StartArea(int number, std::string_view area_name, std::string_view index_path = "");
 
-  // Replaces the page of a list just regenerated. False, with words for
-  // standard error in *why, when the page could not be written; the earlier
-  // page then stays.
+  // Replaces the page of a list just regenerated, with the read bits of the
+  // list (list_info). False, with words for standard error in *why, when the
+  // page could not be written; the earlier page then stays.
   bool Regenerated(std::string_view description, std::string_view list_path,
                    const std::string& colour_list_host_path, const ListTotals& totals,
-                   std::string* why);
+                   const FileInfo& list_info, std::string* why);
   // A list that was not regenerated; note says why in a few words (it is
   // published, so it names no host path).
   void NotRegenerated(std::string_view description, std::string_view list_path,
                       std::string_view note, bool keeps_page);
 
+  // Removes the pages of this program's own that no list of the run names.
+  void RemoveStalePages();
   // Replaces the index; false, with words in *why, when it cannot.
   bool WriteIndex(std::string* why);
 
-  // The page's file name for a list of an area: the list's DOS name with
-  // anything but letters, digits, "-" and "." made "_".
-  static std::string PageName(int area_number, std::string_view list_path);
+  // The page's file name for a list of an area, from the list's completed
+  // DOS name and the completed DOS directory of the area's index.
+  static std::string PageName(int area_number, std::string_view list_dos,
+                              std::string_view home_directory);
 
  private:
-  // PageName, made unique among the pages of this run.
-  std::string NameFor(std::string_view list_path);
+  // The page name of a list of the current area, and whether another list
+  // of the run takes it (a clash of hashes); then *why says so.
+  std::string NameFor(std::string_view list_path, std::string* clash);
   std::string HostPath(std::string_view name) const;
+  // Why the file at a page's host path may not be replaced, or empty.
+  std::string WhyKept(const std::string& host_path);
   IndexArea& Area();
 
   DosPaths& paths_;
   FileSystem& fs_;
   std::string directory_;
+  Guard guard_;
   IndexInfo index_;
-  std::set<std::string> names_;
+  std::string home_directory_;  // of the current area
+  // Every page name of the run, with the DOS name of its list.
+  std::map<std::string, std::string> names_;
 };
 
 }  // namespace zorvi

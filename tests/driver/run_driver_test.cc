@@ -199,7 +199,8 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
        "the area file path, counted item 3 of ZORVI.CFG; C: is /board"},
       {"directory index", [](MemoryFileSystem&, FaultyFileSystem&) {},
        "zorvi: cannot open directory index 'C:\\NOWHERE\\DIR.IDX' (/board/NOWHERE/DIR.IDX): no "
-       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro?[2Jken, line 31 "
+       "such directory 'C:\\NOWHERE'; read as the directory index of area 2 (Bro\\x1B[2Jken, line "
+       "31 "
        "of its record in AREAS.DAT); C: is /board"},
       // Read first to find every list of the run, before anything changes.
       {"unreadable area file", Unreadable("/board/AREAS.DAT"),

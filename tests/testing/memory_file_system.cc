@@ -16,12 +16,20 @@ struct MemoryFileSystem::Node {
   std::uint32_t owner = 1000;
   std::uint32_t group = 1000;
   std::uint64_t inode = 0;
-  // A count that every change of the bytes or attributes moves on, as the
-  // host's status-change time.
+  // The status-change time: a count that the file system moves on with
+  // every change of a file's bytes or attributes, so that no two changes
+  // give the same value, also to a file that gets a freed inode number.
   std::int64_t changes = 0;
+  std::shared_ptr<std::int64_t> change_clock;
   // Handles open for writing, which keep a lease off.
   int writers = 0;
   std::map<std::string, std::shared_ptr<Node>> children;
+  // Where a file's inode number goes back when its last name and handle are
+  // gone, for a file system that hands it out again.
+  std::shared_ptr<std::vector<std::uint64_t>> freed;
+  ~Node() {
+    if (freed) freed->push_back(inode);
+  }
 };
 
 namespace {
@@ -30,7 +38,9 @@ std::error_code Error(std::errc code) { return std::make_error_code(code); }
 
 bool Writable(const MemoryFileSystem::Node& node) { return (node.mode & 0222) != 0; }
 
-void Touch(MemoryFileSystem::Node& node) { ++node.changes; }
+void Touch(MemoryFileSystem::Node& node) {
+  if (node.change_clock) node.changes = ++*node.change_clock;
+}
 
 FileInfo InfoOf(const MemoryFileSystem::Node& node) {
   FileInfo info;
@@ -164,6 +174,7 @@ MemoryFileSystem::MemoryFileSystem()
     : root_(std::make_shared<Node>()),
       locked_(std::make_shared<std::multiset<std::string>>()),
       open_handles_(std::make_shared<int>(0)),
+      change_clock_(std::make_shared<std::int64_t>(0)),
       read_calls_(std::make_shared<int>(0)) {
   root_->is_directory = true;
   root_->mode = 0755;
@@ -222,7 +233,16 @@ std::error_code MemoryFileSystem::FindParent(const std::vector<std::string>& par
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
   auto node = std::make_shared<Node>();
   node->modified = now_;
-  node->inode = ++last_inode_;
+  if (freed_inodes_ && !freed_inodes_->empty()) {
+    // As ext4 does: the inode freed last is the next one given out.
+    node->inode = freed_inodes_->back();
+    freed_inodes_->pop_back();
+  } else {
+    node->inode = ++last_inode_;
+  }
+  node->freed = freed_inodes_;
+  node->change_clock = change_clock_;
+  Touch(*node);
   return node;
 }
 
@@ -246,6 +266,9 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
   node->data = bytes;
   node->modified = modified;
   node->inode = ++last_inode_;
+  node->freed = freed_inodes_;
+  node->change_clock = change_clock_;
+  Touch(*node);
   parent->children[parts.back()] = node;
 }
 

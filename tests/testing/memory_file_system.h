@@ -52,6 +52,10 @@ class MemoryFileSystem : public FileSystem {
   // network file system or Windows.
   void SetLeases(bool on) { leases_ = on; }
   void SetAtomicRenames(bool on) { atomic_renames_ = on; }
+  // From now on a file's inode number is given to the next new file once the
+  // file has no name and no handle left, as ext4 and most file systems do:
+  // an identity learnt before a file was replaced then names another file.
+  void ReuseFreedInodes() { freed_inodes_ = std::make_shared<std::vector<std::uint64_t>>(); }
 
   // FileSystem.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
@@ -112,9 +116,11 @@ class MemoryFileSystem : public FileSystem {
   bool MayLock(std::uint64_t inode, bool shared) const;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
+  std::shared_ptr<std::int64_t> change_clock_;
   std::shared_ptr<int> read_calls_;
   bool leases_ = true;
   bool atomic_renames_ = true;
+  std::shared_ptr<std::vector<std::uint64_t>> freed_inodes_;
 };
 
 }  // namespace zorvi

@@ -126,10 +126,11 @@ TEST(AnsiHtmlTest, EntriesGroupAnEntryLineWithTheLinesAfterIt) {
   converter.Feed(list);
   converter.Finish();
   EXPECT_EQ(converter.entries(), 2);
-  const std::size_t first = out.find("<span class=\"e\">");
+  // Each entry carries its anchor, numbered in the list's order.
+  const std::size_t first = out.find("<span class=\"e\" id=\"e1\">");
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_LT(out.find("Total"), first) << out;
-  const std::size_t second = out.find("<span class=\"e\">", first + 1);
+  const std::size_t second = out.find("<span class=\"e\" id=\"e2\">", first + 1);
   ASSERT_NE(second, std::string::npos) << out;
   // The continuation line stands in the first entry, which ends before the
   // second one begins; the last entry ends with the text.

@@ -148,8 +148,8 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
     EXPECT_EQ(ShownText(page), TerminalText(board.Read("FILES/UPLOADSG"), &entry_lines))
         << file.path().filename();
     int entries = 0;
-    for (std::size_t at = page.find("<span class=\"e\">"); at != std::string::npos;
-         at = page.find("<span class=\"e\">", at + 1)) {
+    for (std::size_t at = page.find("<span class=\"e\" id=\"e"); at != std::string::npos;
+         at = page.find("<span class=\"e\" id=\"e", at + 1)) {
       ++entries;
     }
     EXPECT_EQ(entries, entry_lines) << file.path().filename();

@@ -1,0 +1,105 @@
+// Reading a list's entries back.
+#include "lists/list_entries.h"
+
+#include <memory>
+#include <utility>
+
+namespace zorvi {
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+std::string_view Columns(std::string_view line, std::size_t start, std::size_t width) {
+  return line.size() > start ? line.substr(start, width) : std::string_view();
+}
+
+}  // namespace
+
+void ListEntryReader::Feed(std::string_view bytes) {
+  while (!ended_ && !bytes.empty()) {
+    const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2));
+    if (end == std::string_view::npos) {
+      partial_ += bytes;
+      return;
+    }
+    const bool ctrl_z = bytes[end] == '\x1A';
+    std::string_view line = bytes.substr(0, end);
+    if (!partial_.empty()) {
+      partial_ += line;
+      line = partial_;
+    }
+    if (!ctrl_z && line.ends_with('\r')) line.remove_suffix(1);
+    if (!ctrl_z || !line.empty()) Line(line);
+    partial_.clear();
+    bytes.remove_prefix(end + 1);
+    ended_ = ctrl_z;
+  }
+}
+
+void ListEntryReader::Finish() {
+  if (!ended_ && !partial_.empty()) {
+    std::string_view line = partial_;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    Line(line);
+  }
+  partial_.clear();
+  ended_ = true;
+  Flush();
+}
+
+void ListEntryReader::Line(std::string_view line) {
+  if (IsFirstEntryLine(line)) {
+    Flush();
+    in_body_ = true;
+    have_entry_ = true;
+    ++entry_.number;
+    entry_.line = std::string(line);
+    entry_.name = std::string(Trimmed(line.substr(0, 13)));
+    entry_.size = EntrySize(line);
+    entry_.date = std::string(Trimmed(Columns(line, list_columns::kStatusStart,
+                                              list_columns::kStatusWidth)));
+    entry_.status = ClassifyEntry(line);
+    entry_.description = std::string(Trimmed(Columns(line, 31, std::string_view::npos)));
+    return;
+  }
+  if (!in_body_) return;  // the header and anything else before the first entry
+  if (continuation_bytes_ + line.size() > kMaxContinuationBytes) {
+    entry_.continuation_cut = true;
+    return;
+  }
+  continuation_bytes_ += line.size();
+  entry_.continuation.emplace_back(line);
+}
+
+void ListEntryReader::Flush() {
+  if (!have_entry_) return;
+  each_(entry_);
+  have_entry_ = false;
+  entry_.continuation.clear();
+  entry_.continuation_cut = false;
+  continuation_bytes_ = 0;
+}
+
+std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
+                                const std::function<void(const ListEntry&)>& each) {
+  std::unique_ptr<ReadableFile> file;
+  if (std::error_code error = fs.OpenForReading(host_path, &file)) return error;
+  ListEntryReader reader(each);
+  std::string buffer(kBlockSize, '\0');
+  while (true) {
+    std::size_t read = 0;
+    if (std::error_code error = file->Read(buffer.data(), buffer.size(), &read)) return error;
+    if (read == 0) break;
+    reader.Feed(std::string_view(buffer.data(), read));
+  }
+  reader.Finish();
+  return {};
+}
+
+}  // namespace zorvi
