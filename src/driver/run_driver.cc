@@ -184,11 +184,10 @@ std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& targ
   return "";
 }
 
-// Why the backup or colour list at name may not be written for the list
+// Why the backup or colour list at target may not be written for the list
 // (empty when it may), as its name and the file now there tell it.
-std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
+std::string WhyNotTarget(Run& run, const FileProbe& list, const ResolvedPath& target,
                          std::string_view what, bool colour) {
-  const ResolvedPath target = run.paths.Resolve(name);
   if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
   if (run.picture.IsListName(target.dos) && target.dos != list.dos) {
     return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
@@ -209,10 +208,9 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& nam
 // The same judgement, asked of what is at the name at the moment the new
 // file takes it. A colour list's name that another program holds open for
 // writing is being written: it is kept, as some other file is.
-TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const std::string& name,
+TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const ResolvedPath& target,
                                std::string_view what, bool colour) {
-  return [&run, &list, target = run.paths.Resolve(name), what,
-          colour](FoundFile& found) -> std::string {
+  return [&run, &list, target, what, colour](FoundFile& found) -> std::string {
     const FileInfo* info = found.info();
     const bool read =
         info != nullptr && colour && info->size > 0 && info->type == FileType::kRegular;
@@ -472,19 +470,23 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   // blanks that DOS pads a name with.
   const std::string backup_name = list.dos + ".BAK";
   const std::string colour_name = list.dos + "G";
+  const ResolvedPath backup_target = run.paths.Resolve(backup_name);
+  const ResolvedPath colour_target = run.paths.Resolve(colour_name);
   // A backup name that names no file fails the backup below, as before.
-  if (run.paths.Resolve(backup_name).error == ErrorCode::kNone) {
-    for (const auto& [name, what, colour] :
-         {std::tuple{backup_name, "backup list", false}, {colour_name, "colour list", true}}) {
-      if (std::string why = WhyNotTarget(run, list, name, what, colour); !why.empty()) {
+  if (backup_target.error == ErrorCode::kNone) {
+    for (const auto& [target, what, colour] : {std::tuple{&backup_target, "backup list", false},
+                                               {&colour_target, "colour list", true}}) {
+      if (std::string why = WhyNotTarget(run, list, *target, what, colour); !why.empty()) {
         LeaveUntouched(run, job, why);
         return;
       }
     }
   }
-  const TargetJudge backup_judge = JudgeAtReplacement(run, list, backup_name, "backup list", false);
-  const TargetJudge colour_judge = JudgeAtReplacement(run, list, colour_name, "colour list", true);
-  const std::string colour_host = run.paths.Resolve(colour_name).host;
+  const TargetJudge backup_judge =
+      JudgeAtReplacement(run, list, backup_target, "backup list", false);
+  const TargetJudge colour_judge =
+      JudgeAtReplacement(run, list, colour_target, "colour list", true);
+  const std::string& colour_host = colour_target.host;
   // Set once writes reached the old file after the new list took its name:
   // the list is regenerated again from them.
   std::optional<LateWrites> late;
