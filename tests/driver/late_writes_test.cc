@@ -29,21 +29,6 @@ using Op = FaultyFileSystem::Op;
 
 constexpr char kList[] = "/board/UTILS/DOS";
 
-std::string Entries(const std::string& prefix, int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) list += Entry(prefix + std::to_string(i) + ".ZIP", 100 + i);
-  return list;
-}
-
-// How often a text is in a list.
-int Count(const std::string& list, const std::string& text) {
-  int count = 0;
-  for (std::size_t at = list.find(text); at != std::string::npos; at = list.find(text, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 class LateWritesTest : public ::testing::Test {
  protected:
   LateWritesTest() {
@@ -94,12 +79,7 @@ class LateWritesTest : public ::testing::Test {
 
   std::string Err() const { return streams_.ErrText(); }
   std::string List() const { return fs_.Contents(kList); }
-  // The number after "Total Files:" in the online column.
-  int OnlineFiles() const {
-    const std::string list = List();
-    const std::size_t at = list.find("Total Files:");
-    return at == std::string::npos ? -1 : std::atoi(list.c_str() + at + 12);
-  }
+  int OnlineFiles() const { return zorvi::OnlineFiles(List()); }
   void ExpectNoTemporaryFile() const {
     for (const std::string& file : fs_.Files()) {
       EXPECT_FALSE(file.ends_with(".zorvi-new")) << "left " << file;
@@ -123,7 +103,7 @@ TEST_F(LateWritesTest, AListHeldOpenForWritingIsReplacedOnlyOnceItIsClosed) {
     ASSERT_FALSE(board->Close());
   });
   EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
-  EXPECT_EQ(Count(List(), "LATE.ZIP "), 1);
+  EXPECT_EQ(Occurrences(List(), "LATE.ZIP "), 1);
   EXPECT_EQ(OnlineFiles(), 41);
   EXPECT_GT(clock_.MonotonicMilliseconds(), 0) << "the run did not wait";
   ExpectNoTemporaryFile();
@@ -187,9 +167,9 @@ TEST_F(LateWritesTest, WritesThatReachTheOldListAsItIsReplacedAreRegeneratedInto
     });
     EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
     const std::string list = List();
-    EXPECT_EQ(Count(list, "LATE.ZIP "), 1) << list;
-    EXPECT_EQ(Count(list, "A39.ZIP "), 1) << list;
-    EXPECT_EQ(Count(list, "\r\n"), 14 + 41) << "whole lines only";
+    EXPECT_EQ(Occurrences(list, "LATE.ZIP "), 1) << list;
+    EXPECT_EQ(Occurrences(list, "A39.ZIP "), 1) << list;
+    EXPECT_EQ(Occurrences(list, "\r\n"), 14 + 41) << "whole lines only";
     EXPECT_EQ(OnlineFiles(), 41);
     ExpectNoTemporaryFile();
     EXPECT_EQ(fs_.OpenHandles(), 0);
@@ -209,8 +189,8 @@ TEST_F(LateWritesTest, ALateWriteAndAnEntryAddedToTheNewListAreBothKept) {
     ASSERT_FALSE(late->Close());
   });
   EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
-  EXPECT_EQ(Count(List(), "LATE.ZIP "), 1);
-  EXPECT_EQ(Count(List(), "NEW.ZIP "), 1);
+  EXPECT_EQ(Occurrences(List(), "LATE.ZIP "), 1);
+  EXPECT_EQ(Occurrences(List(), "NEW.ZIP "), 1);
   EXPECT_EQ(OnlineFiles(), 42);
 }
 
@@ -229,7 +209,7 @@ TEST_F(LateWritesTest, WithoutLeasesAWriteMadeBeforeTheRunLooksIsKept) {
       },
       true);
   EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
-  EXPECT_EQ(Count(List(), "LATE.ZIP "), 1);
+  EXPECT_EQ(Occurrences(List(), "LATE.ZIP "), 1);
   EXPECT_EQ(OnlineFiles(), 41);
 }
 
@@ -271,8 +251,8 @@ TEST_F(LateWritesTest, ABackupChangedWhileItIsReadRegeneratesTheListAgain) {
       At(Op::kRead, "/board/UTILS/DOS.BAK", nth, [&] { c.change(fs_); });
       EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
       EXPECT_EQ(OnlineFiles(), 40);
-      EXPECT_EQ(Count(List(), "OTHER"), 0);
-      EXPECT_EQ(Count(List(), "A39.ZIP "), 1);
+      EXPECT_EQ(Occurrences(List(), "OTHER"), 0);
+      EXPECT_EQ(Occurrences(List(), "A39.ZIP "), 1);
       EXPECT_EQ(fs_.Contents("/board/UTILS/DOS.BAK"), Entries("A", 40));
       ASSERT_EQ(streams_.err().size(), 1u) << Err();
       EXPECT_NE(streams_.err()[0].find("'C:\\UTILS\\DOS.BAK' (/board/UTILS/DOS.BAK) was changed "

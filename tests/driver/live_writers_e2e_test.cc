@@ -43,27 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-std::string Entries(const std::string& prefix, int count) {
-  std::string list;
-  list.reserve(static_cast<std::size_t>(count) * 64);
-  for (int i = 0; i < count; ++i) list += Entry(prefix + std::to_string(i) + ".ZIP", 1000 + i);
-  return list;
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-// The number after "Total Files:" in the online column of a plain list.
-int OnlineFiles(const std::string& list) {
-  const std::size_t at = list.find("Total Files:");
-  return at == std::string::npos ? -1 : std::atoi(list.c_str() + at + 12);
-}
-
 // The first line that is not whole, or empty when every line ends in CR LF
 // and every entry line below the header box is whole (the tests' entry lines
 // all have one length).
@@ -238,8 +217,8 @@ TEST_F(LiveWritersTest, AnEntryWrittenWhileTheBoardHoldsTheListOpenIsKept) {
     });
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string after = board_.Read("FILES/LISTA");
-    EXPECT_EQ(Count(after, "LATE.ZIP "), 1);
-    EXPECT_EQ(Count(after, "A299.ZIP "), 1);
+    EXPECT_EQ(Occurrences(after, "LATE.ZIP "), 1);
+    EXPECT_EQ(Occurrences(after, "A299.ZIP "), 1);
     EXPECT_EQ(OnlineFiles(after), 301);
     EXPECT_EQ(BrokenLine(after), "");
     ExpectNoTemporaryFile();
@@ -284,8 +263,8 @@ TEST_F(LiveWritersTest, TheListIsRebuiltFromWhatWasCopiedWhateverHappensToItsBac
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string after = board_.Read("FILES/LISTA");
     EXPECT_EQ(OnlineFiles(after), kEntries);
-    EXPECT_EQ(Count(after, "OTHER"), 0);
-    EXPECT_EQ(Count(after, ".ZIP "), kEntries);
+    EXPECT_EQ(Occurrences(after, "OTHER"), 0);
+    EXPECT_EQ(Occurrences(after, ".ZIP "), kEntries);
     ExpectNoTemporaryFile();
   }
 }
@@ -365,7 +344,7 @@ TEST_F(LiveWritersTest, AnOpenThatWaitsOutTheReplacementReachesTheOldFileAndItsE
   }
   EXPECT_EQ(status, 0) << streams.ErrText();
   const std::string after = board_.Read("FILES/LISTA");
-  EXPECT_EQ(Count(after, "LATE.ZIP "), 1);
+  EXPECT_EQ(Occurrences(after, "LATE.ZIP "), 1);
   EXPECT_EQ(OnlineFiles(after), 301);
   ExpectNoTemporaryFile();
 }
@@ -453,8 +432,8 @@ TEST_F(LiveWritersTest, SoakEveryEntryAnyWriterWritesIsKeptOnce) {
     const std::string backup = board_.Read("FILES/LISTA.BAK");
     for (const std::string& name : entries) {
       ++writers;
-      const int in_list = Count(after, name + " ");
-      const int in_backup = Count(backup, name + " ");
+      const int in_list = Occurrences(after, name + " ");
+      const int in_backup = Occurrences(backup, name + " ");
       if (in_list == 0 && in_backup == 0) ++lost;
       if (in_list > 1 || (in_list == 0 && in_backup > 1)) ++doubled;
       EXPECT_TRUE(in_list == 1 || (in_list == 0 && in_backup == 1))
@@ -463,8 +442,8 @@ TEST_F(LiveWritersTest, SoakEveryEntryAnyWriterWritesIsKeptOnce) {
     const std::string broken_line = BrokenLine(after);
     if (!broken_line.empty()) ++broken;
     EXPECT_EQ(broken_line, "");
-    EXPECT_EQ(Count(after, "JUNK"), 0);
-    EXPECT_EQ(Count(after, "A" + std::to_string(size - 1) + ".ZIP "), 1);
+    EXPECT_EQ(Occurrences(after, "JUNK"), 0);
+    EXPECT_EQ(Occurrences(after, "A" + std::to_string(size - 1) + ".ZIP "), 1);
     ExpectNoTemporaryFile();
     if (HasFailure()) {
       ++run;

@@ -446,15 +446,19 @@ std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
   return {};
 }
 
+std::error_code MemoryFileSystem::FindRename(const std::string& from, const std::string& to,
+                                             RenameEnds* ends) const {
+  ends->from_parts = Split(from);
+  ends->to_parts = Split(to);
+  if (std::error_code error = Find(ends->from_parts, &ends->node)) return error;
+  if (std::error_code error = FindParent(ends->from_parts, true, &ends->from_parent)) return error;
+  return FindParent(ends->to_parts, true, &ends->to_parent);
+}
+
 std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  std::vector<std::string> from_parts = Split(from);
-  std::vector<std::string> to_parts = Split(to);
-  std::shared_ptr<Node> node;
-  if (std::error_code error = Find(from_parts, &node)) return error;
-  std::shared_ptr<Node> from_parent;
-  std::shared_ptr<Node> to_parent;
-  if (std::error_code error = FindParent(from_parts, true, &from_parent)) return error;
-  if (std::error_code error = FindParent(to_parts, true, &to_parent)) return error;
+  RenameEnds ends;
+  if (std::error_code error = FindRename(from, to, &ends)) return error;
+  auto& [from_parts, to_parts, node, from_parent, to_parent] = ends;
   if (from_parts == to_parts) return {};
   auto existing = to_parent->children.find(to_parts.back());
   if (existing != to_parent->children.end()) {
@@ -477,14 +481,9 @@ std::error_code MemoryFileSystem::Rename(const std::string& from, const std::str
 std::error_code MemoryFileSystem::RenameAtomically(const std::string& from, const std::string& to,
                                                    RenameMode mode) {
   if (!atomic_renames_) return Error(std::errc::operation_not_supported);
-  std::vector<std::string> from_parts = Split(from);
-  std::vector<std::string> to_parts = Split(to);
-  std::shared_ptr<Node> node;
-  if (std::error_code error = Find(from_parts, &node)) return error;
-  std::shared_ptr<Node> from_parent;
-  std::shared_ptr<Node> to_parent;
-  if (std::error_code error = FindParent(from_parts, true, &from_parent)) return error;
-  if (std::error_code error = FindParent(to_parts, true, &to_parent)) return error;
+  RenameEnds ends;
+  if (std::error_code error = FindRename(from, to, &ends)) return error;
+  auto& [from_parts, to_parts, node, from_parent, to_parent] = ends;
   auto existing = to_parent->children.find(to_parts.back());
   if (mode == RenameMode::kNoReplace) {
     if (existing != to_parent->children.end()) return Error(std::errc::file_exists);

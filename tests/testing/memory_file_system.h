@@ -102,6 +102,17 @@ class MemoryFileSystem : public FileSystem {
   // for_change is set.
   std::error_code FindParent(const std::vector<std::string>& parts, bool for_change,
                              std::shared_ptr<Node>* parent) const;
+  // What a rename works on: both paths as components, the file and both
+  // directories, which must be writable.
+  struct RenameEnds {
+    std::vector<std::string> from_parts;
+    std::vector<std::string> to_parts;
+    std::shared_ptr<Node> node;
+    std::shared_ptr<Node> from_parent;
+    std::shared_ptr<Node> to_parent;
+  };
+  std::error_code FindRename(const std::string& from, const std::string& to,
+                             RenameEnds* ends) const;
   std::shared_ptr<Node> NewFile();
   std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data);
 
