@@ -56,17 +56,17 @@ Committed CommitList(Run& run, const FileProbe& list, const ListInput& input,
   ReadableFile& at_name = *input.at_name;
   std::optional<HeldLease> lease;
   if (!run.check) {
-    if (WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds) == Writers::kOpen) {
-      return Ended(Committed::kHeld);
-    }
+    const Writers writers = WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds);
+    if (writers == Writers::kOpen) return Ended(Committed::kHeld);
     // Held until both lists have their names: an open for writing waits.
-    lease.emplace(at_name);
-    if (lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
+    if (writers == Writers::kNone) lease.emplace(at_name);
+    if (lease && lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
   }
   FileInfo now;
   if (at_name.Info(&now) || !Unchanged(input.state, now)) return Ended(Committed::kChanged);
-  if (!run.check && BackupChanged(run, backup, backup_state))
+  if (!run.check && BackupChanged(run, backup, backup_state)) {
     return Ended(Committed::kBackupChanged);
+  }
   FileInfo placed;
   const std::string moved = run.channels.ReplaceHeld(
       list.host,
