@@ -1,4 +1,4 @@
-// Reading a text file by lines, by items and by fixed-length records.
+// Reading a text file by lines and by items.
 #include "dosfs/text_input.h"
 
 #include <array>

@@ -27,10 +27,7 @@
 #include <string_view>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "dosfs/byte_scan.h"
 #include "dosfs/text_limit.h"
 #include "env/file_system.h"
 
@@ -105,52 +102,6 @@ class TextInput {
   std::optional<bool> data_after_mark_;
 };
 
-// The first byte below 32 at or after from, or limit. With SSE2 (every
-// x86-64) thirty-two bytes are tested a step, each byte's test giving one bit
-// of a mask, so the lowest set bit marks the first such byte. On another
-// little-endian host sixteen bytes are tested at a time as a vector the
-// compiler maps onto the machine's own (NEON), each lane all ones where its
-// byte is below 32.
-inline std::size_t FirstControlByte(const char* data, std::size_t from, std::size_t limit) {
-#if defined(__SSE2__)
-  const __m128i top = _mm_set1_epi8(31);
-  // A byte is below 32 where the larger of it and 31 is 31.
-  auto below = [&](std::size_t at) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(chunk, top), top)));
-  };
-  while (limit - from >= 32) {
-    const std::uint32_t mask = below(from) | (below(from + 16) << 16);
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 32;
-  }
-  if (limit - from >= 16) {
-    const std::uint32_t mask = below(from);
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 16;
-  }
-#elif defined(__GNUC__)
-  if constexpr (std::endian::native == std::endian::little) {
-    using Chunk = unsigned char __attribute__((vector_size(16)));
-    while (limit - from >= 16) {
-      Chunk chunk;
-      std::memcpy(&chunk, data + from, sizeof chunk);
-      const auto below = chunk < (Chunk{} + 32);
-      std::uint64_t lanes[2];
-      std::memcpy(lanes, &below, sizeof lanes);
-      if ((lanes[0] | lanes[1]) != 0) {
-        const std::size_t half = lanes[0] != 0 ? 0 : 1;
-        return from + 8 * half + static_cast<std::size_t>(std::countr_zero(lanes[half])) / 8;
-      }
-      from += 16;
-    }
-  }
-#endif
-  while (from < limit && static_cast<unsigned char>(data[from]) >= 32) ++from;
-  return from;
-}
-
 // Whether the line at position lies whole in data[0, fill) without a NUL or a
 // Ctrl-Z: *length bytes of text, then *consumed bytes in all with its end.
 inline bool TextInput::FindWholeLine(const char* data, std::size_t position, std::size_t fill,
@@ -164,7 +115,7 @@ inline bool TextInput::FindWholeLine(const char* data, std::size_t position, std
   const std::size_t limit = std::min(fill, position + kMaxTextLength + 1);
   std::size_t i = position;
   for (;;) {
-    i = FirstControlByte(data, i, limit);
+    i = byte_scan::FirstControlByte(data, i, limit);
     if (i == limit) return false;  // the line goes on past the block or the limit
     const char c = data[i];
     if (c == kLf || c == kCr || c == kNul || c == kEndMark) break;

@@ -7,8 +7,9 @@
 
 namespace zorvi {
 
-// Runs to the end and gives the exit status: 0, 1 after a fatal stop, 3 when
-// a list was left untouched, 130 after an interrupt.
+// Runs to the end and gives the exit status (driver/exit_status.h): 0, 1
+// after a fatal stop, 3 when a list was left untouched or a page could not
+// be written, 75 when another run holds the board, 130 after an interrupt.
 int RunDriver(Run& run);
 
 // Regenerates one list when it exists: backup, panel, totals, header, body.

@@ -62,8 +62,8 @@ void ListEntryReader::Line(std::string_view line) {
     entry_.line = std::string(line);
     entry_.name = std::string(Trimmed(line.substr(0, 13)));
     entry_.size = EntrySize(line);
-    entry_.date = std::string(Trimmed(Columns(line, list_columns::kStatusStart,
-                                              list_columns::kStatusWidth)));
+    entry_.date =
+        std::string(Trimmed(Columns(line, list_columns::kStatusStart, list_columns::kStatusWidth)));
     entry_.status = ClassifyEntry(line);
     entry_.description = std::string(Trimmed(Columns(line, 31, std::string_view::npos)));
     return;

@@ -48,8 +48,7 @@ std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
 // The same for bytes handed in pieces, as a list is read.
 class ListEntryReader {
  public:
-  explicit ListEntryReader(std::function<void(const ListEntry&)> each)
-      : each_(std::move(each)) {}
+  explicit ListEntryReader(std::function<void(const ListEntry&)> each) : each_(std::move(each)) {}
   void Feed(std::string_view bytes);
   // Ends the last line and hands on the last entry.
   void Finish();

@@ -12,11 +12,11 @@
 #ifndef ZORVI_LISTS_LIST_FORMAT_H_
 #define ZORVI_LISTS_LIST_FORMAT_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "dosfs/byte_scan.h"
 
 namespace zorvi {
 
@@ -41,39 +41,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // every entry line); -1 otherwise.
 inline std::int64_t PlainSize(std::string_view line) {
   if (line.size() < kEntryMinLength) return -1;
-  if constexpr (std::endian::native == std::endian::little) {
-    // The eight bytes are tested and summed at once, column 14 in the lowest
-    // byte. XOR with '0' makes a digit 0 to 9 and a blank 0x10.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    std::uint64_t column;
-    std::memcpy(&column, line.data() + kSizeStart, sizeof column);
-    column ^= kOnes * '0';
-    const std::uint64_t high = column & (kOnes * 0xF0);
-    const std::uint64_t low = column & (kOnes * 0x0F);
-    const std::uint64_t blanks = (high >> 4) * 0xFF;  // 0xFF where a byte may be a blank
-    // Every byte a digit (high nibble 0, low nibble at most 9) or a blank
-    // (exactly 0x10); the blanks a run from column 14; column 21 a digit.
-    if ((high & ~(kOnes * 0x10)) != 0 || (low & blanks) != 0 ||
-        ((low + kOnes * 6) & (kOnes * 0x10)) != 0 || (blanks & (blanks + 1)) != 0 ||
-        (blanks >> 56) != 0) {
-      return -1;
-    }
-    // Blanks count as leading zeros. Pairs, then fours, then all eight.
-    std::uint64_t value = low * 10 + (low >> 8);
-    value = ((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
-             ((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
-            32;
-    return static_cast<std::int64_t>(value);
-  }
-  std::size_t i = kSizeStart;
-  while (i < kEntryMinLength && line[i] == ' ') ++i;
-  if (i == kEntryMinLength) return -1;
-  std::int64_t value = 0;
-  for (; i < kEntryMinLength; ++i) {
-    if (!IsDigit(line[i])) return -1;
-    value = value * 10 + (line[i] - '0');
-  }
-  return value;
+  return byte_scan::BlanksThenDigits(line.data() + kSizeStart);
 }
 }  // namespace list_columns
 
