@@ -56,11 +56,17 @@ Committed CommitList(Run& run, const FileProbe& list, const ListInput& input,
   ReadableFile& at_name = *input.at_name;
   std::optional<HeldLease> lease;
   if (!run.check) {
-    const Writers writers = WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds);
-    if (writers == Writers::kOpen) return Ended(Committed::kHeld);
     // Held until both lists have their names: an open for writing waits.
-    if (writers == Writers::kNone) lease.emplace(at_name);
-    if (lease && lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
+    lease.emplace(at_name);
+    if (lease->writers() == Writers::kOpen) {
+      lease.reset();
+      if (WaitForWriters(at_name, run.host.clock, &run, kWriterWaitMilliseconds) ==
+          Writers::kOpen) {
+        return Ended(Committed::kHeld);
+      }
+      lease.emplace(at_name);
+      if (lease->writers() == Writers::kOpen) return Ended(Committed::kChanged);
+    }
   }
   FileInfo now;
   if (at_name.Info(&now) || !Unchanged(input.state, now)) return Ended(Committed::kChanged);

@@ -435,6 +435,17 @@ std::error_code PosixFileSystem::Rename(const std::string& from, const std::stri
 std::error_code PosixFileSystem::RenameAtomically(const std::string& from, const std::string& to,
                                                   RenameMode mode) {
   const unsigned flags = mode == RenameMode::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (mode == RenameMode::kExchange) {
+    // On ext4 a file renamed over another is sent to the disk before the
+    // rename is committed (auto_da_alloc), so that a crash just after cannot
+    // leave the name with an empty file; an exchange gets no such care, so
+    // the new file's writing out is started here, as that rename starts it.
+    const int fd = OpenRetrying(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      ::close(fd);
+    }
+  }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return {};
   // A kernel or a file system without the flag (vfat, NFS, an old kernel).
   if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
