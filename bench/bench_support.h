@@ -1,5 +1,6 @@
-// What the benchmarks share: stopping on a failed step, timing, peak memory
-// and a plain copy of a file's bytes to measure against.
+// What the benchmarks share: stopping on a failed step, timing, peak memory,
+// a scratch directory, a list's entry lines and a file written in blocks, and
+// a plain copy of a file's bytes to measure against.
 #ifndef ZORVI_BENCH_BENCH_SUPPORT_H_
 #define ZORVI_BENCH_BENCH_SUPPORT_H_
 
@@ -8,11 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "env/file_system.h"
+#include "host/posix_file_system.h"
 
 namespace zorvi {
 
@@ -32,6 +36,53 @@ inline long PeakKilobytes() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
+
+// A new directory for one benchmark's files; RemoveTree removes it.
+inline std::string BenchDirectory() {
+  std::string dir;
+  Check(MakeTemporaryDirectory(std::filesystem::temp_directory_path().string() + "/zorvi-bench-",
+                               &dir),
+        "temporary directory");
+  return dir;
+}
+
+// The entry line of file i of a long list, without its line end: every
+// 50th is deleted.
+inline std::string BenchEntryLine(int i) {
+  char line[128];
+  std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s Description of file number %d", i,
+                (i * 7919) % 20000000, i % 50 == 0 ? "DELETED " : "03-07-91", i);
+  return line;
+}
+
+// A new file written in blocks of 64 KiB, as a board's list is long.
+class BlockFile {
+ public:
+  BlockFile(FileSystem& fs, const std::string& path) {
+    Check(fs.OpenForWriting(path, true, &out_), "create list");
+  }
+  void Add(std::string_view bytes) {
+    block_ += bytes;
+    if (block_.size() >= (1 << 16)) Flush();
+  }
+  // The bytes written in all.
+  std::uint64_t Close() {
+    Flush();
+    Check(out_->Close(), "close list");
+    return bytes_;
+  }
+
+ private:
+  void Flush() {
+    Check(out_->Write(block_), "write list");
+    bytes_ += block_.size();
+    block_.clear();
+  }
+
+  std::unique_ptr<WritableFile> out_;
+  std::string block_;
+  std::uint64_t bytes_ = 0;
+};
 
 // Reads a file whole in 64 KiB blocks, writing each block to the outputs
 // that are given.

@@ -24,43 +24,26 @@ namespace {
 // A colour list as a run writes it: the header, then an entry line and a
 // continuation line per file, some of them short.
 std::uint64_t WriteColourList(FileSystem& fs, const std::string& path, int entries) {
-  std::unique_ptr<WritableFile> out;
-  Check(fs.OpenForWriting(path, true, &out), "create list");
-  std::string block;
+  BlockFile out(fs, path);
   for (const std::string& line :
        ColourHeaderLines({"Benchmark Board", "Long list", {}, "03-07-1991", "21:04:55"},
                          "\x1B[37;40m", "\x1B[32;40m")) {
-    block += line + "\r\n";
+    out.Add(line + "\r\n");
   }
-  std::uint64_t bytes = 0;
-  char line[128];
   std::string colour;
   for (int i = 0; i < entries; ++i) {
-    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s Description of file number %d", i,
-                  (i * 7919) % 20000000, i % 50 == 0 ? "DELETED " : "03-07-91", i);
-    ColourBodyLine(line, i == 0 ? BodyForm::kFirstEntry : BodyForm::kLong, colour);
-    block += colour + "\r\n";
+    ColourBodyLine(BenchEntryLine(i), i == 0 ? BodyForm::kFirstEntry : BodyForm::kLong, colour);
+    out.Add(colour + "\r\n");
     const std::string more = i % 10 == 0 ? "  short" : "                               | more text";
     ColourBodyLine(more, FormOf(more), colour);
-    block += colour + "\r\n";
-    if (block.size() >= (1 << 16)) {
-      Check(out->Write(block), "write list");
-      bytes += block.size();
-      block.clear();
-    }
+    out.Add(colour + "\r\n");
   }
-  Check(out->Write(block), "write list");
-  bytes += block.size();
-  Check(out->Close(), "close list");
-  return bytes;
+  return out.Close();
 }
 
 void Measure(int entries, bool timing) {
   PosixFileSystem fs;
-  std::string dir;
-  Check(MakeTemporaryDirectory(std::filesystem::temp_directory_path().string() + "/zorvi-bench-",
-                               &dir),
-        "temporary directory");
+  const std::string dir = BenchDirectory();
   const std::uint64_t bytes = WriteColourList(fs, dir + "/LISTG", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});
   double convert = 1e9;

@@ -31,26 +31,12 @@ namespace {
 // A list in the board's layout: an entry line and a continuation line per
 // file, with some short lines, written in blocks.
 std::uint64_t WriteList(FileSystem& fs, const std::string& path, int entries) {
-  std::unique_ptr<WritableFile> out;
-  Check(fs.OpenForWriting(path, true, &out), "create list");
-  std::string block;
-  std::uint64_t bytes = 0;
-  char line[128];
+  BlockFile out(fs, path);
   for (int i = 0; i < entries; ++i) {
-    std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s Description of file number %d\r\n", i,
-                  (i * 7919) % 20000000, i % 50 == 0 ? "DELETED " : "03-07-91", i);
-    block += line;
-    block += i % 10 == 0 ? "  short\r\n" : "                               | more text\r\n";
-    if (block.size() >= (1 << 16)) {
-      Check(out->Write(block), "write list");
-      bytes += block.size();
-      block.clear();
-    }
+    out.Add(BenchEntryLine(i) + "\r\n");
+    out.Add(i % 10 == 0 ? "  short\r\n" : "                               | more text\r\n");
   }
-  Check(out->Write(block), "write list");
-  bytes += block.size();
-  Check(out->Close(), "close list");
-  return bytes;
+  return out.Close();
 }
 
 double TimeRegenerate(FileSystem& fs, const std::string& dir) {
@@ -95,10 +81,7 @@ double TimeCopyOnly(FileSystem& fs, const std::string& dir) {
 
 void Measure(int entries, bool timing) {
   PosixFileSystem fs;
-  std::string dir;
-  Check(MakeTemporaryDirectory(std::filesystem::temp_directory_path().string() + "/zorvi-bench-",
-                               &dir),
-        "temporary directory");
+  const std::string dir = BenchDirectory();
   const std::uint64_t bytes = WriteList(fs, dir + "/LIST", entries);
   double regenerate = 1e9;
   double copy = 1e9;

@@ -13,8 +13,10 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
+#include "export/board_exports.h"
 #include "host/arguments.h"
 #include "host/platform.h"
+#include "host/scratch_directory.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
 #include "web/list_file_page.h"
@@ -64,29 +66,44 @@ int main(int argc, char** argv) {
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
   // A check is the run itself on a file system that writes nothing on the
-  // board; what outgrows memory goes to a scratch directory of its own.
-  std::string scratch;
-  if (line.check) {
-    if (zorvi::MakeTemporaryDirectory(zorvi::TemporaryFilesDirectory() + "/zorvi-check-",
-                                      &scratch)) {
-      scratch.clear();
-    }
-  }
-  zorvi::DryFileSystem dry(fs, scratch);
+  // board; what it keeps, and the lists of a report, go to a scratch
+  // directory of their own once they outgrow memory. What killed checks
+  // and runs left there goes first.
+  zorvi::RemoveDeadScratchDirectories();
+  std::unique_ptr<zorvi::ScratchDirectory> scratch;
+  auto scratch_directory = [&]() -> const zorvi::ScratchDirectory& {
+    if (!scratch) scratch = std::make_unique<zorvi::ScratchDirectory>(fs);
+    return *scratch;
+  };
+  // A run makes one only for a report that outgrows memory.
+  if (line.check) scratch_directory();
+  zorvi::DryFileSystem dry(fs, scratch ? scratch->path() : "", scratch ? scratch->trouble() : "");
   zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;
   zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text},
                  line.drives, line.config_path);
-  run.check = line.check;
-  if (line.check || !line.report_path.empty()) run.report = std::make_unique<zorvi::RunReport>();
+  if (line.check) run.check = &dry;
+  if (line.check || !line.report_path.empty()) {
+    run.report = std::make_unique<zorvi::RunReport>();
+    run.report->lists.SpillInto(fs, [&] { return scratch_directory().path(); });
+  }
   std::unique_ptr<zorvi::SitePages> pages;
   if (!line.html_directory.empty()) {
     pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
     run.pages = pages.get();
   }
+  // A check writes its exports all the same: they are read from what the
+  // run would write, and go through paths of the host's own file system.
+  std::unique_ptr<zorvi::DosPaths> export_paths;
+  std::unique_ptr<zorvi::BoardExports> exports;
+  if (!line.export_directory.empty()) {
+    if (line.check) export_paths = std::make_unique<zorvi::DosPaths>(fs, line.drives);
+    exports = std::make_unique<zorvi::BoardExports>(
+        run.paths, export_paths ? *export_paths : run.paths, line.export_directory,
+        zorvi::ExportOptions{line.export_utf8, line.export_all});
+    run.exports = exports.get();
+  }
   int status = zorvi::RunDriver(run);
   if (display) display->Close(run.stop_text);
   held.Release();
-  status = zorvi::DeliverReport(run, fs, line.report_path, status);
-  if (!scratch.empty()) zorvi::RemoveTree(scratch);
-  return status;
+  return zorvi::DeliverReport(run, fs, line.report_path, status);
 }

@@ -29,6 +29,31 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   return true;
 }
 
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE",
+// at arguments[*i] (which is either form); *i moves past it. False, with the
+// error set, when the value is missing or empty.
+bool TakeValue(const std::vector<std::string>& arguments, std::size_t* i, std::string_view name,
+               std::string_view missing, std::string* value, std::string& error) {
+  const std::string_view argument = arguments[*i];
+  if (argument == name) {
+    if (*i + 1 == arguments.size()) {
+      error = missing;
+      return false;
+    }
+    *value = arguments[++*i];
+  } else {
+    *value = std::string(argument.substr(name.size() + 1));
+  }
+  if (value->empty()) error = missing;
+  return !value->empty();
+}
+
+// Whether argument is the option name, alone or with "=VALUE".
+bool IsValueOption(std::string_view argument, std::string_view name) {
+  return argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                              argument[name.size()] == '=');
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -66,28 +91,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
-    } else if (!options_done && (argument == "--html" || argument.starts_with("--html="))) {
-      if (argument == "--html" && i + 1 == arguments.size()) {
-        line.error =
-            "--html needs a directory for the web pages, for example --html /srv/www/files";
+    } else if (!options_done && IsValueOption(argument, "--html")) {
+      if (!TakeValue(arguments, &i, "--html",
+                     "--html needs a directory for the web pages, for example --html "
+                     "/srv/www/files",
+                     &line.html_directory, line.error)) {
         return line;
       }
-      line.html_directory = argument == "--html" ? arguments[++i] : std::string(argument.substr(7));
-      if (line.html_directory.empty()) {
-        line.error =
-            "--html needs a directory for the web pages, for example --html /srv/www/files";
+    } else if (!options_done && IsValueOption(argument, "--html-of")) {
+      if (!TakeValue(arguments, &i, "--html-of",
+                     "--html-of needs a colour list, for example --html-of UTILSG", &line.html_of,
+                     line.error)) {
         return line;
       }
-    } else if (!options_done && (argument == "--html-of" || argument.starts_with("--html-of="))) {
-      if (argument == "--html-of" && i + 1 == arguments.size()) {
-        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
+    } else if (!options_done && IsValueOption(argument, "--export")) {
+      if (!TakeValue(arguments, &i, "--export",
+                     "--export needs a directory for the exports, for example --export "
+                     "/srv/import",
+                     &line.export_directory, line.error)) {
         return line;
       }
-      line.html_of = argument == "--html-of" ? arguments[++i] : std::string(argument.substr(10));
-      if (line.html_of.empty()) {
-        line.error = "--html-of needs a colour list, for example --html-of UTILSG";
-        return line;
-      }
+    } else if (!options_done && argument == "--export-utf8") {
+      line.export_utf8 = true;
+    } else if (!options_done && argument == "--export-all") {
+      line.export_all = true;
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -99,8 +126,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.has_config = true;
     }
   }
-  if (!line.html_of.empty() && (line.has_config || !line.html_directory.empty())) {
+  if (!line.html_of.empty() &&
+      (line.has_config || !line.html_directory.empty() || !line.export_directory.empty())) {
     line.error = "--html-of converts one list without a run; give no configuration file with it";
+  } else if ((line.export_utf8 || line.export_all) && line.export_directory.empty()) {
+    line.error = std::string(line.export_utf8 ? "--export-utf8" : "--export-all") +
+                 " changes the exports; give --export DIR with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
   }
@@ -129,7 +160,11 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
   return paths.CheckCurrentDirectory();
 }
 
-std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
+namespace {
+
+// Makes an output directory absolute and checks that it exists, for the
+// option that names it.
+std::string CheckOutputDirectory(FileSystem& fs, std::string_view option, std::string& directory) {
   if (directory.front() != '/') {
     std::string current;
     fs.CurrentDirectory(&current);
@@ -138,9 +173,36 @@ std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
   FileInfo info;
   std::error_code error = fs.Stat(directory, &info);
   if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return "--html cannot use '" + directory + "': " + HostReason(error);
+  if (error) return std::string(option) + " cannot use '" + directory + "': " + HostReason(error);
   return "";
 }
+
+}  // namespace
+
+std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
+  return CheckOutputDirectory(fs, "--html", directory);
+}
+
+std::string CheckExportDirectory(FileSystem& fs, std::string& directory) {
+  return CheckOutputDirectory(fs, "--export", directory);
+}
+
+namespace {
+
+// The drives, then the pages' and the exports' directories that are given:
+// the first problem, or empty.
+std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
+  std::string problem = CheckDrives(fs, line.drives);
+  if (problem.empty() && !line.html_directory.empty()) {
+    problem = CheckPagesDirectory(fs, line.html_directory);
+  }
+  if (problem.empty() && !line.export_directory.empty()) {
+    problem = CheckExportDirectory(fs, line.export_directory);
+  }
+  return problem;
+}
+
+}  // namespace
 
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
@@ -154,15 +216,9 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
     startup.out = VersionText();
   } else if (!startup.line.html_of.empty()) {
     startup.page_of = true;
-  } else if (std::string problem = CheckDrives(fs, startup.line.drives); !problem.empty()) {
+  } else if (std::string problem = CheckPlaces(fs, startup.line); !problem.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + problem};
-  } else if (std::string pages = startup.line.html_directory.empty()
-                                     ? ""
-                                     : CheckPagesDirectory(fs, startup.line.html_directory);
-             !pages.empty()) {
-    startup.status = kExitUsage;
-    startup.err = {"zorvi: " + pages};
   } else {
     startup.run = true;
   }
@@ -170,8 +226,8 @@ Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
-         "CONFIG";
+  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
+         "[--export DIR] [--no-screen] CONFIG";
 }
 
 std::string HelpText() {
@@ -195,6 +251,14 @@ std::string HelpText() {
          "                  existing host directory DIR, and at the end DIR/index.html\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
+         "  --export DIR    after each list is regenerated, write FILES.BBS, DESCRIPT.ION\n"
+         "                  and files.json of its entries for other board software to\n"
+         "                  DIR/AREA-LIST/ in the existing host directory DIR; with\n"
+         "                  --check too, from what the run would write\n"
+         "  --export-utf8   the exports' FILES.BBS and DESCRIPT.ION in UTF-8 with LF\n"
+         "                  line ends (code page 437 and CR LF without it)\n"
+         "  --export-all    keep off-line and deleted entries in FILES.BBS and\n"
+         "                  DESCRIPT.ION too, with their status before the description\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"

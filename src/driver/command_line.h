@@ -1,7 +1,9 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] [--no-screen] CONFIG, --html-of LISTG, --help, --version, and
-// the checks of the drives, the current directory and the pages' directory
-// that come before the run opens its screen. A mistake in any of them ends
+// [--html DIR] [--export DIR [--export-utf8] [--export-all]] [--no-screen]
+// CONFIG (the usage line leaves --export-utf8 and --export-all to --help),
+// --html-of LISTG, --help, --version, and the checks of the drives,
+// the current directory and the pages' and exports' directories that come
+// before the run opens its screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
@@ -34,6 +36,12 @@ struct CommandLine {
   std::string html_of;
   // The host directory that keeps the lists' web pages; empty for none.
   std::string html_directory;
+  // The host directory that keeps the lists' exports for other board
+  // software; empty for none. They are in UTF-8 with LF line ends instead
+  // of code page 437 and CR LF, and keep the entries that are not online.
+  std::string export_directory;
+  bool export_utf8 = false;
+  bool export_all = false;
   // Why the command line cannot be used; empty when it can.
   std::string error;
 };
@@ -54,6 +62,8 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 // checks that it is an existing directory: a mistyped one is not made. Empty
 // when it can be used; else the line for standard error, without "zorvi: ".
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
+// The same for the exports' directory.
+std::string CheckExportDirectory(FileSystem& fs, std::string& directory);
 
 // What comes before the run: the exit status and texts of a process that ends
 // here (help, version, a mistake), or the command line to run with.

@@ -25,13 +25,15 @@ std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::stri
   if (ReportTarget(fs, report.config_path) == target) return report.config_path;
   for (const AreaReport& area : report.areas) {
     if (area.index_host_path == target) return area.index_path;
-    for (const ListReport& list : area.lists) {
-      if (list.host_path == target) return list.dos_path;
-      if (list.backup_host_path == target) return list.dos_path + ".BAK";
-      if (list.colour_host_path == target) return list.dos_path + "G";
-    }
   }
-  return "";
+  std::string found;
+  report.lists.ForEach(report.AreaNumbers(), [&](std::size_t, const ListReport& list) {
+    if (list.host_path == target) found = list.dos_path;
+    if (list.backup_host_path == target) found = list.dos_path + ".BAK";
+    if (list.colour_host_path == target) found = list.dos_path + "G";
+    return found.empty() ? std::error_code() : std::make_error_code(std::errc::file_exists);
+  });
+  return found;
 }
 
 // Why an existing file at target may not be replaced by a report, or empty
@@ -51,9 +53,11 @@ std::string WhyNotReplaced(FileSystem& fs, const std::string& target) {
   std::unique_ptr<ReadableFile> file;
   std::string start(kReportStart.size(), '\0');
   std::size_t read = 0;
-  if (fs.OpenForReading(target, &file) || file->Read(start.data(), start.size(), &read)) {
-    return std::string(kKept);
-  }
+  // A file that cannot be read may be anything; it is kept, and the reason
+  // is the real one (too many open files, no permission).
+  std::error_code error = fs.OpenForReading(target, &file);
+  if (!error) error = file->Read(start.data(), start.size(), &read);
+  if (error) return "cannot read it to see whether it is a report: " + HostReason(error);
   return std::string_view(start).substr(0, read) == kReportStart ? "" : std::string(kKept);
 }
 
@@ -74,12 +78,17 @@ std::string WhyNotReport(Run& run, FileSystem& fs, const std::string& target) {
   return WhyNotReplaced(fs, target);
 }
 
+// The report written whole through a temporary file beside the target, a
+// piece at a time.
 std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
-                           const std::string& text) {
+                           const RunReport& report) {
   DosPaths paths(fs, drives);
   OutputFile file(paths, target);
   if (std::error_code error = file.Open()) return error;
-  if (std::error_code error = file.Write(text)) return error;
+  if (std::error_code error =
+          WriteReportJson(report, [&](std::string_view piece) { return file.Write(piece); })) {
+    return error;
+  }
   return file.Commit();
 }
 
@@ -87,17 +96,20 @@ std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::st
 
 int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
   if (!run.report) return status;
-  if (run.check && report_path != "-") run.host.streams.Out(CheckText(*run.report));
+  const TextSink out = [&](std::string_view piece) {
+    run.host.streams.Out(piece);
+    return std::error_code();
+  };
+  if (run.check && report_path != "-") WriteCheckText(*run.report, out);
   if (report_path.empty()) return status;
-  const std::string json = ReportJson(*run.report);
   if (report_path == "-") {
-    run.host.streams.Out(json);
+    WriteReportJson(*run.report, out);
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
   std::string why = WhyNotReport(run, fs, target);
   if (why.empty()) {
-    const std::error_code error = WriteWhole(fs, run.drives, target, json);
+    const std::error_code error = WriteWhole(fs, run.drives, target, *run.report);
     if (!error) return status;
     why = HostReason(error);
   }

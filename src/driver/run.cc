@@ -24,6 +24,7 @@ Run::Run(Host host_services, DriveMap drive_map, std::string config)
 
 void Run::Check() {
   if (host.interrupt != nullptr && *host.interrupt != 0) throw BreakRequest();
+  if (check != nullptr && !check->OwnFailure().empty()) throw CheckLimitReached();
   if (host.display != nullptr) host.display->Show(console.screen());
 }
 

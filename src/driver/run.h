@@ -22,8 +22,10 @@
 #include "driver/work_file.h"
 #include "env/clock.h"
 #include "env/display.h"
+#include "env/dry_file_system.h"
 #include "env/file_system.h"
 #include "env/streams.h"
+#include "export/board_exports.h"
 #include "lists/body_anomalies.h"
 #include "lists/totals.h"
 #include "report/run_report.h"
@@ -47,11 +49,17 @@ struct Host {
   bool console_text = false;
 };
 
+// Thrown by the checkpoint of a check that met a limit of its own (its
+// scratch space, its memory): what a run would do from there on is not
+// known, so the check goes no further.
+struct CheckLimitReached {};
+
 struct Run final : Checkpoint {
   Run(Host host, DriveMap drives, std::string config_path);
 
   // Made before each step, for every line read or written one at a time and
-  // once per read block of a list.
+  // once per read block of a list: ends the run on an interrupt, and a check
+  // on a limit of its own.
   void Check() override;
   // One line for standard error, "zorvi: " in front.
   void Warn(std::string_view line);
@@ -83,16 +91,23 @@ struct Run final : Checkpoint {
   BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
+  // The lists' exports for other board software, when the run keeps them;
+  // may be null.
+  BoardExports* exports = nullptr;
   // Held from the start of the run to its end, however it ends: the board's
   // lock beside the area file, and the current directory's, which holds the
   // work file, when that is another directory.
   std::unique_ptr<FileLock> lock;
   std::unique_ptr<FileLock> work_lock;
 
-  // A check: the run itself, on a file system that writes nothing and
-  // without the screen. Its output is the report, and it never waits for a
-  // key.
-  bool check = false;
+  // A check: the run itself, on this file system (host.fs), which writes
+  // nothing, and without the screen; null for a run. Its output is the
+  // report, and it never waits for a key.
+  DryFileSystem* check = nullptr;
+  // In a check, how many list jobs are still to take each completed DOS
+  // name, there or not (the first pass counts them): what a later job reads
+  // back is kept.
+  std::map<std::string, int> takes_left;
   // What the run records for its report; null when it keeps none.
   std::unique_ptr<RunReport> report;
   // While a list is looked at for the report: what its body holds, whether

@@ -12,6 +12,8 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "driver/board_lock.h"
+#include "driver/check_reads.h"
 #include "driver/late_writes.h"
 #include "driver/list_commit.h"
 #include "driver/run_record.h"
@@ -84,7 +86,9 @@ void CollectRunLists(Run& run) {
     // A list that is not there yet is known by its name: the files the run
     // writes must not take a name that the board gives a list.
     const FileProbe probe = ProbeFile(run.paths, list_path);
-    if (!probe.dos.empty()) run.picture.AddList(probe.dos, probe.host);
+    if (probe.dos.empty()) return;
+    run.picture.AddList(probe.dos, probe.host);
+    if (run.check) ++run.takes_left[probe.dos];
   };
   auto add_read = [&](const ResolvedPath& path, const std::string& what, bool dos_name = true) {
     if (path.error != ErrorCode::kNone) return;
@@ -243,9 +247,25 @@ void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
   }
 }
 
+// The exports of a list just regenerated, from its plain list. An export
+// that cannot be written is output left untouched, as a page is.
+void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListTotals& totals,
+                bool uploads_list) {
+  if (run.exports == nullptr) return;
+  std::string why;
+  if (!run.exports->Regenerated({job.description, job.list_path, list.dos, list.host, uploads_list},
+                                totals, run, &why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
+}
+
 void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
+  }
+  if (run.exports != nullptr) {
+    run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
   BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
   const WorkFileFields fields = OpenWorkFile(run.channels);
@@ -262,56 +282,6 @@ void ProcessArea(Run& run) {
                   "the uploads list of " + AreaLine(run, 15)};
   run.job = uploads;
   RegenerateList(run, run.job, true);
-}
-
-// The lock file. The board's lock lies beside its area file, which every run
-// of the board reads whatever its current directory or drive mapping; a run
-// also locks its current directory when that is another one, as two runs
-// there would share the work file "DIR.TEM".
-constexpr std::string_view kLockFileName = "ZORVI.LCK";
-
-std::string LockPathIn(const std::string& directory) {
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
-}
-
-// kExitNormal when the run holds its locks; otherwise the exit status, the
-// reason told on standard error and nothing changed.
-int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
-  const std::error_code error = run.host.fs.TryLock(path, lock);
-  // A file written over the lock file would end the exclusion, whichever
-  // run holds it.
-  run.picture.AddRead(error ? "the lock file " + path : "the run's lock file", "", path);
-  if (!error) return kExitNormal;
-  if (error == std::errc::resource_unavailable_try_again) {
-    run.Warn("another run holds the board (lock file " + path +
-             "); nothing was changed, try again later");
-    return kExitBoardBusy;
-  }
-  run.Warn("cannot take the lock file " + path + ": " + OpenFailureWords(run.host.fs, path, error) +
-           "; nothing was changed");
-  return kExitFatal;
-}
-
-int TakeLocks(Run& run) {
-  std::string current;
-  std::string current_real;
-  std::error_code error = run.host.fs.CurrentDirectory(&current);
-  if (!error) error = run.host.fs.RealPath(current, &current_real);
-  if (error) {
-    run.Warn("cannot find the current directory: " + HostReason(error) + "; nothing was changed");
-    return kExitFatal;
-  }
-  // An area file that cannot be found stops the run before anything changes.
-  const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
-  std::string board = current_real;
-  if (area_file.error == ErrorCode::kNone && area_file.exists) {
-    board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
-  }
-  if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
-    return status;
-  }
-  if (board != current_real) return TakeLockAt(run, LockPathIn(current_real), &run.work_lock);
-  return kExitNormal;
 }
 
 // A configuration that selects nothing is a mistake the run would otherwise
@@ -355,7 +325,7 @@ int RunSteps(Run& run) {
   RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
-  if (int status = TakeLocks(run); status != kExitNormal) {
+  if (int status = TakeBoardLocks(run); status != kExitNormal) {
     ClearForEnd(run);
     return status;
   }
@@ -363,6 +333,12 @@ int RunSteps(Run& run) {
     run.pages->Begin(run.site.site_name, run.host.clock.Now());
     // No page is written over a list, a file the run reads or a lock file.
     run.pages->SetGuard(
+        [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
+  }
+  if (run.exports != nullptr) {
+    run.exports->Begin(run.site.site_name,
+                       {run.host.clock.Now(), run.host.clock.UtcOffsetMinutes()});
+    run.exports->SetGuard(
         [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
   }
   run.Check();
@@ -399,10 +375,12 @@ constexpr int kAttempts = 3;
 // standard error.
 void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
                           const LateWrites& late, const ListTotals& totals,
-                          const std::string& colour_name, std::string_view why = {}) {
+                          const std::string& colour_name, bool uploads_list,
+                          std::string_view why = {}) {
   AppendLateWrites(run, list, late);
   RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
   PublishPage(run, job, colour_name, totals, list.info);
+  ExportList(run, job, list, totals, uploads_list);
   if (why.empty()) return;
   ++run.untouched_lists;
   run.Warn("list '" + job.list_path + "' was regenerated, and what another program wrote to it " +
@@ -498,7 +476,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         late ? OpenMergedInput(run, list, *late, &input) : OpenListInput(run, list, &input);
     if (late && !opened) {
       // The list's name leads to another file now: the late bytes go to its end.
-      FinishWithLateWrites(run, job, list, *late, regenerated, colour_name);
+      FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
       break;
     }
     BackupFrom from{input.bytes.get(), input.like, backup_judge};
@@ -512,7 +490,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       run.console.SetColour(7, 9);
       run.console.MoveCursor(20, 1);
       if (late) {
-        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, backup.refusal);
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
+                             backup.refusal);
       } else {
         LeaveUntouched(run, job, backup.refusal);
       }
@@ -550,7 +529,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
         run.totals = ListTotals{};
         if (late) {
-          FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, refusal);
+          FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
+                               refusal);
         } else {
           LeaveUntouched(run, job, refusal);
         }
@@ -601,7 +581,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         continue;
       }
       if (committed.late) {
-        FinishWithLateWrites(run, job, list, *committed.late, regenerated, colour_name);
+        FinishWithLateWrites(run, job, list, *committed.late, regenerated, colour_name,
+                             uploads_list);
         break;
       }
       RecordListEnd(run, ListOutcome::kRegenerated, {}, regenerated);
@@ -611,6 +592,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         // The page shows the colour list now in place.
         PublishPage(run, job, colour_name, regenerated, list.info);
       }
+      ExportList(run, job, list, regenerated, uploads_list);
       break;
     }
     if (committed.result == Committed::kBackupChanged) {
@@ -620,7 +602,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     }
     if (attempt == kAttempts) {
       if (late) {
-        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name);
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
         break;
       }
       LeaveUntouched(run, job, WhyChanged(committed.result, backup.path));
@@ -633,6 +615,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
 }  // namespace
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
+  const ListReadBack read_back(run, job);
   try {
     RegenerateListSteps(run, job, uploads_list);
   } catch (const RunError& error) {
@@ -644,8 +627,23 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
 
 namespace {
 
+// The end of a check that met a limit of its own (its scratch space, its
+// memory): that is no verdict on the board, so whatever it led to (a fatal
+// stop, a list left untouched) is not shown as what a run would do.
+int CheckFailed(Run& run, const std::string& words) {
+  run.channels.DiscardAll();
+  run.stop_text.clear();
+  if (run.report) {
+    run.report->stop.reset();
+    run.report->check_failure = words;
+  }
+  run.Warn("the check could not go on: " + words +
+           "; this is a limit of the check, not something a run would meet");
+  return kExitFatal;
+}
+
 // The run, to its exit status.
-int RunToTheEnd(Run& run) {
+int RunOrStop(Run& run) {
   try {
     if (int status = RunSteps(run); status != kExitNormal) {
       if (run.report) run.report->board_busy = status == kExitBoardBusy;
@@ -658,7 +656,11 @@ int RunToTheEnd(Run& run) {
     run.stop_text = "*Break*";
     if (run.report) run.report->interrupted = true;
     return BreakStop(run.channels, run.Output());
+  } catch (const CheckLimitReached&) {
+    return kExitFatal;  // the check's own failure, told below
   } catch (const std::bad_alloc&) {
+    // A check keeps more in memory than a run: running out is its own limit.
+    if (run.check) return CheckFailed(run, "it ran out of memory");
     const RunError error(ErrorCode::kOutOfStringSpace, {Operation::kDriver, 0}, "out of memory");
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
@@ -666,10 +668,19 @@ int RunToTheEnd(Run& run) {
   return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
 }
 
+int RunToTheEnd(Run& run) {
+  const int status = RunOrStop(run);
+  if (run.check && !run.check->OwnFailure().empty()) {
+    return CheckFailed(run, run.check->OwnFailure());
+  }
+  return status;
+}
+
 }  // namespace
 
 int RunDriver(Run& run) {
   RecordStart(run);
+  KeepWorkFileForReading(run);
   const int status = RunToTheEnd(run);
   RecordEnd(run, status);
   return status;

@@ -1,9 +1,7 @@
 // Recording a run for its report.
 #include "driver/run_record.h"
 
-#include <map>
 #include <utility>
-#include <vector>
 
 #include "driver/command_line.h"
 
@@ -14,10 +12,8 @@ ReportTime Now(Clock& clock) { return {clock.Now(), clock.UtcOffsetMinutes()}; }
 
 // The current list's record, or null when none is open.
 ListReport* CurrentList(Run& run) {
-  if (!run.report || run.report->areas.empty() || run.report->areas.back().lists.empty()) {
-    return nullptr;
-  }
-  return &run.report->areas.back().lists.back();
+  if (!run.report || !run.report->open_list) return nullptr;
+  return &*run.report->open_list;
 }
 
 // The size of the file a DOS path names, or none.
@@ -29,45 +25,25 @@ std::optional<std::int64_t> SizeOf(Run& run, std::string_view dos_path) {
   return static_cast<std::int64_t>(info.size);
 }
 
-// Notes on each list the other lists of the run that it meets: a list taken
-// twice, and a backup or colour list that is another list's file.
-void FindCollisions(RunReport& report) {
-  struct Place {
-    const AreaReport* area;
-    const ListReport* list;
-  };
-  std::map<std::string, std::vector<Place>> lists;
-  for (const AreaReport& area : report.areas) {
-    for (const ListReport& list : area.lists) {
-      if (!list.host_path.empty()) lists[list.host_path].push_back({&area, &list});
-    }
+void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason,
+             const ListTotals& totals) {
+  list.outcome = outcome;
+  list.reason = std::string(reason);
+  if (outcome == ListOutcome::kRegenerated) {
+    list.totals = totals;
+    list.bytes_after = SizeOf(run, list.dos_path);
+    list.colour_bytes_after = SizeOf(run, list.dos_path + "G");
   }
-  const auto named = [](const Place& place) {
-    return place.list->dos_path + " of area " + std::to_string(place.area->number);
-  };
-  for (AreaReport& area : report.areas) {
-    for (ListReport& list : area.lists) {
-      const bool written =
-          list.outcome != ListOutcome::kMissing && list.outcome != ListOutcome::kUnreachable;
-      if (const auto same = lists.find(list.host_path); same != lists.end() && written) {
-        for (const Place& other : same->second) {
-          if (other.list != &list && other.list->outcome != ListOutcome::kMissing) {
-            list.collisions.push_back("the same file as the list " + named(other) +
-                                      ": the run takes it twice");
-          }
-        }
-      }
-      if (!written) continue;
-      for (const auto& [path, what] : {std::pair{list.backup_host_path, "backup list"},
-                                       std::pair{list.colour_host_path, "colour list"}}) {
-        const auto other = lists.find(path);
-        if (path.empty() || other == lists.end()) continue;
-        for (const Place& place : other->second) {
-          list.collisions.push_back("its " + std::string(what) + " is the list " + named(place));
-        }
-      }
-    }
+  if (run.anomalies_read) {
+    list.anomalies = run.anomalies->Finish(list.totals);
+    list.lines_read = list.anomalies->lines_read;
   }
+  list.elapsed_milliseconds =
+      run.host.clock.MonotonicMilliseconds() - run.list_started_milliseconds;
+  run.report->lists.Add(run.report->areas.size() - 1, list);
+  run.report->open_list.reset();
+  run.anomalies.reset();
+  run.anomalies_read = false;
 }
 
 }  // namespace
@@ -75,7 +51,7 @@ void FindCollisions(RunReport& report) {
 void RecordStart(Run& run) {
   if (!run.report) return;
   RunReport& report = *run.report;
-  report.check = run.check;
+  report.check = run.check != nullptr;
   report.version = std::string(kProgramVersion);
   report.started = Now(run.host.clock);
   report.config_path = run.config_path;
@@ -120,7 +96,7 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
   list.description = job.description;
   list.uploads_list = uploads_list;
   list.bytes_before = SizeOf(run, name);
-  run.report->areas.back().lists.push_back(std::move(list));
+  run.report->open_list = std::move(list);
   run.anomalies.emplace();
   run.list_started_milliseconds = run.host.clock.MonotonicMilliseconds();
 }
@@ -129,30 +105,25 @@ void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
                    const ListTotals& totals) {
   ListReport* list = CurrentList(run);
   if (list == nullptr || !run.anomalies) return;
-  list->outcome = outcome;
-  list->reason = std::string(reason);
-  if (outcome == ListOutcome::kRegenerated) {
-    list->totals = totals;
-    list->bytes_after = SizeOf(run, list->dos_path);
-    list->colour_bytes_after = SizeOf(run, list->dos_path + "G");
-  }
-  if (run.anomalies_read) {
-    list->anomalies = run.anomalies->Finish(list->totals);
-    list->lines_read = list->anomalies->lines_read;
-  }
-  list->elapsed_milliseconds =
-      run.host.clock.MonotonicMilliseconds() - run.list_started_milliseconds;
-  run.anomalies.reset();
-  run.anomalies_read = false;
+  // What a check that met a limit of its own makes of a list is no verdict:
+  // the list stays open, and the end says where the check stopped.
+  if (run.check && !run.check->OwnFailure().empty()) return;
+  EndList(run, *list, outcome, reason, totals);
 }
 
 void RecordEnd(Run& run, int exit_status) {
   if (!run.report) return;
   RunReport& report = *run.report;
   // A list that the stop met keeps its content.
-  if (run.anomalies) {
-    RecordListEnd(run, ListOutcome::kUntouched,
-                  report.interrupted ? "the run was interrupted here" : "the run stopped here");
+  if (ListReport* list = CurrentList(run); list != nullptr && run.anomalies) {
+    if (!report.check_failure.empty()) {
+      run.anomalies_read = false;  // what was read of it shows nothing whole
+      EndList(run, *list, ListOutcome::kUntouched, "the check stopped here, at a limit of its own",
+              {});
+    } else {
+      EndList(run, *list, ListOutcome::kUntouched,
+              report.interrupted ? "the run was interrupted here" : "the run stopped here", {});
+    }
   }
   if (!run.stop_text.empty()) {
     if (!report.stop) report.stop.emplace();
@@ -161,7 +132,6 @@ void RecordEnd(Run& run, int exit_status) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     report.stop->line = line;
   }
-  FindCollisions(report);
   report.ended = Now(run.host.clock);
   report.exit_status = exit_status;
 }

@@ -1,27 +1,47 @@
 // The dry file system: the host's files seen through an overlay of shadows
-// that the run made, kept in memory.
+// that the run made.
 #include "env/dry_file_system.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace zorvi {
 
 struct DryFileSystem::Shadow {
+  // Where the file's bytes are.
+  enum class Bytes : std::uint8_t {
+    kMemory,   // in data
+    kScratch,  // in the scratch file that data names
+    kHost,     // in the host's file that data names: a renamed or re-timed host
+               // file, or (copy) the first size bytes of a host file copied
+    kDropped,  // nowhere: only the size is known
+  };
+
+  Bytes kind = Bytes::kMemory;
   bool removed = false;
-  // The host's file whose bytes this shadow has (a renamed or re-timed host
-  // file), or empty for a file the run wrote here.
-  std::string host_path;
-  std::string bytes;
-  bool bytes_kept = true;
-  // Where the bytes went once they outgrew memory; empty while in memory.
-  std::string scratch_path;
+  // A host's entry is at the shadow's path, which the shadow hides.
+  bool over_host = false;
+  bool copy = false;
+  // A kMemory file whose bytes count against the budget of files that are
+  // not read back.
+  bool other = false;
+  // A kDropped file that the run was to read back: there was no room for it.
+  bool foreseen = false;
+  // A kMemory file whose start alone is kept.
+  bool start_only = false;
+  // Kept because the run reads it back, not because it is small.
+  bool read_back = false;
   std::uint64_t size = 0;
   FileTime modified;
   std::uint32_t mode = 0644;
   std::uint32_t group = 0;
   FileId id;
+  std::string data;
+  // Of a copy: the host's file as it was copied.
+  FileId source_id;
+  FileTime source_modified;
 
   FileInfo Info() const {
     FileInfo info;
@@ -37,131 +57,355 @@ struct DryFileSystem::Shadow {
 
 namespace {
 
+using Bytes = DryFileSystem::Shadow::Bytes;
+
 std::error_code Error(std::errc error) { return std::make_error_code(error); }
 
 // Stands for a lock that a check needs not take: on a file that only the
-// check has, or on the board when no run holds it (a check creates no lock
-// file).
+// check has, or on the board, which a run could lock now.
 class NoLock : public FileLock {};
+
+// The lock file that the run would have made, there for the check only
+// until the run lets it go, as the run removes its own.
+class ShadowLock : public FileLock {
+ public:
+  explicit ShadowLock(std::shared_ptr<DryFileSystem::Shadow> shadow) : shadow_(std::move(shadow)) {}
+  ~ShadowLock() override { shadow_->removed = true; }
+
+ private:
+  std::shared_ptr<DryFileSystem::Shadow> shadow_;
+};
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
-// Writes into a shadow: in memory while it is small, then into a scratch
-// file, or nowhere but its size.
+// Reads a host's file for the run; a copy made from it becomes a reference
+// to the bytes it read, not a second copy.
+class DryFileSystem::HostReader : public ReadableFile {
+ public:
+  HostReader(std::unique_ptr<ReadableFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
+    std::error_code error = file_->ReadAt(position_, buffer, size, read);
+    position_ += *read;
+    return error;
+  }
+  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                         std::size_t* read) override {
+    return file_->ReadAt(offset, buffer, size, read);
+  }
+  std::error_code Info(FileInfo* info) override { return file_->Info(info); }
+
+  const std::string& path() const { return path_; }
+  std::uint64_t position() const { return position_; }
+  void Skip(std::uint64_t count) { position_ += count; }
+
+ private:
+  std::unique_ptr<ReadableFile> file_;
+  std::string path_;
+  std::uint64_t position_ = 0;
+};
+
+// Reads a shadow's bytes: from memory, or from the file that holds them (up
+// to limit), as the shadow's own file.
+class DryFileSystem::ShadowReader : public ReadableFile {
+ public:
+  ShadowReader(DryFileSystem* owner, std::string path, std::shared_ptr<Shadow> shadow,
+               std::unique_ptr<ReadableFile> file, std::uint64_t limit)
+      : owner_(owner),
+        path_(std::move(path)),
+        shadow_(std::move(shadow)),
+        file_(std::move(file)),
+        limit_(limit) {}
+
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
+    std::error_code error = ReadAt(position_, buffer, size, read);
+    position_ += *read;
+    return error;
+  }
+  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
+                         std::size_t* read) override {
+    *read = 0;
+    if (!file_) {
+      const std::string& bytes = shadow_->data;
+      if (offset < bytes.size()) *read = std::min<std::uint64_t>(size, bytes.size() - offset);
+      if (*read > 0) std::memcpy(buffer, bytes.data() + offset, *read);
+      if (*read == 0 && size > 0 && shadow_->start_only && offset < shadow_->size) {
+        owner_->NoteOwnFailure("a run reads back '" + path_ + "' past its first " +
+                               std::to_string(bytes.size()) +
+                               " bytes here, which are all the check kept of it");
+        return Error(std::errc::file_too_large);
+      }
+      return {};
+    }
+    if (offset >= limit_) return {};
+    return file_->ReadAt(offset, buffer, std::min<std::uint64_t>(size, limit_ - offset), read);
+  }
+  std::error_code Info(FileInfo* info) override {
+    *info = shadow_->Info();
+    return {};
+  }
+
+ private:
+  DryFileSystem* owner_;
+  std::string path_;
+  std::shared_ptr<Shadow> shadow_;
+  std::unique_ptr<ReadableFile> file_;
+  std::uint64_t limit_;
+  std::uint64_t position_ = 0;
+};
+
+// Writes into a shadow what is kept of the file: its bytes in memory, in a
+// scratch file or nowhere, or a reference to a host's file it copies.
 class DryFileSystem::Writer : public WritableFile {
  public:
-  Writer(DryFileSystem* owner, std::shared_ptr<Shadow> shadow)
-      : owner_(owner), shadow_(std::move(shadow)) {}
+  Writer(DryFileSystem* owner, std::shared_ptr<Shadow> shadow, std::string path)
+      : owner_(owner), shadow_(std::move(shadow)), path_(std::move(path)) {}
 
   std::error_code Write(std::string_view data) override {
     Shadow& shadow = *shadow_;
     if (shadow.removed) return {};  // a handle keeps writing to a removed file
-    if (spill_ && spill_->Write(data)) Drop();
-    if (shadow.bytes_kept && !spill_) {
-      const std::uint64_t grown = shadow.size + data.size();
-      std::uint64_t& kept = *owner_->kept_bytes_;
-      if (grown > kKeptFileBytes || kept + data.size() > kKeptBytesBudget) {
-        Spill(data);
+    if (spill_ && shadow.kind != Bytes::kScratch) spill_.reset();  // forgotten meanwhile
+    if (spill_) {
+      if (std::error_code error = spill_->Write(data)) {
+        owner_->scratch_error_ = HostReason(error);
+        if (!BackToMemory(data)) Drop(true);
       } else {
-        shadow.bytes.append(data);
-        kept += data.size();
+        owner_->scratch_written_ += data.size();
       }
+    } else if (shadow.kind == Bytes::kMemory) {
+      Keep(data);
+    } else if (shadow.kind == Bytes::kHost) {
+      Drop(false);  // bytes after a copy: not a copy any more
     }
     shadow.size += data.size();
     return {};
   }
+
+  std::error_code CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved) override {
+    *moved = 0;
+    Shadow& shadow = *shadow_;
+    auto* from = dynamic_cast<HostReader*>(&source);
+    const bool fresh = from != nullptr && shadow.kind == Bytes::kMemory && shadow.size == 0 &&
+                       from->position() == 0;
+    const bool going_on = from != nullptr && shadow.kind == Bytes::kHost && shadow.copy &&
+                          shadow.data == from->path() && from->position() == shadow.size;
+    if (shadow.removed || (!fresh && !going_on)) return Error(std::errc::operation_not_supported);
+    FileInfo info;
+    if (std::error_code error = from->Info(&info)) return error;
+    if (info.size > from->position()) {
+      *moved =
+          static_cast<std::size_t>(std::min<std::uint64_t>(most, info.size - from->position()));
+    }
+    if (*moved == 0) return {};
+    from->Skip(*moved);
+    if (fresh) {
+      shadow.kind = Bytes::kHost;
+      shadow.copy = true;
+      shadow.data = from->path();
+      shadow.source_id = info.id;
+      shadow.source_modified = info.modified;
+    }
+    shadow.size += *moved;
+    return {};
+  }
+
   std::error_code Close() override {
-    if (spill_ && spill_->Close()) Drop();
-    spill_.reset();
+    if (spill_) {
+      const std::error_code error = spill_->Close();
+      spill_.reset();
+      if (error && shadow_->kind == Bytes::kScratch) Drop(true, error);
+    }
     return {};
   }
 
  private:
-  // Moves the bytes so far and data to a new scratch file, or drops them.
-  void Spill(std::string_view data) {
+  // Keeps data after the bytes in memory, or moves them all to a scratch
+  // file, or keeps only their size.
+  void Keep(std::string_view data) {
     Shadow& shadow = *shadow_;
-    const std::string bytes = shadow.bytes;
-    owner_->Forget(shadow);
-    if (!owner_->scratch_directory_.empty()) {
-      shadow.scratch_path =
-          owner_->scratch_directory_ + "/" + std::to_string(++owner_->last_scratch_);
-      if (!owner_->host_.CreateNew(shadow.scratch_path, &spill_) && !spill_->Write(bytes) &&
-          !spill_->Write(data)) {
-        return;
+    const Limits& limits = owner_->limits_;
+    const std::uint64_t grown = shadow.size + data.size();
+    const bool room = owner_->memory_used_ + data.size() <= limits.memory_bytes;
+    const ReadBack read_back = owner_->ReadBackOf(path_);
+    if (read_back != ReadBack::kNothing) shadow.read_back = true;
+    if (read_back == ReadBack::kStart && grown > limits.start_bytes) {
+      // The start is kept, and what comes after it only counted.
+      if (shadow.size < limits.start_bytes && room) {
+        Append(data.substr(0, limits.start_bytes - shadow.size), false);
       }
+      shadow.start_only = true;
+      return;
     }
-    Drop();
+    if (read_back == ReadBack::kNothing) {
+      if (grown <= limits.other_file_bytes && room &&
+          owner_->other_memory_used_ + data.size() <= limits.other_bytes) {
+        Append(data, true);
+      } else {
+        Drop(false);
+      }
+      return;
+    }
+    if (grown > limits.read_back_file_bytes && ToScratch(data)) return;
+    if (room) {
+      Append(data, false);
+    } else {
+      Drop(true);
+    }
   }
-  void Drop() {
+
+  void Append(std::string_view data, bool other) {
+    Shadow& shadow = *shadow_;
+    // A file that is read back after all takes its bytes off the other
+    // files' budget.
+    if (shadow.other && !other) owner_->other_memory_used_ -= shadow.data.size();
+    if (other && !shadow.other && !shadow.data.empty()) {
+      owner_->other_memory_used_ += shadow.data.size();
+    }
+    shadow.other = other;
+    shadow.data.append(data);
+    owner_->memory_used_ += data.size();
+    if (other) owner_->other_memory_used_ += data.size();
+  }
+
+  // Moves the bytes so far and data to a new scratch file; false, with
+  // nothing changed, when the scratch directory takes no more.
+  bool ToScratch(std::string_view data) {
+    if (owner_->scratch_directory_.empty()) return false;
+    Shadow& shadow = *shadow_;
+    const std::string path =
+        owner_->scratch_directory_ + "/" + std::to_string(++owner_->last_scratch_);
+    std::error_code error = owner_->host_.CreateNew(path, &spill_);
+    if (!error) error = spill_->Write(shadow.data);
+    if (!error) error = spill_->Write(data);
+    if (error) {
+      if (spill_) {
+        spill_.reset();
+        owner_->host_.Remove(path);
+      }
+      owner_->scratch_error_ = HostReason(error);
+      return false;
+    }
+    owner_->scratch_written_ += shadow.data.size() + data.size();
+    owner_->Forget(shadow);
+    shadow.kind = Bytes::kScratch;
+    shadow.data = path;
+    return true;
+  }
+
+  // Takes the bytes so far out of a scratch file that took no more, and
+  // data after them, into memory; false, with nothing changed, when there is
+  // no room there.
+  bool BackToMemory(std::string_view data) {
+    Shadow& shadow = *shadow_;
+    if (owner_->memory_used_ + shadow.size + data.size() > owner_->limits_.memory_bytes) {
+      return false;
+    }
+    std::unique_ptr<ReadableFile> in;
+    if (owner_->host_.OpenForReading(shadow.data, &in)) return false;
+    std::string bytes(shadow.size, '\0');
+    for (std::size_t done = 0; done < bytes.size();) {
+      std::size_t read = 0;
+      if (in->ReadAt(done, bytes.data() + done, bytes.size() - done, &read) || read == 0) {
+        return false;
+      }
+      done += read;
+    }
+    in.reset();
     spill_.reset();
-    owner_->Forget(*shadow_);
-    shadow_->bytes_kept = false;
+    owner_->Forget(shadow);
+    shadow.kind = Bytes::kMemory;
+    shadow.data = std::move(bytes);
+    owner_->memory_used_ += shadow.data.size();
+    Append(data, false);
+    return true;
+  }
+
+  void Drop(bool foreseen, std::error_code error = {}) {
+    if (error) owner_->scratch_error_ = HostReason(error);
+    spill_.reset();
+    Shadow& shadow = *shadow_;
+    owner_->Forget(shadow);
+    shadow.kind = Bytes::kDropped;
+    shadow.copy = false;
+    shadow.data.clear();
+    shadow.foreseen = foreseen;
   }
 
   DryFileSystem* owner_;
   std::shared_ptr<Shadow> shadow_;
+  std::string path_;
   std::unique_ptr<WritableFile> spill_;
 };
 
-// Reads a shadow's bytes from its scratch file; the file is the shadow's.
-class DryFileSystem::ScratchReader : public ReadableFile {
- public:
-  ScratchReader(std::shared_ptr<Shadow> shadow, std::unique_ptr<ReadableFile> scratch)
-      : shadow_(std::move(shadow)), scratch_(std::move(scratch)) {}
+DryFileSystem::DryFileSystem(FileSystem& host, std::string scratch_directory,
+                             std::string no_scratch)
+    : DryFileSystem(host, std::move(scratch_directory), std::move(no_scratch), Limits()) {}
 
-  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
-    return scratch_->Read(buffer, size, read);
-  }
-  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
-                         std::size_t* read) override {
-    return scratch_->ReadAt(offset, buffer, size, read);
-  }
-  std::error_code Info(FileInfo* info) override {
-    *info = shadow_->Info();
-    return {};
-  }
-
- private:
-  std::shared_ptr<Shadow> shadow_;
-  std::unique_ptr<ReadableFile> scratch_;
-};
-
-// Reads a shadow's kept bytes.
-class DryFileSystem::Reader : public ReadableFile {
- public:
-  explicit Reader(std::shared_ptr<Shadow> shadow) : shadow_(std::move(shadow)) {}
-
-  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
-    ReadAt(position_, buffer, size, read);
-    position_ += *read;
-    return {};
-  }
-  std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
-                         std::size_t* read) override {
-    const std::string& bytes = shadow_->bytes;
-    *read = offset >= bytes.size() ? 0 : std::min<std::size_t>(size, bytes.size() - offset);
-    if (*read > 0) std::memcpy(buffer, bytes.data() + offset, *read);
-    return {};
-  }
-  std::error_code Info(FileInfo* info) override {
-    *info = shadow_->Info();
-    return {};
-  }
-
- private:
-  std::shared_ptr<Shadow> shadow_;
-  std::uint64_t position_ = 0;
-};
-
-DryFileSystem::DryFileSystem(FileSystem& host, std::string scratch_directory)
+DryFileSystem::DryFileSystem(FileSystem& host, std::string scratch_directory,
+                             std::string no_scratch, Limits limits)
     : host_(host),
       scratch_directory_(std::move(scratch_directory)),
-      kept_bytes_(std::make_shared<std::uint64_t>(0)) {}
+      no_scratch_(std::move(no_scratch)),
+      limits_(limits) {}
 
 DryFileSystem::~DryFileSystem() {
   for (auto& [path, shadow] : shadows_) Forget(*shadow);
+}
+
+void DryFileSystem::ExpectReads(const std::string& path, const std::string& reader, ReadBack what) {
+  if (what != ReadBack::kNothing) {
+    read_back_[path][reader] = what;
+    return;
+  }
+  if (auto readers = read_back_.find(path); readers != read_back_.end()) {
+    readers->second.erase(reader);
+    if (readers->second.empty()) read_back_.erase(readers);
+  }
+}
+
+void DryFileSystem::ReadNoMore(const std::string& path) {
+  if (read_back_.contains(path)) return;
+  // Bytes kept because they were few stay: anything may read them.
+  if (Shadow* shadow = Find(path); shadow != nullptr && shadow->read_back) Forget(*shadow);
+}
+
+DryFileSystem::ReadBack DryFileSystem::ReadBackOf(const std::string& path) const {
+  const auto most = [](const std::map<std::string, ReadBack>& readers) {
+    ReadBack what = ReadBack::kNothing;
+    for (const auto& [reader, reads] : readers) what = std::max(what, reads);
+    return what;
+  };
+  if (auto kept = read_back_.find(path); kept != read_back_.end()) return most(kept->second);
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = path.substr(0, slash + 1);
+  const std::string_view name = std::string_view(path).substr(slash + 1);
+  if (name.size() < 3 || name[0] != '.') return ReadBack::kNothing;
+  for (auto kept = read_back_.lower_bound(directory);
+       kept != read_back_.end() && kept->first.starts_with(directory); ++kept) {
+    const std::string_view target = std::string_view(kept->first).substr(directory.size());
+    if (target.find('/') == std::string_view::npos && name.size() > target.size() + 2 &&
+        name.substr(1, target.size()) == target && name[target.size() + 1] == '.') {
+      return most(kept->second);
+    }
+  }
+  return ReadBack::kNothing;
+}
+
+std::string DryFileSystem::NoRoomWords() const {
+  std::string words = "no room was left for it in memory, and ";
+  if (scratch_directory_.empty()) {
+    return words + "there is no scratch directory" +
+           (no_scratch_.empty() ? "" : " (" + no_scratch_ + ")");
+  }
+  return words + "the scratch directory " + scratch_directory_ + " took no more" +
+         (scratch_error_.empty() ? "" : ": " + scratch_error_);
+}
+
+void DryFileSystem::NoteOwnFailure(std::string words) {
+  if (own_failure_.empty()) own_failure_ = std::move(words);
 }
 
 // The directory that holds path; a root holds itself ("/", "C:/").
@@ -178,11 +422,37 @@ DryFileSystem::Shadow* DryFileSystem::Find(const std::string& path) {
 }
 
 void DryFileSystem::Forget(Shadow& shadow) {
-  *kept_bytes_ -= shadow.bytes.size();
-  shadow.bytes.clear();
-  shadow.bytes.shrink_to_fit();
-  if (!shadow.scratch_path.empty()) host_.Remove(shadow.scratch_path);
-  shadow.scratch_path.clear();
+  if (shadow.kind == Bytes::kMemory) {
+    memory_used_ -= shadow.data.size();
+    if (shadow.other) other_memory_used_ -= shadow.data.size();
+    shadow.other = false;
+  } else if (shadow.kind == Bytes::kScratch) {
+    host_.Remove(shadow.data);
+  } else {
+    return;
+  }
+  // Bytes that the run was not to read again are gone without a fault.
+  shadow.kind = Bytes::kDropped;
+  shadow.foreseen = false;
+  shadow.start_only = false;
+  shadow.read_back = false;
+  shadow.data.clear();
+  shadow.data.shrink_to_fit();
+}
+
+void DryFileSystem::Place(const std::string& path, std::shared_ptr<Shadow> shadow, bool over_host) {
+  shadow->over_host = over_host;
+  shadows_[path] = std::move(shadow);
+}
+
+void DryFileSystem::Vacate(const std::string& path) {
+  const auto found = shadows_.find(path);
+  if (found == shadows_.end()) return;
+  Shadow& shadow = *found->second;
+  Forget(shadow);
+  shadow.removed = true;  // a handle still open on it writes nowhere
+  // Where the host has a file, the removed shadow stays to hide it.
+  if (!shadow.over_host) shadows_.erase(found);
 }
 
 std::error_code DryFileSystem::ShadowOfHost(const std::string& path, Shadow** shadow) {
@@ -193,15 +463,15 @@ std::error_code DryFileSystem::ShadowOfHost(const std::string& path, Shadow** sh
   if (std::error_code error = host_.Stat(path, &info)) return error;
   if (info.is_directory) return Error(std::errc::is_a_directory);
   auto made = std::make_shared<Shadow>();
-  made->host_path = path;
-  made->bytes_kept = false;
+  made->kind = Bytes::kHost;
+  made->data = path;
   made->size = info.size;
   made->modified = info.modified;
   made->mode = info.mode;
   made->group = info.group;
   made->id = info.id;  // a rename keeps a file's identity
   *shadow = made.get();
-  shadows_[path] = std::move(made);
+  Place(path, std::move(made), true);
   return {};
 }
 
@@ -213,14 +483,19 @@ std::error_code DryFileSystem::NewFile(const std::string& path,
   if (!parent.is_directory) return Error(std::errc::not_a_directory);
   // A read-only directory or file system takes no new file.
   if (std::error_code error = host_.CheckWritable(ParentOf(path))) return error;
+  bool over_host = false;
   if (Shadow* old = Find(path)) {
+    over_host = old->over_host;
     Forget(*old);
     old->removed = true;  // a handle still open on it writes nowhere
+  } else {
+    FileInfo info;
+    over_host = !host_.LinkStat(path, &info);
   }
   auto shadow = std::make_shared<Shadow>();
   shadow->id = FileId{~std::uint64_t{0}, ++last_inode_};
-  shadows_[path] = shadow;
-  if (file != nullptr) *file = std::make_unique<Writer>(this, shadow);
+  if (file != nullptr) *file = std::make_unique<Writer>(this, shadow, path);
+  Place(path, std::move(shadow), over_host);
   return {};
 }
 
@@ -250,10 +525,14 @@ std::error_code DryFileSystem::ListDirectory(const std::string& path,
                                              std::vector<std::string>* names) {
   if (std::error_code error = host_.ListDirectory(path, names)) return error;
   std::set<std::string> listed(names->begin(), names->end());
-  for (const auto& [shadow_path, shadow] : shadows_) {
-    if (ParentOf(shadow_path) != path) continue;
-    const std::string name = NameOf(shadow_path);
-    if (shadow->removed) {
+  // The shadows of the directory's entries lie together in the map, after
+  // the directory's path and its slash.
+  const std::string prefix = path + (path.ends_with('/') ? "" : "/");
+  for (auto it = shadows_.lower_bound(prefix);
+       it != shadows_.end() && it->first.starts_with(prefix); ++it) {
+    if (it->first.find('/', prefix.size()) != std::string::npos) continue;
+    const std::string name = it->first.substr(prefix.size());
+    if (it->second->removed) {
       listed.erase(name);
     } else {
       listed.insert(name);
@@ -289,19 +568,46 @@ std::size_t DryFileSystem::RootLength(std::string_view path) { return host_.Root
 std::error_code DryFileSystem::OpenForReading(const std::string& path,
                                               std::unique_ptr<ReadableFile>* file) {
   const auto found = shadows_.find(path);
-  if (found == shadows_.end()) return host_.OpenForReading(path, file);
-  const Shadow& shadow = *found->second;
-  if (shadow.removed) return Error(std::errc::no_such_file_or_directory);
-  if (!shadow.host_path.empty()) return host_.OpenForReading(shadow.host_path, file);
-  // A file the run wrote too large to keep: the check cannot read it back.
-  if (!shadow.bytes_kept) return Error(std::errc::file_too_large);
-  if (!shadow.scratch_path.empty()) {
-    std::unique_ptr<ReadableFile> scratch;
-    if (std::error_code error = host_.OpenForReading(shadow.scratch_path, &scratch)) return error;
-    *file = std::make_unique<ScratchReader>(found->second, std::move(scratch));
+  if (found == shadows_.end()) {
+    std::unique_ptr<ReadableFile> host_file;
+    if (std::error_code error = host_.OpenForReading(path, &host_file)) return error;
+    *file = std::make_unique<HostReader>(std::move(host_file), path);
     return {};
   }
-  *file = std::make_unique<Reader>(found->second);
+  const std::shared_ptr<Shadow>& shadow = found->second;
+  if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
+  constexpr std::uint64_t kWhole = std::numeric_limits<std::uint64_t>::max();
+  std::unique_ptr<ReadableFile> held;
+  switch (shadow->kind) {
+    case Bytes::kMemory:
+      break;
+    case Bytes::kScratch:
+      if (std::error_code error = host_.OpenForReading(shadow->data, &held)) {
+        NoteOwnFailure("cannot read back '" + path + "' from the scratch file " + shadow->data +
+                       ": " + HostReason(error));
+        return error;
+      }
+      break;
+    case Bytes::kHost: {
+      if (std::error_code error = host_.OpenForReading(shadow->data, &held)) return error;
+      FileInfo now;
+      if (shadow->copy && (held->Info(&now) || now.id != shadow->source_id ||
+                           now.modified != shadow->source_modified)) {
+        NoteOwnFailure("cannot read back '" + path + "': it is a copy of " + shadow->data +
+                       ", which changed while the check ran");
+        return Error(std::errc::io_error);
+      }
+      break;
+    }
+    case Bytes::kDropped:
+      NoteOwnFailure(
+          "a run reads back '" + path + "' (" + std::to_string(shadow->size) +
+          " bytes) here, which the check did not keep: " +
+          (shadow->foreseen ? NoRoomWords() : std::string("it was not to be read back")));
+      return Error(std::errc::file_too_large);
+  }
+  *file = std::make_unique<ShadowReader>(this, path, shadow, std::move(held),
+                                         shadow->copy ? shadow->size : kWhole);
   return {};
 }
 
@@ -321,12 +627,15 @@ std::error_code DryFileSystem::OpenForAppending(const std::string& path,
   if (std::error_code error = CheckWritable(path)) return error;
   Shadow* shadow = nullptr;
   if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
-  // What is added to a host's file is counted; its bytes are not kept.
-  if (!shadow->host_path.empty()) {
-    shadow->host_path.clear();
-    shadow->bytes_kept = false;
+  // What is added to a file whose bytes lie elsewhere is counted, and its
+  // bytes are not kept.
+  if (shadow->kind != Bytes::kMemory) {
+    Forget(*shadow);
+    shadow->kind = Bytes::kDropped;
+    shadow->copy = false;
+    shadow->data.clear();
   }
-  *file = std::make_unique<Writer>(this, shadows_[path]);
+  *file = std::make_unique<Writer>(this, shadows_[path], path);
   return {};
 }
 
@@ -365,7 +674,10 @@ std::error_code DryFileSystem::CreateIfMissing(const std::string& path) {
 std::error_code DryFileSystem::CheckWritable(const std::string& path) {
   if (const Shadow* shadow = Find(path)) {
     if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
-    return shadow->host_path.empty() ? std::error_code() : host_.CheckWritable(shadow->host_path);
+    // A renamed host file keeps its permissions; a file made here is the
+    // run's own.
+    return shadow->kind == Bytes::kHost && !shadow->copy ? host_.CheckWritable(shadow->data)
+                                                         : std::error_code();
   }
   return host_.CheckWritable(path);
 }
@@ -374,24 +686,33 @@ std::error_code DryFileSystem::Rename(const std::string& from, const std::string
   Shadow* moving = nullptr;  // the host's file gets a shadow that can move
   if (std::error_code error = ShadowOfHost(from, &moving)) return error;
   if (from == to) return {};
+  bool over_host = false;
   if (Shadow* old = Find(to)) {
+    over_host = old->over_host;
     Forget(*old);
     old->removed = true;
+  } else {
+    FileInfo info;
+    over_host = !host_.LinkStat(to, &info);
   }
   // The shadow itself moves, so a handle still open on it writes on into it.
-  shadows_[to] = shadows_[from];
-  auto gone = std::make_shared<Shadow>();
-  gone->removed = true;
-  shadows_[from] = std::move(gone);
+  std::shared_ptr<Shadow> moved = shadows_[from];
+  const bool from_over_host = moved->over_host;
+  if (from_over_host) {
+    auto gone = std::make_shared<Shadow>();
+    gone->removed = true;
+    Place(from, std::move(gone), true);
+  } else {
+    shadows_.erase(from);
+  }
+  Place(to, std::move(moved), over_host);
   return {};
 }
 
 std::error_code DryFileSystem::Remove(const std::string& path) {
   Shadow* shadow = nullptr;
   if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
-  Forget(*shadow);
-  shadow->host_path.clear();
-  shadow->removed = true;
+  Vacate(path);
   return {};
 }
 
@@ -415,17 +736,23 @@ std::error_code DryFileSystem::CopyModeAndGroup(const std::string& path, const F
 }
 
 std::error_code DryFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  return TryLockShared(path, lock);
-}
-
-std::error_code DryFileSystem::TryLockShared(const std::string& path,
-                                             std::unique_ptr<FileLock>* lock) {
-  const std::error_code error = host_.TryLockShared(path, lock);
-  if (error == std::errc::no_such_file_or_directory) {
+  if (std::error_code error = host_.ProbeLock(path)) return error;
+  FileInfo info;
+  if (!Stat(path, &info)) {
     *lock = std::make_unique<NoLock>();
     return {};
   }
-  return error;
+  // The run makes the missing lock file, and a list of that name is then the
+  // lock file: so it is here, for the check alone, while the lock is held.
+  const Shadow* old = Find(path);
+  const bool over_host = old != nullptr && old->over_host;
+  auto made = std::make_shared<Shadow>();
+  made->id = FileId{~std::uint64_t{0}, ++last_inode_};
+  *lock = std::make_unique<ShadowLock>(made);
+  Place(path, std::move(made), over_host);
+  return {};
 }
+
+std::error_code DryFileSystem::ProbeLock(const std::string& path) { return host_.ProbeLock(path); }
 
 }  // namespace zorvi

@@ -18,6 +18,10 @@ std::error_code FileSystem::MakeAbsolute(const std::string& path, std::string* a
 
 std::string FileSystem::HostDriveRoot(char) { return {}; }
 
+std::error_code FileSystem::MakeDirectory(const std::string&) {
+  return std::make_error_code(std::errc::operation_not_supported);
+}
+
 std::size_t FileSystem::RootLength(std::string_view path) { return path.starts_with('/') ? 1 : 0; }
 
 std::error_code FileSystem::RenameAtomically(const std::string&, const std::string&, RenameMode) {

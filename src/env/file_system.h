@@ -187,6 +187,10 @@ class FileSystem {
   // file system has no such rename.
   virtual std::error_code RenameAtomically(const std::string& from, const std::string& to,
                                            RenameMode mode);
+  // Creates a directory that must not exist yet (errc::file_exists when
+  // something is there); its parent must exist. The default, for a file
+  // system that makes none, gives errc::operation_not_supported.
+  virtual std::error_code MakeDirectory(const std::string& path);
   virtual std::error_code Remove(const std::string& path) = 0;
   virtual std::error_code SetModified(const std::string& path, FileTime time) = 0;
   // Gives path the permission bits of like, and its owner and group where the
@@ -202,11 +206,13 @@ class FileSystem {
   // so a run that removes it never leaves another run holding a lock on a
   // file that is gone.
   virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
-  // A shared advisory lock on a file that exists, taken without waiting and
-  // never creating it: errc::no_such_file_or_directory when it is missing,
-  // errc::resource_unavailable_try_again when another process holds it alone.
-  virtual std::error_code TryLockShared(const std::string& path,
-                                        std::unique_ptr<FileLock>* lock) = 0;
+  // What TryLock would answer for path now, found out without creating the
+  // file or holding any lock once the call returns: the error TryLock would
+  // meet (a directory, no regular file, a symbolic link, a file or directory
+  // the process may not write), errc::resource_unavailable_try_again when
+  // another process holds the lock, and no error when TryLock would give it,
+  // also when the file is missing and could be created.
+  virtual std::error_code ProbeLock(const std::string& path) = 0;
 };
 
 // A few words for an error, as a user reads them: "no such file",

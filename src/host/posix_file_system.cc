@@ -245,6 +245,14 @@ std::error_code LockNow(int fd, int operation = LOCK_EX) {
   return {};
 }
 
+// The open lock file's status; a lock is only ever taken on a regular file.
+std::error_code StatLockFile(int fd, struct stat* held) {
+  if (::fstat(fd, held) != 0) return LastError();
+  if (S_ISREG(held->st_mode)) return {};
+  return std::make_error_code(S_ISDIR(held->st_mode) ? std::errc::is_a_directory
+                                                     : std::errc::operation_not_supported);
+}
+
 }  // namespace
 
 std::error_code PosixFileSystem::Stat(const std::string& path, FileInfo* info) {
@@ -408,9 +416,31 @@ std::error_code PosixFileSystem::TryLockExisting(const std::string& path,
   return LockExisting(path, LOCK_EX, lock);
 }
 
-std::error_code PosixFileSystem::TryLockShared(const std::string& path,
-                                               std::unique_ptr<FileLock>* lock) {
-  return LockExisting(path, LOCK_SH, lock);
+std::error_code PosixFileSystem::ProbeLock(const std::string& path) {
+  // The opens of TryLock without O_CREAT: an existing file gives the errors
+  // that TryLock's open would give.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = OpenRetrying(path.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) {
+    if (errno != ENOENT) return OpenError(path.c_str());
+    // A missing lock file is made by the run: its directory must take it.
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : path.substr(0, slash);
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      return LastError();
+    }
+    return {};
+  }
+  struct stat held;
+  std::error_code error = StatLockFile(fd, &held);
+  // A shared lock conflicts with a run's lock only, and goes with the
+  // descriptor at once; it never keeps a run out for longer than this call.
+  if (!error) error = LockNow(fd, LOCK_SH);
+  ::close(fd);
+  return error;
 }
 
 std::error_code PosixFileSystem::CreateIfMissing(const std::string& path) {
@@ -452,6 +482,11 @@ std::error_code PosixFileSystem::RenameAtomically(const std::string& from, const
     return std::make_error_code(std::errc::operation_not_supported);
   }
   return LastError();
+}
+
+std::error_code PosixFileSystem::MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return LastError();
+  return {};
 }
 
 std::error_code PosixFileSystem::Remove(const std::string& path) {
@@ -505,18 +540,11 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
     if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags, 0666);
     if (fd < 0) return OpenError(path.c_str());
     struct stat held;
-    std::error_code error;
-    if (::fstat(fd, &held) != 0) {
-      error = LastError();
-    } else if (!S_ISREG(held.st_mode)) {
-      error = std::make_error_code(S_ISDIR(held.st_mode) ? std::errc::is_a_directory
-                                                         : std::errc::operation_not_supported);
-    } else {
-      // flock locks belong to the open file description: a second open of
-      // the same file conflicts even within one process, and every end of
-      // the process releases the lock.
-      error = LockNow(fd);
-    }
+    std::error_code error = StatLockFile(fd, &held);
+    // flock locks belong to the open file description: a second open of
+    // the same file conflicts even within one process, and every end of the
+    // process releases the lock.
+    if (!error) error = LockNow(fd);
     if (error) {
       ::close(fd);
       return error;

@@ -595,6 +595,11 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
   return {};
 }
 
+std::error_code Win32FileSystem::MakeDirectory(const std::string& path) {
+  if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) return LastError();
+  return {};
+}
+
 std::error_code Win32FileSystem::Remove(const std::string& path) {
   if (!DeleteFileW(WidePath(path).c_str())) return LastError();
   return {};
@@ -667,9 +672,44 @@ std::error_code Win32FileSystem::TryLockExisting(const std::string& path,
   return LockExisting(path, false, lock);
 }
 
-std::error_code Win32FileSystem::TryLockShared(const std::string& path,
-                                               std::unique_ptr<FileLock>* lock) {
-  return LockExisting(path, true, lock);
+std::error_code Win32FileSystem::ProbeLock(const std::string& path) {
+  // The opens of TryLock, without making the file.
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  std::error_code error;
+  HANDLE opened =
+      OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING, kFlags, &error);
+  if (error == std::errc::permission_denied) {
+    opened = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, kFlags, &error);
+  }
+  Handle handle(opened);
+  if (error == std::errc::no_such_file_or_directory) {
+    // A missing lock file is made by the run, in a folder that must be there.
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const DWORD attributes = GetFileAttributesW(WidePath(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return make_error_code(std::errc::not_a_directory);
+    }
+    return {};
+  }
+  // A file that refuses every open is being deleted or kept from this user:
+  // TryLock tries again for a while and then finds the board busy.
+  if (error == std::errc::permission_denied) {
+    return make_error_code(std::errc::resource_unavailable_try_again);
+  }
+  if (error) return error;
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(handle.get(), &data)) return LastError();
+  FileInfo info;
+  FillInfo(data, &info);
+  if (info.is_directory || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return make_error_code(info.is_directory ? std::errc::is_a_directory
+                                             : std::errc::operation_not_supported);
+  }
+  // A shared lock conflicts with a run's lock only, and goes with the
+  // handle at once.
+  return LockNow(handle.get(), true);
 }
 
 std::error_code Win32FileSystem::CopyModeAndGroup(const std::string&, const FileInfo&) {

@@ -45,6 +45,7 @@ class Win32FileSystem : public FileSystem {
   // target that lets others delete it steps aside first, as Windows does not
   // replace an open file.
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   // Nothing to do: Rename keeps the replaced file's attributes and rules.
@@ -57,7 +58,7 @@ class Win32FileSystem : public FileSystem {
   // The lock is held on a second handle of the new file.
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code ProbeLock(const std::string& path) override;
   std::error_code TryLockExisting(const std::string& path,
                                   std::unique_ptr<FileLock>* lock) override;
   // A symbolic link or a junction is kSymbolicLink; a device name is there as

@@ -22,24 +22,32 @@ std::string_view Columns(std::string_view line, std::size_t start, std::size_t w
 }  // namespace
 
 void ListEntryReader::Feed(std::string_view bytes) {
-  while (!ended_ && !bytes.empty()) {
-    const std::size_t end = bytes.find_first_of(std::string_view("\n\x1A", 2));
+  if (ended_) return;
+  // Only the bytes before a Ctrl-Z are text; the lines are found with one
+  // search for the line end each.
+  const std::size_t ctrl_z = bytes.find('\x1A');
+  std::string_view text = bytes.substr(0, ctrl_z);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) {
-      partial_ += bytes;
-      return;
+      partial_ += text;
+      break;
     }
-    const bool ctrl_z = bytes[end] == '\x1A';
-    std::string_view line = bytes.substr(0, end);
+    std::string_view line = text.substr(0, end);
     if (!partial_.empty()) {
       partial_ += line;
       line = partial_;
     }
-    if (!ctrl_z && line.ends_with('\r')) line.remove_suffix(1);
-    if (!ctrl_z || !line.empty()) Line(line);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    Line(line);
     partial_.clear();
-    bytes.remove_prefix(end + 1);
-    ended_ = ctrl_z;
+    text.remove_prefix(end + 1);
   }
+  if (ctrl_z == std::string_view::npos) return;
+  // The text before the Ctrl-Z on its line is a line as it stands.
+  if (!partial_.empty()) Line(partial_);
+  partial_.clear();
+  ended_ = true;
 }
 
 void ListEntryReader::Finish() {
@@ -54,7 +62,9 @@ void ListEntryReader::Finish() {
 }
 
 void ListEntryReader::Line(std::string_view line) {
-  if (IsFirstEntryLine(line)) {
+  // As the totals count them: after the first entry line, a line with
+  // "Total" in columns 3 to 7 is an entry like any other.
+  if (in_body_ ? IsEntryLine(line) : IsFirstEntryLine(line)) {
     Flush();
     in_body_ = true;
     have_entry_ = true;

@@ -203,41 +203,58 @@ std::string CheckList(const ListReport& list) {
 }
 
 std::string CheckSummary(const RunReport& report) {
-  std::int64_t counts[4] = {0, 0, 0, 0};
-  for (const AreaReport& area : report.areas) {
-    for (const ListReport& list : area.lists) ++counts[static_cast<int>(list.outcome)];
-  }
+  const auto count = [&](ListOutcome outcome) { return report.lists.Count(outcome); };
   std::string out = "\n";
   if (report.interrupted) {
     out += "The check was interrupted.\n\n";
+  } else if (!report.check_failure.empty()) {
+    out += "The check could not go on, at a limit of its own (not one a run meets):\n";
+    out += "  " + HostTextForPerson(report.check_failure) + "\n";
+    out += "What a run would do from here on is not known.\n\n";
   } else if (report.board_busy) {
     out += "Another run holds the board: a run started now would change nothing.\n\n";
   } else if (report.stop) {
     out += "A run would stop here:\n";
-    out += "  " + HostTextForPerson(report.stop->line) + "\n";
+    if (!report.stop->line.empty()) out += "  " + HostTextForPerson(report.stop->line) + "\n";
     if (!report.stop->detail.empty()) out += "  " + HostTextForPerson(report.stop->detail) + "\n";
     out += "\n";
   }
-  out += Field(
-      0, "lists",
-      Count(counts[static_cast<int>(ListOutcome::kRegenerated)], "to regenerate", "to regenerate") +
-          ", " +
-          Count(counts[static_cast<int>(ListOutcome::kUntouched)], "to leave untouched",
-                "to leave untouched") +
-          ", " + Count(counts[static_cast<int>(ListOutcome::kMissing)], "missing", "missing") +
-          ", " +
-          Count(counts[static_cast<int>(ListOutcome::kUnreachable)], "unreachable", "unreachable"));
+  out +=
+      Field(0, "lists",
+            Count(count(ListOutcome::kRegenerated), "to regenerate", "to regenerate") + ", " +
+                Count(count(ListOutcome::kUntouched), "to leave untouched", "to leave untouched") +
+                ", " + Count(count(ListOutcome::kMissing), "missing", "missing") + ", " +
+                Count(count(ListOutcome::kUnreachable), "unreachable", "unreachable"));
   out += Field(0, "exit status", std::to_string(report.exit_status));
   return out;
 }
 
+std::error_code WriteCheckText(const RunReport& report, const TextSink& write) {
+  std::string text = CheckOpening(report);
+  std::size_t opened = 0;  // area headings written
+  std::error_code error = report.lists.ForEach(
+      report.AreaNumbers(), [&](std::size_t area, const ListReport& list) -> std::error_code {
+        while (opened <= area && opened < report.areas.size()) {
+          text += CheckAreaHeading(report.areas[opened++]);
+        }
+        text += CheckList(list);
+        if (text.size() < 64 * 1024) return {};
+        std::error_code written = write(text);
+        text.clear();
+        return written;
+      });
+  if (error) return error;
+  while (opened < report.areas.size()) text += CheckAreaHeading(report.areas[opened++]);
+  return write(text + CheckSummary(report));
+}
+
 std::string CheckText(const RunReport& report) {
-  std::string out = CheckOpening(report);
-  for (const AreaReport& area : report.areas) {
-    out += CheckAreaHeading(area);
-    for (const ListReport& list : area.lists) out += CheckList(list);
-  }
-  return out + CheckSummary(report);
+  std::string out;
+  WriteCheckText(report, [&](std::string_view piece) {
+    out += piece;
+    return std::error_code();
+  });
+  return out;
 }
 
 }  // namespace zorvi

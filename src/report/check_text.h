@@ -21,7 +21,9 @@ std::string CheckAreaHeading(const AreaReport& area);
 std::string CheckList(const ListReport& list);
 std::string CheckSummary(const RunReport& report);
 
-// All of them, for a whole report.
+// All of them, for a whole report, handed to write in pieces as the lists
+// are read back.
+std::error_code WriteCheckText(const RunReport& report, const TextSink& write);
 std::string CheckText(const RunReport& report);
 
 }  // namespace zorvi

@@ -71,16 +71,40 @@ Json List(const ListReport& list) {
 }
 
 Json Area(const AreaReport& area) {
-  Json lists = Json::array();
-  for (const ListReport& list : area.lists) lists.push_back(List(list));
   return Json{{"number", area.number},
               {"name", Board(area.name)},
               {"index_path", Board(area.index_path)},
-              {"index_host_path", HostOrNull(area.index_host_path)},
-              {"lists", lists}};
+              {"index_host_path", HostOrNull(area.index_host_path)}};
 }
 
+// The value dumped as it stands at this depth of the document (indent
+// blanks in front of every line but the first). Every text is valid UTF-8
+// by now; the library escapes the control characters below 32, and DEL is
+// escaped here so that no control byte stands bare in the document. DEL is
+// never part of a longer UTF-8 sequence, and outside strings the document
+// holds none.
+std::string Dumped(const Json& value, std::size_t indent) {
+  const std::string dumped = value.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  out.reserve(dumped.size() + dumped.size() / 8);
+  for (char c : dumped) {
+    if (c == '\x7F') {
+      out += "\\u007f";
+    } else {
+      out += c;
+      if (c == '\n') out.append(indent, ' ');
+    }
+  }
+  return out;
+}
+
+// Drops the object's closing brace, and the line end and blanks before it,
+// so that members can follow.
+void Reopen(std::string& object) { object.resize(object.find_last_not_of(' ', object.size() - 2)); }
+
 }  // namespace
+
+std::string TotalsJson(const ListTotals& totals) { return Totals(totals).dump(); }
 
 std::string_view UncountedReasonName(UncountedReason reason) {
   switch (reason) {
@@ -106,18 +130,16 @@ std::string_view HeaderStateName(HeaderState state) {
   return "";
 }
 
-std::string ReportJson(const RunReport& report) {
+std::error_code WriteReportJson(const RunReport& report, const TextSink& write) {
   Json drives = Json::array();
   for (const DriveReport& drive : report.drives) {
     drives.push_back(
         Json{{"drive", std::string(1, drive.letter) + ":"}, {"directory", Host(drive.directory)}});
   }
-  Json areas = Json::array();
-  for (const AreaReport& area : report.areas) areas.push_back(Area(area));
   Json stop;
   if (report.stop)
     stop = Json{{"line", Host(report.stop->line)}, {"detail", Host(report.stop->detail)}};
-  const Json document{
+  const Json head{
       {"format", kReportFormat},
       {"program", "zorvi"},
       {"version", report.version},
@@ -130,23 +152,49 @@ std::string ReportJson(const RunReport& report) {
       {"exit_status", report.exit_status},
       {"interrupted", report.interrupted},
       {"stop", stop},
-      {"areas", areas},
+      {"check_failure", HostOrNull(report.check_failure)},
   };
-  // Every text is valid UTF-8 by now; the library escapes the control
-  // characters below 32, and DEL is escaped here so that no control byte
-  // stands bare in the document. DEL is never part of a longer UTF-8
-  // sequence, and outside strings the document holds none.
-  const std::string dumped = document.dump(2, ' ', false, Json::error_handler_t::replace);
+  // The document's areas, and their lists as the store gives them back.
+  std::string text = Dumped(head, 0);
+  Reopen(text);
+  text += ",\n  \"areas\": [";
+  std::size_t opened = 0;  // areas begun
+  bool lists_begun = false;
+  auto end_area = [&] {
+    text += lists_begun ? "\n      ]\n    }" : "[]\n    }";
+    lists_begun = false;
+  };
+  auto begin_area = [&] {
+    if (opened > 0) end_area();
+    std::string area = Dumped(Area(report.areas[opened]), 4);
+    Reopen(area);
+    text += (opened == 0 ? "\n    " : ",\n    ") + area + ",\n      \"lists\": ";
+    ++opened;
+  };
+  std::error_code error = report.lists.ForEach(
+      report.AreaNumbers(), [&](std::size_t area, const ListReport& list) -> std::error_code {
+        while (opened <= area && opened < report.areas.size()) begin_area();
+        text += lists_begun ? ",\n        " : "[\n        ";
+        lists_begun = true;
+        text += Dumped(List(list), 8);
+        if (text.size() < 64 * 1024) return {};
+        std::error_code written = write(text);
+        text.clear();
+        return written;
+      });
+  if (error) return error;
+  while (opened < report.areas.size()) begin_area();
+  if (opened > 0) end_area();
+  text += opened > 0 ? "\n  ]\n}\n" : "]\n}\n";
+  return write(text);
+}
+
+std::string ReportJson(const RunReport& report) {
   std::string out;
-  out.reserve(dumped.size() + 1);
-  for (char c : dumped) {
-    if (c == '\x7F') {
-      out += "\\u007f";
-    } else {
-      out += c;
-    }
-  }
-  out += '\n';
+  WriteReportJson(report, [&](std::string_view piece) {
+    out += piece;
+    return std::error_code();
+  });
   return out;
 }
 

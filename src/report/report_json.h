@@ -14,8 +14,15 @@ namespace zorvi {
 inline constexpr int kReportFormat = 1;
 
 // The whole document, indented, ending with a line end. Always valid UTF-8
-// and valid JSON, whatever bytes the board's texts hold.
+// and valid JSON, whatever bytes the board's texts hold. It is handed to
+// write in pieces of about a list each, as the lists are read back, so that
+// a document of any length takes the same memory.
+std::error_code WriteReportJson(const RunReport& report, const TextSink& write);
 std::string ReportJson(const RunReport& report);
+
+// A list's totals as the report gives them, on one line:
+// {"online":{"files":149,"bytes":168526811},"offline":{...},"deleted":{...}}.
+std::string TotalsJson(const ListTotals& totals);
 
 // The names the document gives to the reasons an entry-like line is not
 // counted and to the header states.

@@ -11,12 +11,17 @@
 #ifndef ZORVI_REPORT_REPORT_TEXT_H_
 #define ZORVI_REPORT_REPORT_TEXT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "env/clock.h"
 
 namespace zorvi {
+
+// Takes a document in pieces as it is written; an error stops the writing.
+using TextSink = std::function<std::error_code(std::string_view)>;
 
 std::string BoardTextForJson(std::string_view cp437);
 std::string BoardTextForPerson(std::string_view cp437);

@@ -1,6 +1,7 @@
 // What one run or check did, for the JSON report and the check's printout:
-// the run's own fields, then per area and per list the outcome, the totals,
-// the sizes and what the regeneration changes in the list's body.
+// the run's own fields, the areas, and per list (in a store that keeps them
+// out of memory) the outcome, the totals, the sizes and what the
+// regeneration changes in the list's body.
 //
 // Texts from the board's files (site name, area name, DOS paths,
 // descriptions) are held as their code page 437 bytes; host paths and
@@ -14,52 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/body_anomalies.h"
-#include "lists/totals.h"
+#include "report/list_report.h"
+#include "report/list_store.h"
 #include "report/report_text.h"
 
 namespace zorvi {
-
-// What a run did with one list, or, in a check, what it would do.
-enum class ListOutcome {
-  kRegenerated,  // backed up and written anew
-  kUntouched,    // there, but kept as it is; the reason says why
-  kMissing,      // not there: skipped without a word
-  kUnreachable,  // its path cannot be reached on the host; the reason says why
-};
-
-// "regenerated", "untouched", "missing", "unreachable".
-std::string_view OutcomeName(ListOutcome outcome);
-
-struct ListReport {
-  std::string dos_path;
-  std::string host_path;  // empty when the path cannot be mapped
-  // Where its backup list and its colour list go; empty when unmapped.
-  std::string backup_host_path;
-  std::string colour_host_path;
-  std::string description;
-  bool uploads_list = false;
-  ListOutcome outcome = ListOutcome::kMissing;
-  std::string reason;  // empty for a regenerated or a missing list
-  ListTotals totals;   // what the new header shows (or would show)
-  std::optional<std::int64_t> bytes_before;
-  std::optional<std::int64_t> bytes_after;         // the new plain list
-  std::optional<std::int64_t> colour_bytes_after;  // the new colour list
-  std::int64_t lines_read = 0;
-  std::int64_t elapsed_milliseconds = 0;
-  // Present once the list has been read through.
-  std::optional<BodyAnomalies> anomalies;
-  // Each a sentence: another list of the run that this one's backup or
-  // colour list would overwrite, or an earlier regeneration of the same list.
-  std::vector<std::string> collisions;
-};
 
 struct AreaReport {
   int number = 0;  // the record's position in the area file, from 1
   std::string name;
   std::string index_path;       // DOS path of the directory index
   std::string index_host_path;  // empty when it cannot be mapped
-  std::vector<ListReport> lists;
 };
 
 struct DriveReport {
@@ -85,8 +51,24 @@ struct RunReport {
   // Another run held the board, so nothing was done (the exit status says so
   // in the document).
   bool board_busy = false;
+  // A fatal stop, or a lock that could not be taken (no line then).
   std::optional<StopReport> stop;
+  // What stopped a check at a limit of its own (its scratch space, its
+  // memory), in words; empty otherwise. Nothing is known of a run then.
+  std::string check_failure;
   std::vector<AreaReport> areas;
+  // Every list in the order the run took them, each with its area's index in
+  // areas.
+  ListStore lists;
+  // The list being looked at, until its end is recorded.
+  std::optional<ListReport> open_list;
+
+  // The areas' numbers, by their index.
+  std::vector<int> AreaNumbers() const {
+    std::vector<int> numbers;
+    for (const AreaReport& area : areas) numbers.push_back(area.number);
+    return numbers;
+  }
 };
 
 }  // namespace zorvi

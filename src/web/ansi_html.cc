@@ -222,7 +222,9 @@ std::string EntryAnchor(int entry) { return "e" + std::to_string(entry); }
 
 void ColourListHtml::DecideLine() {
   deciding_ = false;
-  if (IsFirstEntryLine(visible_)) {
+  // The entries the list's totals count: after the first, a line with
+  // "Total" in columns 3 to 7 is one too.
+  if (entries_ > 0 ? IsEntryLine(visible_) : IsFirstEntryLine(visible_)) {
     if (in_entry_) *out_ += "</span>";
     ++entries_;
     *out_ += "<span class=\"e\" id=\"" + EntryAnchor(entries_) + "\">";

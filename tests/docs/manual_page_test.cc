@@ -107,7 +107,7 @@ TEST(ManualPageTest, RendersWithinEightyColumns) {
 TEST(ManualPageTest, SeeAlsoNamesTheInstalledDocumentation) {
   const std::string see_also = Section(ReadFileBytes(kManualPage), ".SH SEE ALSO", ".SH");
   ASSERT_FALSE(see_also.empty()) << "no SEE ALSO";
-  for (const std::string name : {"formats.md", "report.md", "share/doc/zorvi"}) {
+  for (const std::string name : {"formats.md", "report.md", "export.md", "share/doc/zorvi"}) {
     EXPECT_NE(see_also.find(name), std::string::npos) << name << " is not in SEE ALSO";
   }
 }

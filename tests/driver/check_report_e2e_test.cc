@@ -343,8 +343,8 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
   const ProcessResult busy_text = board_.Run({"--check", "ZORVI.CFG"});
   EXPECT_NE(busy_text.out.find("Another run holds the board"), std::string::npos) << busy_text.out;
   held.reset();
-  // A lock file that nobody holds is shared by the check, and a run started
-  // meanwhile would still find it free of other runs.
+  // A lock file that nobody holds (a killed run left it) is only looked at by
+  // the check, which holds no lock itself.
   EXPECT_EQ(board_.Run({"--check", "ZORVI.CFG"}).status, 3);
 }
 

@@ -107,6 +107,16 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
       {{"--html", "files", "--html-of", "UTILSG"},
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
+      {{"ZORVI.CFG", "--export"},
+       "zorvi: --export needs a directory for the exports, for example --export /srv/import"},
+      {{"--export=", "ZORVI.CFG"},
+       "zorvi: --export needs a directory for the exports, for example --export /srv/import"},
+      {{"--export-utf8", "ZORVI.CFG"},
+       "zorvi: --export-utf8 changes the exports; give --export DIR with it"},
+      {{"--html", "files", "--export-all", "ZORVI.CFG"},
+       "zorvi: --export-all changes the exports; give --export DIR with it"},
+      {{"--export", "files", "--html-of", "UTILSG"},
+       "zorvi: --html-of converts one list without a run; give no configuration file with it"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -159,6 +169,8 @@ TEST_F(PrepareRunTest, ADriveThatCannotBeUsedEndsWithStatusTwo) {
       {{"--html", "/srv/www", "ZORVI.CFG"}, "zorvi: --html cannot use '/srv/www': no such file"},
       {{"--html", "ZORVI.CFG", "ZORVI.CFG"},
        "zorvi: --html cannot use '/srv/bbs/ZORVI.CFG': a part of the path is not a directory"},
+      {{"--export", "/srv/import", "--check", "ZORVI.CFG"},
+       "zorvi: --export cannot use '/srv/import': no such file"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -185,6 +197,31 @@ TEST_F(PrepareRunTest, WebPagesWithARunOrOnePageWithout) {
     EXPECT_TRUE(startup.page_of);
     EXPECT_EQ(startup.line.html_of, "NONE/UTILSG");
     EXPECT_TRUE(startup.err.empty());
+  }
+}
+
+TEST_F(PrepareRunTest, ExportsWithARunOrACheck) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // made absolute
+    bool utf8;
+    bool all;
+  };
+  const Case cases[] = {
+      {{"--export", "files", "ZORVI.CFG"}, "/srv/bbs/files", false, false},
+      {{"--check", "--export=/srv/cdrom", "--export-utf8", "ZORVI.CFG"}, "/srv/cdrom", true, false},
+      {{"--export-all", "ZORVI.CFG", "--export", "files", "--export-utf8"},
+       "/srv/bbs/files",
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    const Startup startup = PrepareRun(fs_, c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    ASSERT_TRUE(startup.run) << startup.err.front();
+    EXPECT_EQ(startup.line.export_directory, c.directory);
+    EXPECT_EQ(startup.line.export_utf8, c.utf8);
+    EXPECT_EQ(startup.line.export_all, c.all);
   }
 }
 

@@ -177,8 +177,8 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   ProcessResult help = board.Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] [--no-screen] "
-      "CONFIG" +
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
+      "[--export DIR] [--no-screen] CONFIG" +
       HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);

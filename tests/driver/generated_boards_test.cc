@@ -88,7 +88,7 @@ class Board {
     DryFileSystem dry(fs());
     FileSystem& run_fs = check ? static_cast<FileSystem&>(dry) : fs();
     zorvi::Run run(Host{run_fs, clock, streams, &interrupt}, DriveMap{{'C', root()}}, "ZORVI.CFG");
-    run.check = check;
+    if (check) run.check = &dry;
     run.report = std::make_unique<RunReport>();
     Outcome outcome;
     const std::string report = root() + "/" + std::string(kReportName);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
@@ -93,23 +94,54 @@ TEST_F(DryFileSystemTest, RefusesWhatTheHostWouldRefuse) {
   EXPECT_EQ(dry_.CreateNew("/board/NEW", &file), std::errc::permission_denied);
 }
 
-TEST_F(DryFileSystemTest, KeepsSmallFilesAndOnlyTheSizeOfLargeOnes) {
-  const std::string large(DryFileSystem::kKeptFileBytes + 1, 'x');
+TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
+  const std::string large(DryFileSystem::Limits().other_file_bytes + 1, 'x');
   ASSERT_FALSE(Write("/board/BIG", large));
   FileInfo info;
   ASSERT_FALSE(dry_.Stat("/board/BIG", &info));
   EXPECT_EQ(info.size, large.size());
+  EXPECT_EQ(dry_.OwnFailure(), "");
+  // Reading it back is what the check did not foresee: its own failure.
   EXPECT_EQ(Read("/board/BIG"), "file too large");
-  // The budget is not used up by many writes of one file in turn.
-  for (int i = 0; i < 40; ++i) ASSERT_FALSE(Write("/board/DIR.TEM", std::string(1 << 19, 'w')));
-  ASSERT_FALSE(Write("/board/DIR.TEM", "pairs\r\n"));
-  EXPECT_EQ(Read("/board/DIR.TEM"), "pairs\r\n");
+  EXPECT_EQ(dry_.OwnFailure(), "a run reads back '/board/BIG' (" + std::to_string(large.size()) +
+                                   " bytes) here, which the check did not keep: it was not to be "
+                                   "read back");
+
+  // A file the run reads back is kept whole, also without a scratch directory.
+  DryFileSystem dry(host_);
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kWhole);
+  std::unique_ptr<WritableFile> file;
+  ASSERT_FALSE(dry.CreateNew("/board/.DIR.TEM.1234abcd.zorvi-new", &file));
+  for (int i = 0; i < 8; ++i) ASSERT_FALSE(file->Write(large));
+  ASSERT_FALSE(file->Close());
+  ASSERT_FALSE(dry.Rename("/board/.DIR.TEM.1234abcd.zorvi-new", "/board/DIR.TEM"));
+  std::unique_ptr<ReadableFile> read;
+  ASSERT_FALSE(dry.OpenForReading("/board/DIR.TEM", &read));
+  ASSERT_FALSE(read->Info(&info));
+  EXPECT_EQ(info.size, 8 * large.size());
+  std::string last(10, '\0');
+  std::size_t got = 0;
+  ASSERT_FALSE(read->ReadAt(info.size - 5, last.data(), last.size(), &got));
+  EXPECT_EQ(last.substr(0, got), "xxxxx");
+  // Once it is read no more, its bytes go and its size stays.
+  read.reset();
+  dry.ReadNoMore("/board/DIR.TEM");  // a reader is left
+  ASSERT_FALSE(dry.OpenForReading("/board/DIR.TEM", &read));
+  read.reset();
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kNothing);
+  dry.ReadNoMore("/board/DIR.TEM");
+  ASSERT_FALSE(dry.Stat("/board/DIR.TEM", &info));
+  EXPECT_EQ(info.size, 8 * large.size());
+  EXPECT_EQ(dry.OpenForReading("/board/DIR.TEM", &read), std::errc::file_too_large);
+  EXPECT_EQ(host_.Files(), (std::vector<std::string>{"/board/LIST"}));
 }
 
-TEST_F(DryFileSystemTest, LargeFilesGoToTheScratchDirectoryAndLeaveWithTheirName) {
+TEST_F(DryFileSystemTest, FilesReadBackGoToTheScratchDirectoryAndLeaveWithTheirName) {
   host_.AddDirectory("/scratch");
   DryFileSystem dry(host_, "/scratch");
-  const std::string large = std::string(DryFileSystem::kKeptFileBytes, 'x') + "end\r\n";
+  dry.ExpectReads("/board/LIST", "the test", DryFileSystem::ReadBack::kWhole);
+  const std::string large =
+      std::string(DryFileSystem::Limits().read_back_file_bytes, 'x') + "end\r\n";
   std::unique_ptr<WritableFile> file;
   ASSERT_FALSE(dry.CreateNew("/board/.LIST.new", &file));
   ASSERT_FALSE(file->Write(large.substr(0, 1000)));
@@ -130,15 +162,100 @@ TEST_F(DryFileSystemTest, LargeFilesGoToTheScratchDirectoryAndLeaveWithTheirName
   read.reset();
   EXPECT_EQ(host_.Contents("/board/LIST"), "old list\r\n");
   ASSERT_EQ(host_.Files().size(), 2u);  // the list and one scratch file
+  EXPECT_EQ(dry.ScratchBytesWritten(), large.size());
 
   ASSERT_FALSE(dry.Remove("/board/LIST"));
   EXPECT_EQ(host_.Files(), (std::vector<std::string>{"/board/LIST"}));
 }
 
-TEST_F(DryFileSystemTest, LockIsSharedAndNeverCreated) {
+// A small scratch directory, then none: the file stays in memory while there
+// is room, and reading it back without room is the check's own failure,
+// named with the scratch directory's reason.
+TEST_F(DryFileSystemTest, AFileReadBackWithoutRoomIsTheChecksOwnFailure) {
+  host_.AddDirectory("/scratch");
+  FaultyFileSystem faulty(host_);
+  faulty.SetSpaceLimit(1000);
+  DryFileSystem::Limits limits;
+  limits.read_back_file_bytes = 100;
+  limits.memory_bytes = 4000;
+  DryFileSystem dry(faulty, "/scratch", "", limits);
+  dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kWhole);
+  for (const std::size_t size : {3000, 5000}) {
+    SCOPED_TRACE(size);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_FALSE(dry.OpenForWriting("/board/DIR.TEM", true, &file));
+    for (std::size_t i = 0; i < size; i += 50) ASSERT_FALSE(file->Write(std::string(50, 'p')));
+    ASSERT_FALSE(file->Close());
+    std::unique_ptr<ReadableFile> read;
+    const std::error_code error = dry.OpenForReading("/board/DIR.TEM", &read);
+    if (size == 3000) {
+      EXPECT_FALSE(error);  // in memory
+      EXPECT_EQ(dry.OwnFailure(), "");
+    } else {
+      EXPECT_EQ(error, std::errc::file_too_large);
+      EXPECT_EQ(dry.OwnFailure(),
+                "a run reads back '/board/DIR.TEM' (5000 bytes) here, which the check did not "
+                "keep: no room was left for it in memory, and the scratch directory /scratch took "
+                "no more: no space left on the disk");
+    }
+  }
+  EXPECT_EQ(host_.Files(), (std::vector<std::string>{"/board/LIST"}));
+}
+
+// A backup is the list's bytes as the run copied them: the check holds it
+// as a reference to the list, with no second copy anywhere.
+TEST_F(DryFileSystemTest, ACopyOfAHostFileIsAReferenceToItsBytes) {
+  host_.AddDirectory("/scratch");
+  const std::string list(300000, 'l');
+  host_.AddFile("/board/LIST", list, FileTime{683000000, 0});
+  DryFileSystem dry(host_, "/scratch");
+  std::unique_ptr<ReadableFile> in;
+  ASSERT_FALSE(dry.OpenForReading("/board/LIST", &in));
+  std::unique_ptr<WritableFile> out;
+  ASSERT_FALSE(dry.CreateNew("/board/.LIST.BAK.new", &out));
+  std::size_t moved = 0;
+  std::size_t in_all = 0;
+  do {
+    ASSERT_FALSE(out->CopyFrom(*in, 100000, &moved));
+    in_all += moved;
+  } while (moved > 0);
+  EXPECT_EQ(in_all, list.size());
+  ASSERT_FALSE(out->Close());
+  ASSERT_FALSE(dry.SetModified("/board/.LIST.BAK.new", FileTime{683000000, 0}));
+  ASSERT_FALSE(dry.Rename("/board/.LIST.BAK.new", "/board/LIST.BAK"));
+  EXPECT_EQ(dry.ScratchBytesWritten(), 0u);
+
+  std::unique_ptr<ReadableFile> back;
+  ASSERT_FALSE(dry.OpenForReading("/board/LIST.BAK", &back));
+  std::string bytes(list.size() + 10, '\0');
+  std::size_t got = 0;
+  ASSERT_FALSE(back->ReadAt(0, bytes.data(), bytes.size(), &got));
+  EXPECT_EQ(bytes.substr(0, got), list);
+  FileInfo info;
+  ASSERT_FALSE(back->Info(&info));
+  EXPECT_NE(info.id, host_.Info("/board/LIST").id);  // a file of its own
+  EXPECT_EQ(host_.Files(), (std::vector<std::string>{"/board/LIST"}));
+
+  // The board writes the list again: the bytes copied are gone, and the
+  // check says so rather than give other bytes.
+  host_.AddFile("/board/LIST", "rewritten\r\n", FileTime{683000100, 0});
+  EXPECT_EQ(dry.OpenForReading("/board/LIST.BAK", &back), std::errc::io_error);
+  EXPECT_EQ(dry.OwnFailure(),
+            "cannot read back '/board/LIST.BAK': it is a copy of /board/LIST, which changed "
+            "while the check ran");
+}
+
+// The board's lock is looked at as the run would take it and never held: a
+// missing lock file is there for the check alone while it would be held, a
+// run's lock keeps the check out, and the check keeps no run out.
+TEST_F(DryFileSystemTest, LockIsProbedAndNeverTakenOrMade) {
   std::unique_ptr<FileLock> lock;
   ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &lock));
   EXPECT_FALSE(host_.Exists("/board/ZORVI.LCK"));
+  FileInfo info;
+  EXPECT_FALSE(dry_.Stat("/board/ZORVI.LCK", &info));
+  lock.reset();
+  EXPECT_EQ(dry_.Stat("/board/ZORVI.LCK", &info), std::errc::no_such_file_or_directory);
 
   std::unique_ptr<FileLock> run_lock;
   ASSERT_FALSE(host_.TryLock("/board/ZORVI.LCK", &run_lock));
@@ -147,13 +264,17 @@ TEST_F(DryFileSystemTest, LockIsSharedAndNeverCreated) {
             std::errc::resource_unavailable_try_again);
   run_lock.reset();
 
-  // A lock file that is there is shared by checks and keeps a run out.
+  // A lock file left behind by a killed run.
   host_.AddFile("/board/ZORVI.LCK", "");
   ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &check_lock));
-  std::unique_ptr<FileLock> second_check;
-  EXPECT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &second_check));
-  EXPECT_EQ(host_.TryLock("/board/ZORVI.LCK", &run_lock),
-            std::errc::resource_unavailable_try_again);
+  EXPECT_FALSE(host_.TryLock("/board/ZORVI.LCK", &run_lock));
+  run_lock.reset();
+
+  // What the run's lock would meet, the check meets.
+  host_.AddDirectory("/board/DIR.LCK");
+  EXPECT_EQ(dry_.TryLock("/board/DIR.LCK", &check_lock), std::errc::is_a_directory);
+  host_.SetReadOnly("/board");
+  EXPECT_EQ(dry_.TryLock("/board/NEW.LCK", &check_lock), std::errc::permission_denied);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -302,7 +303,10 @@ TEST_F(PosixFileSystemTest, ALockInADirectoryWithoutWriteAccessGivesTheRealReaso
     if (child == 0) {
       if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
       std::unique_ptr<FileLock> lock;
-      const std::error_code error = PosixFileSystem().TryLock(dir.Path("board/ZORVI.LCK"), &lock);
+      PosixFileSystem fs;
+      const std::error_code probed = fs.ProbeLock(dir.Path("board/ZORVI.LCK"));
+      const std::error_code error = fs.TryLock(dir.Path("board/ZORVI.LCK"), &lock);
+      if (probed != error) ::_exit(3);
       ::_exit(error == c.expected ? 0 : error == std::errc::no_such_file_or_directory ? 1 : 2);
     }
     int status = 0;
@@ -310,33 +314,56 @@ TEST_F(PosixFileSystemTest, ALockInADirectoryWithoutWriteAccessGivesTheRealReaso
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "lock file " << (c.lock_file_exists ? "present" : "absent")
-        << (WEXITSTATUS(status) == 1 ? ": reported as no such file" : "");
+        << (WEXITSTATUS(status) == 1   ? ": reported as no such file"
+            : WEXITSTATUS(status) == 3 ? ": the probe gave another answer"
+                                       : "");
     ::chmod(dir.Path("board").c_str(), 0755);
   }
 }
 
-TEST_F(PosixFileSystemTest, SharedLockNeedsTheFileAndExcludesOnlyALockHeldAlone) {
-  const std::string path = dir_.Path("zorvi.lck");
-  std::unique_ptr<FileLock> shared;
-  EXPECT_EQ(fs_.TryLockShared(path, &shared), std::errc::no_such_file_or_directory);
-  FileInfo info;
-  EXPECT_EQ(fs_.Stat(path, &info), std::errc::no_such_file_or_directory);  // not created
+// The probe gives the answer TryLock then gives, whatever lies at the lock's
+// name, and changes nothing: no file made, no lock left held.
+TEST_F(PosixFileSystemTest, ProbeLockAnswersAsTryLockWouldAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::errc expected;  // errc{} for none
+  } cases[] = {
+      {"no file", [](const std::string&) {}, std::errc{}},
+      {"an empty file", [](const std::string& p) { ::close(::creat(p.c_str(), 0644)); },
+       std::errc{}},
+      {"a read-only file", [](const std::string& p) { ::close(::creat(p.c_str(), 0444)); },
+       std::errc{}},
+      {"a directory", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+       std::errc::is_a_directory},
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
+       std::errc::operation_not_supported},
+      {"a symbolic link", [](const std::string& p) { ::symlink("elsewhere", p.c_str()); },
+       std::errc::too_many_symbolic_link_levels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.Path("ZORVI.LCK");
+    c.make(path);
+    FileInfo before;
+    const bool existed = !fs_.LinkStat(path, &before);
+    EXPECT_EQ(fs_.ProbeLock(path), c.expected);
+    FileInfo after;
+    EXPECT_EQ(!fs_.LinkStat(path, &after), existed);  // nothing made
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(fs_.TryLock(path, &lock), c.expected);  // and nothing held
+  }
 
-  std::unique_ptr<FileLock> alone;
-  ASSERT_FALSE(fs_.TryLock(path, &alone));
-  EXPECT_EQ(fs_.TryLockShared(path, &shared), std::errc::resource_unavailable_try_again);
-  alone.reset();
-
+  // A lock held by another run keeps the probe out too, and only that.
+  const std::string path = dir_.Path("ZORVI.LCK");
+  std::unique_ptr<FileLock> held;
+  ASSERT_FALSE(fs_.TryLock(path, &held));
+  EXPECT_EQ(fs_.ProbeLock(path), std::errc::resource_unavailable_try_again);
+  held.reset();
   ASSERT_FALSE(fs_.CreateIfMissing(path));
-  ASSERT_FALSE(fs_.TryLockShared(path, &shared));
-  std::unique_ptr<FileLock> other_shared;
-  EXPECT_FALSE(fs_.TryLockShared(path, &other_shared));
-  EXPECT_EQ(fs_.TryLock(path, &alone), std::errc::resource_unavailable_try_again);
-  EXPECT_EQ(fs_.TryLockExisting(path, &alone), std::errc::resource_unavailable_try_again);
-  shared.reset();
-  other_shared.reset();
-  EXPECT_FALSE(fs_.TryLockExisting(path, &alone));
-  EXPECT_FALSE(fs_.Stat(path, &info));  // a shared lock never removes its file
+  EXPECT_FALSE(fs_.ProbeLock(path));
+  EXPECT_FALSE(fs_.TryLock(path, &held));
 }
 
 TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {

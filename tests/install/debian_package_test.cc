@@ -64,6 +64,7 @@ TEST(DebianPackageTest, HoldsExactlyTheIntendedFilesAndItsProgramRuns) {
                        doc + "copyright",
                        doc + "examples/board.conf",
                        doc + "examples/cron.d/zorvi",
+                       doc + "export.md",
                        doc + "formats.md",
                        doc + "report.md",
                        "-rw-r--r-- root/root ./usr/share/man/man1/zorvi.1.gz",
@@ -86,6 +87,7 @@ TEST(DebianPackageTest, HoldsExactlyTheIntendedFilesAndItsProgramRuns) {
       {"/usr/share/doc/zorvi/examples/cron.d/zorvi", "examples/etc/cron.d/zorvi"},
       {"/usr/share/doc/zorvi/formats.md", "docs/formats.md"},
       {"/usr/share/doc/zorvi/report.md", "docs/report.md"},
+      {"/usr/share/doc/zorvi/export.md", "docs/export.md"},
   };
   for (const Same& file : same) {
     EXPECT_EQ(ReadFileBytes(root + file.installed),

@@ -54,7 +54,8 @@ TEST(InstallTest, PutsTheProgramItsManualPageAndItsDocsUnderThePrefixBelowDestdi
     EXPECT_EQ(ReadFileBytes(root + "/share/man/man1/zorvi.1"),
               ReadFileBytes(ZORVI_SOURCE_DIR "/docs/zorvi.1"))
         << c.name;
-    for (const std::string doc : {"README.md", "docs/formats.md", "docs/report.md"}) {
+    for (const std::string doc :
+         {"README.md", "docs/formats.md", "docs/report.md", "docs/export.md"}) {
       const std::string name = std::filesystem::path(doc).filename().string();
       EXPECT_EQ(ReadFileBytes(root + "/share/doc/zorvi/" + name),
                 ReadFileBytes(ZORVI_SOURCE_DIR "/" + doc))
@@ -64,6 +65,7 @@ TEST(InstallTest, PutsTheProgramItsManualPageAndItsDocsUnderThePrefixBelowDestdi
     EXPECT_EQ(FilesBelow(destdir), (std::vector<std::string>{
                                        c.prefix + "/bin/zorvi",
                                        c.prefix + "/share/doc/zorvi/README.md",
+                                       c.prefix + "/share/doc/zorvi/export.md",
                                        c.prefix + "/share/doc/zorvi/formats.md",
                                        c.prefix + "/share/doc/zorvi/report.md",
                                        c.prefix + "/share/man/man1/zorvi.1",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/totals.h"
 #include "testing/board_bytes.h"
 #include "testing/memory_file_system.h"
 #include "web/ansi_html.h"
@@ -68,6 +69,20 @@ TEST(ListEntriesTest, TheSameEntriesWhateverPiecesTheBytesComeIn) {
     }
   }
   EXPECT_EQ(whole.back().continuation.back(), "last line without its end");
+}
+
+// The entries are those the list's totals count: before the first one a
+// line that says "Total" in columns 3 to 7 is part of a header, after it an
+// entry.
+TEST(ListEntriesTest, TheEntriesAreTheOnesTheTotalsCount) {
+  const std::string list = Entry("A.ZIP", 1) + Entry("MyTotal.ZIP", 2) + Entry("B.ZIP", 4);
+  std::vector<std::string> names;
+  for (const ListEntry& entry : EntriesOf(kList + list, 4096)) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"PKZ204G.EXE", "OLD.ZIP", "GONE.ARJ", "A.ZIP",
+                                             "MyTotal.ZIP", "B.ZIP"}));
+  ListTotals totals;
+  for (const std::string& line : CrLfLines(list)) AddEntry(totals, line);
+  EXPECT_EQ(totals.online_files, 3.0f);
 }
 
 TEST(ListEntriesTest, ACtrlZEndsTheTextAndLongContinuationsAreCut) {

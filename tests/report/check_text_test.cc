@@ -89,8 +89,8 @@ TEST(CheckTextTest, WholePrintoutFitsEightyColumnsAndShowsControlBytesAsGlyphs) 
   area.number = 1;
   area.name = "Files \x07";
   area.index_path = "C:\\FILES\\DIR.IDX";
-  area.lists.push_back(RegeneratedList());
   report.areas.push_back(area);
+  report.lists.Add(0, RegeneratedList());
 
   const std::string text = CheckText(report);
   std::istringstream lines(text);

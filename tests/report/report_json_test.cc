@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 using std::string_literals::operator""s;
 
-RunReport SampleReport() {
+RunReport SampleReport(const std::string& first_description = "Utilities") {
   RunReport report;
   report.version = "2.1";
   report.started = {{1991, 3, 7, 21, 4, 55, 0}, 60};
@@ -31,7 +31,7 @@ RunReport SampleReport() {
   ListReport regenerated;
   regenerated.dos_path = "C:\\FILES\\UTILS\\UTILS";
   regenerated.host_path = "/srv/bbs/Files/Utils/UTILS";
-  regenerated.description = "Utilities";
+  regenerated.description = first_description;
   regenerated.outcome = ListOutcome::kRegenerated;
   regenerated.totals.online_files = 12;
   regenerated.totals.online_bytes = 5'000'000'000;  // past 32 bits
@@ -49,14 +49,15 @@ RunReport SampleReport() {
   found.uncounted_count = 1;
   found.uncounted.push_back({30, UncountedReason::kDigitInColumn22, false});
   regenerated.anomalies = found;
-  area.lists.push_back(regenerated);
+  report.areas.push_back(area);
+  report.lists.Add(0, regenerated);
 
   ListReport missing;
   missing.dos_path = "C:\\FILES\\UTILS\\ARCHIVE";
   missing.host_path = "/srv/bbs/Files/Utils/ARCHIVE";
   missing.description = "Archive";
   missing.outcome = ListOutcome::kMissing;
-  area.lists.push_back(missing);
+  report.lists.Add(0, missing);
 
   ListReport untouched;
   untouched.dos_path = "C:\\UP\\UPLOADS";
@@ -64,14 +65,25 @@ RunReport SampleReport() {
   untouched.uploads_list = true;
   untouched.outcome = ListOutcome::kUntouched;
   untouched.reason = "cannot open 'C:\\UP\\UPLOADS': permission denied";
-  untouched.collisions = {"its colour list is the list C:\\UP\\UPLOADSG of area 2"};
-  area.lists.push_back(untouched);
-  report.areas.push_back(area);
+  untouched.colour_host_path = "/srv/bbs/UP/UPLOADSG";
+  report.lists.Add(0, untouched);
+
+  // An area without lists, and one whose list is the colour list above.
+  report.areas.push_back({4, "Empty", "C:\\EMPTY\\DIR.IDX", ""});
+  report.areas.push_back({5, "Uploads", "C:\\UP\\DIR.IDX", "/srv/bbs/UP/DIR.IDX"});
+  ListReport colour;
+  colour.dos_path = "C:\\UP\\UPLOADSG";
+  colour.host_path = "/srv/bbs/UP/UPLOADSG";
+  colour.outcome = ListOutcome::kMissing;
+  report.lists.Add(2, colour);
   return report;
 }
 
 TEST(ReportJsonTest, DocumentHoldsTheRunAreaAndListFields) {
-  const json doc = json::parse(ReportJson(SampleReport()));
+  const std::string text = ReportJson(SampleReport());
+  // Written a list at a time, it is laid out as the whole document would be.
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  const json doc = json::parse(text);
   EXPECT_EQ(doc["format"], 1);
   EXPECT_EQ(doc["program"], "zorvi");
   EXPECT_EQ(doc["version"], "2.1");
@@ -116,15 +128,19 @@ TEST(ReportJsonTest, DocumentHoldsTheRunAreaAndListFields) {
   EXPECT_EQ(untouched["uploads_list"], true);
   EXPECT_TRUE(untouched["host_path"].is_null());
   EXPECT_EQ(untouched["reason"], "cannot open 'C:\\UP\\UPLOADS': permission denied");
-  EXPECT_EQ(untouched["collisions"][0], "its colour list is the list C:\\UP\\UPLOADSG of area 2");
+  EXPECT_EQ(untouched["collisions"],
+            json({"its colour list is the list C:\\UP\\UPLOADSG of area 5"}));
+
+  EXPECT_EQ(doc["areas"][1]["lists"], json::array());
+  ASSERT_EQ(doc["areas"][2]["lists"].size(), 1u);
+  EXPECT_EQ(doc["areas"][2]["lists"][0]["dos_path"], "C:\\UP\\UPLOADSG");
 }
 
 TEST(ReportJsonTest, HostileBoardTextsStayValidAndSurvive) {
-  RunReport report = SampleReport();
+  RunReport report = SampleReport(std::string(1, '\0'));
   // Box characters, a double quote, a back-slash, control bytes, DEL, NUL.
   report.site_name = "\xC9\xCD\xBB \"Joe's\" C:\\BBS \x01\x1B[2J\x7F\x00 \xDB"s;
   report.areas[0].name = "\x1A\r\nArea";
-  report.areas[0].lists[0].description = std::string(1, '\0');
   report.config_path = "/srv/\xC9.CFG";  // a host path that is not UTF-8
   report.stop = StopReport{"Input past end of file in module ZORVI21  at address 0106:0003",
                            "reading 'C:\\A\"B'"};

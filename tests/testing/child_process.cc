@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,12 +74,14 @@ bool ChildProcess::WaitFor(std::chrono::milliseconds timeout, ChildStatus* statu
 ChildStatus ChildProcess::Wait() {
   ChildStatus status;
   int raw = 0;
+  struct rusage usage {};
   pid_t got;
   do {
-    got = ::waitpid(pid_, &raw, 0);
+    got = ::wait4(pid_, &raw, 0, &usage);
   } while (got < 0 && errno == EINTR);
   waited_ = true;
   if (got != pid_) return status;
+  status.peak_memory_kib = usage.ru_maxrss;
   if (WIFEXITED(raw)) {
     status.exited = true;
     status.code = WEXITSTATUS(raw);

@@ -13,8 +13,9 @@
 namespace zorvi {
 
 struct ChildStatus {
-  bool exited = false;  // ended by exit; otherwise by a signal
-  int code = -1;        // the exit status, or the signal number
+  bool exited = false;       // ended by exit; otherwise by a signal
+  int code = -1;             // the exit status, or the signal number
+  long peak_memory_kib = 0;  // the child's largest resident set
   // The shell's way of saying both: the exit status, or 128 + the signal.
   int Combined() const { return exited ? code : 128 + code; }
 };
@@ -29,6 +30,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   void Signal(int signal_number);
+  int pid() const { return pid_; }
   ChildStatus Wait();
   // Waits at most timeout; false (and *status left alone) when the child is
   // still running then.

@@ -208,6 +208,11 @@ std::error_code FaultyFileSystem::RenameAtomically(const std::string& from, cons
   return base_.RenameAtomically(from, to, mode);
 }
 
+// Not counted: no test breaks it yet.
+std::error_code FaultyFileSystem::MakeDirectory(const std::string& path) {
+  return base_.MakeDirectory(path);
+}
+
 std::error_code FaultyFileSystem::Remove(const std::string& path) {
   if (std::error_code error = Enter(Op::kRemove, path)) return error;
   return base_.Remove(path);
@@ -229,10 +234,9 @@ std::error_code FaultyFileSystem::TryLock(const std::string& path,
   return base_.TryLock(path, lock);
 }
 
-std::error_code FaultyFileSystem::TryLockShared(const std::string& path,
-                                                std::unique_ptr<FileLock>* lock) {
+std::error_code FaultyFileSystem::ProbeLock(const std::string& path) {
   if (std::error_code error = Enter(Op::kTryLock, path)) return error;
-  return base_.TryLockShared(path, lock);
+  return base_.ProbeLock(path);
 }
 
 std::error_code FaultyFileSystem::CreateLocked(const std::string& path,

@@ -99,11 +99,12 @@ class FaultyFileSystem : public FileSystem {
   std::error_code Rename(const std::string& from, const std::string& to) override;
   std::error_code RenameAtomically(const std::string& from, const std::string& to,
                                    RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code ProbeLock(const std::string& path) override;
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockExisting(const std::string& path,

@@ -143,11 +143,8 @@ class MemoryFileSystem::Writer : public WritableFile {
 // when it is released.
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path, bool shared = false)
-      : fs_(fs),
-        inode_(inode),
-        remove_path_(std::move(remove_path)),
-        key_((shared ? "s" : "") + std::to_string(inode)) {
+  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path)
+      : fs_(fs), inode_(inode), remove_path_(std::move(remove_path)), key_(std::to_string(inode)) {
     fs_->locked_->insert(key_);
   }
   ~Lock() override {
@@ -439,6 +436,21 @@ std::error_code MemoryFileSystem::CreateIfMissing(const std::string& path) {
   return {};
 }
 
+std::error_code MemoryFileSystem::MakeDirectory(const std::string& path) {
+  std::vector<std::string> parts = Split(path);
+  std::shared_ptr<Node> node;
+  if (!Find(parts, &node)) return Error(std::errc::file_exists);
+  std::shared_ptr<Node> parent;
+  if (std::error_code error = FindParent(parts, true, &parent)) return error;
+  auto directory = std::make_shared<Node>();
+  directory->is_directory = true;
+  directory->mode = 0755;
+  directory->modified = now_;
+  directory->inode = ++last_inode_;
+  parent->children[parts.back()] = directory;
+  return {};
+}
+
 std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
@@ -538,22 +550,24 @@ std::error_code MemoryFileSystem::TryLock(const std::string& path,
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(full), &node)) return error;
   if (node->is_directory) return Error(std::errc::is_a_directory);
-  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
+  if (!MayLock(node->inode)) return Error(std::errc::resource_unavailable_try_again);
   *lock = std::make_unique<Lock>(this, node->inode, full);
   return {};
 }
 
-bool MemoryFileSystem::MayLock(std::uint64_t inode, bool shared) const {
-  const std::string key = std::to_string(inode);
-  return locked_->count(key) == 0 && (shared || locked_->count("s" + key) == 0);
+bool MemoryFileSystem::MayLock(std::uint64_t inode) const {
+  return locked_->count(std::to_string(inode)) == 0;
 }
 
-std::error_code MemoryFileSystem::TryLockShared(const std::string& path,
-                                                std::unique_ptr<FileLock>* lock) {
+std::error_code MemoryFileSystem::ProbeLock(const std::string& path) {
+  const std::vector<std::string> parts = Split(path);
   std::shared_ptr<Node> node;
-  if (std::error_code error = Find(Split(path), &node)) return error;
-  if (!MayLock(node->inode, true)) return Error(std::errc::resource_unavailable_try_again);
-  *lock = std::make_unique<Lock>(this, node->inode, std::string(), true);
+  if (Find(parts, &node)) {
+    std::shared_ptr<Node> parent;
+    return FindParent(parts, true, &parent);
+  }
+  if (node->is_directory) return Error(std::errc::is_a_directory);
+  if (!MayLock(node->inode)) return Error(std::errc::resource_unavailable_try_again);
   return {};
 }
 
@@ -571,7 +585,7 @@ std::error_code MemoryFileSystem::TryLockExisting(const std::string& path,
                                                   std::unique_ptr<FileLock>* lock) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
-  if (!MayLock(node->inode, false)) return Error(std::errc::resource_unavailable_try_again);
+  if (!MayLock(node->inode)) return Error(std::errc::resource_unavailable_try_again);
   *lock = std::make_unique<Lock>(this, node->inode, std::string());
   return {};
 }

@@ -74,11 +74,12 @@ class MemoryFileSystem : public FileSystem {
   std::error_code Rename(const std::string& from, const std::string& to) override;
   std::error_code RenameAtomically(const std::string& from, const std::string& to,
                                    RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
   std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
   std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockShared(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  std::error_code ProbeLock(const std::string& path) override;
   std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
                                std::unique_ptr<FileLock>* lock) override;
   std::error_code TryLockExisting(const std::string& path,
@@ -120,11 +121,10 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> current_;
   FileTime now_{700000000, 0};
   std::uint64_t last_inode_ = 0;
-  // The inodes of locked files, as text; those of shared locks with an "s"
-  // in front, once per holder.
+  // The inodes of locked files, as text.
   std::shared_ptr<std::multiset<std::string>> locked_;
-  // Whether a lock of that kind may be taken on the inode now.
-  bool MayLock(std::uint64_t inode, bool shared) const;
+  // Whether a lock may be taken on the inode now.
+  bool MayLock(std::uint64_t inode) const;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
   std::shared_ptr<std::int64_t> change_clock_;

@@ -137,6 +137,14 @@ TEST(AnsiHtmlTest, EntriesGroupAnEntryLineWithTheLinesAfterIt) {
   EXPECT_LT(out.find("| more"), second);
   EXPECT_EQ(out.substr(second - 8, 8), "\n</span>");
   EXPECT_TRUE(out.ends_with("\n</span>")) << out;
+
+  // After the first entry, a line with "Total" in columns 3 to 7 is an entry
+  // as the totals count it.
+  out.clear();
+  ColourListHtml more(&out);
+  more.Feed(list + "\x1B[33;40;1mMyTotal.ZIP  \x1B[31;40m       2 \x1B[35;40m 03-01-94\r\n");
+  more.Finish();
+  EXPECT_EQ(more.entries(), 3);
 }
 
 TEST(AnsiHtmlTest, ALongLineComesOutAsItIsFed) {

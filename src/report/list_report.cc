@@ -1,5 +1,5 @@
 // The names of the list outcomes.
-#include "report/run_report.h"
+#include "report/list_report.h"
 
 namespace zorvi {
 
