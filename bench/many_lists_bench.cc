@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/clock.h"
@@ -27,16 +28,6 @@
 
 namespace zorvi {
 namespace {
-
-class QuietStreams : public Streams {
- public:
-  void Out(std::string_view) override {}
-  void Err(std::string_view) override { ++lines; }
-  bool InputIsTerminal() override { return false; }
-  bool OutputIsTerminal() override { return false; }
-  void WaitForKey() override {}
-  int lines = 0;
-};
 
 void Put(const std::filesystem::path& path, const std::string& bytes) {
   PosixFileSystem fs;
@@ -57,13 +48,7 @@ std::string Padded(std::string text, std::size_t width) {
 void MakeBoard(const std::filesystem::path& root, int lists) {
   std::filesystem::create_directories(root / "files");
   Put(root / "zorvi.cfg", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += "Many";
-    if (line == 15) area += "FILES\\UPLOADS";
-    if (line == 31) area += "FILES\\DIR.IDX";
-    area += "\r\n";
-  }
+  const std::string area = OneAreaFile("Many", "FILES\\UPLOADS", "FILES\\DIR.IDX");
   Put(root / "areas.dat", area);
   std::string index;
   for (int i = 0; i < lists; ++i) {
@@ -82,10 +67,6 @@ void MakeBoard(const std::filesystem::path& root, int lists) {
     Put(root / "files" / lower, list);
   }
   Put(root / "files" / "dir.idx", index);
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 }  // namespace

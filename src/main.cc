@@ -87,9 +87,13 @@ int main(int argc, char** argv) {
     run.report->lists.SpillInto(fs, [&] { return scratch_directory().path(); });
   }
   std::unique_ptr<zorvi::SitePages> pages;
+  std::unique_ptr<zorvi::WhatsNew> whats_new;
   if (!line.html_directory.empty()) {
     pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
     run.pages = pages.get();
+    whats_new = std::make_unique<zorvi::WhatsNew>(
+        *pages, run.paths, zorvi::WhatsNewOptions{line.new_days, line.base_url, line.new_list});
+    run.whats_new = whats_new.get();
   }
   // A check writes its exports all the same: they are read from what the
   // run would write, and go through paths of the host's own file system.

@@ -107,6 +107,16 @@ std::string Channels::ReplaceHeld(const std::string& target, const TargetJudge& 
   return refusal;
 }
 
+void Channels::ReplaceHeld() {
+  std::vector<std::unique_ptr<Channel>> held = std::move(held_);
+  DiscardHeld();
+  for (std::unique_ptr<Channel>& open : held) {
+    if (std::error_code error = open->output->Replace()) {
+      FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
+    }
+  }
+}
+
 void Channels::DiscardHeld() {
   held_.clear();
   holding_ = false;

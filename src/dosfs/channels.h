@@ -118,11 +118,13 @@ class Channels {
   // and gives the judge's refusal, after which the target keeps what it
   // holds and its file is thrown away (raising as CloseChannel does when
   // the move fails); *placed (when given) gets the new file's state as it
-  // took the name. DiscardHeld throws away every held file that is left and
-  // ends the holding.
+  // took the name. The other ReplaceHeld moves every held file over its
+  // target, in the order they were closed, unjudged. DiscardHeld throws away
+  // every held file that is left. Both of these end the holding.
   void HoldReplacements(std::optional<FileInfo> like);
   std::string ReplaceHeld(const std::string& target, const TargetJudge& judge,
                           FileInfo* placed = nullptr);
+  void ReplaceHeld();
   void DiscardHeld();
 
   bool IsOpen(int channel) const;

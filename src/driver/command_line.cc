@@ -54,11 +54,37 @@ bool IsValueOption(std::string_view argument, std::string_view name) {
                               argument[name.size()] == '=');
 }
 
+// 1 to 3650 in decimal digits, or 0.
+int DayCount(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos) {
+    return 0;
+  }
+  const int days = std::stoi(std::string(text));
+  return days <= 3650 ? days : 0;
+}
+
 }  // namespace
+
+bool IsWebAddress(std::string_view url) {
+  std::string scheme;
+  for (char c : url.substr(0, url.find(':'))) {
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const std::size_t rest = scheme.size() + 3;
+  if ((scheme != "http" && scheme != "https") || url.substr(scheme.size(), 3) != "://" ||
+      url.size() == rest || url[rest] == '/') {
+    return false;
+  }
+  constexpr std::string_view kAllowed =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&()*+,;=%";
+  return url.find_first_not_of(kAllowed) == std::string_view::npos;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool options_done = false;
+  // An option that goes with --html, when one is given.
+  std::string_view given_for_pages;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     if (!options_done && argument == "--") {
@@ -115,6 +141,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.export_utf8 = true;
     } else if (!options_done && argument == "--export-all") {
       line.export_all = true;
+    } else if (!options_done && IsValueOption(argument, "--new-days")) {
+      constexpr std::string_view kDays =
+          "--new-days needs a number of days from 1 to 3650, for example --new-days 14";
+      std::string days;
+      if (!TakeValue(arguments, &i, "--new-days", kDays, &days, line.error)) return line;
+      line.new_days = DayCount(days);
+      given_for_pages = "--new-days";
+      if (line.new_days == 0) {
+        line.error = kDays;
+        return line;
+      }
+    } else if (!options_done && IsValueOption(argument, "--base-url")) {
+      constexpr std::string_view kAddress =
+          "--base-url needs the http or https address of the pages, for example --base-url "
+          "https://bbs.example.org/files";
+      if (!TakeValue(arguments, &i, "--base-url", kAddress, &line.base_url, line.error)) {
+        return line;
+      }
+      given_for_pages = "--base-url";
+      if (!IsWebAddress(line.base_url)) {
+        line.error = kAddress;
+        return line;
+      }
+    } else if (!options_done && IsValueOption(argument, "--new-list")) {
+      if (!TakeValue(arguments, &i, "--new-list",
+                     "--new-list needs the DOS path of a list, for example --new-list "
+                     "C:\\FILES\\NEWFILES",
+                     &line.new_list, line.error)) {
+        return line;
+      }
+      given_for_pages = "--new-list";
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       line.error = "unknown option '" + std::string(argument) + "'";
       return line;
@@ -132,6 +189,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if ((line.export_utf8 || line.export_all) && line.export_directory.empty()) {
     line.error = std::string(line.export_utf8 ? "--export-utf8" : "--export-all") +
                  " changes the exports; give --export DIR with it";
+  } else if (!given_for_pages.empty() && line.html_directory.empty()) {
+    line.error =
+        std::string(given_for_pages) +
+        " goes with the web pages, whose ledger tells what is new; give --html DIR with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
   }
@@ -249,6 +310,13 @@ std::string HelpText() {
          "                  with --check, - is standard output\n"
          "  --html DIR      after each list is regenerated, write its web page to the\n"
          "                  existing host directory DIR, and at the end DIR/index.html\n"
+         "  --new-days N    with --html: a file first seen in the last N days (default\n"
+         "                  14) is new in DIR/new.html and the feed DIR/new.atom; the\n"
+         "                  ledger of first sightings is DIR/.zorvi-seen\n"
+         "  --base-url URL  with --html: the http or https address of DIR, for the\n"
+         "                  feed's links (else they are relative)\n"
+         "  --new-list LIST with --html: also write the new files as a list of the\n"
+         "                  board's (LIST a DOS path), with its colour list LISTG\n"
          "  --html-of LISTG writes the web page of colour list LISTG (a host path) to\n"
          "                  standard output, without a run\n"
          "  --export DIR    after each list is regenerated, write FILES.BBS, DESCRIPT.ION\n"

@@ -1,9 +1,10 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR] [--export DIR [--export-utf8] [--export-all]] [--no-screen]
-// CONFIG (the usage line leaves --export-utf8 and --export-all to --help),
-// --html-of LISTG, --help, --version, and the checks of the drives,
-// the current directory and the pages' and exports' directories that come
-// before the run opens its screen. A mistake in any of them ends
+// [--html DIR [--new-days N] [--base-url URL] [--new-list LIST]]
+// [--export DIR [--export-utf8] [--export-all]] [--no-screen] CONFIG (the
+// usage line leaves the options that go with --html and --export to
+// --help), --html-of LISTG, --help, --version, and the checks of the
+// drives, the current directory and the pages' and exports' directories
+// that come before the run opens its screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
@@ -36,6 +37,12 @@ struct CommandLine {
   std::string html_of;
   // The host directory that keeps the lists' web pages; empty for none.
   std::string html_directory;
+  // With --html: how many days back a file counts as new, the web address
+  // of the pages' directory for the feed (empty for relative links), and
+  // the DOS path of the new-files list for callers (empty for none).
+  int new_days = 14;
+  std::string base_url;
+  std::string new_list;
   // The host directory that keeps the lists' exports for other board
   // software; empty for none. They are in UTF-8 with LF line ends instead
   // of code page 437 and CR LF, and keep the entries that are not online.
@@ -47,7 +54,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name. A CONFIG is needed unless
-// --help, --version or --html-of is given; a drive letter may be mapped once.
+// --help, --version or --html-of is given; a drive letter may be mapped once;
+// --new-days, --base-url and --new-list go with --html.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
@@ -64,6 +72,11 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
 // The same for the exports' directory.
 std::string CheckExportDirectory(FileSystem& fs, std::string& directory);
+
+// Whether an address may stand in the feed's links as the pages' address:
+// http or https, and only characters that an address may hold unquoted, so
+// it can neither leave its attribute nor run as a script.
+bool IsWebAddress(std::string_view url);
 
 // What comes before the run: the exit status and texts of a process that ends
 // here (help, version, a mistake), or the command line to run with.

@@ -31,6 +31,7 @@
 #include "report/run_report.h"
 #include "screen/console.h"
 #include "web/site_pages.h"
+#include "web/whats_new.h"
 
 namespace zorvi {
 
@@ -91,6 +92,8 @@ struct Run final : Checkpoint {
   BoardPicture picture;
   // The web pages of the lists, when the run keeps them; may be null.
   SitePages* pages = nullptr;
+  // What is new on the board, kept beside the pages; may be null.
+  WhatsNew* whats_new = nullptr;
   // The lists' exports for other board software, when the run keeps them;
   // may be null.
   BoardExports* exports = nullptr;

@@ -17,6 +17,7 @@
 #include "driver/late_writes.h"
 #include "driver/list_commit.h"
 #include "driver/run_record.h"
+#include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -344,6 +345,7 @@ int RunSteps(Run& run) {
   run.Check();
   CollectRunLists(run);
   CheckWorkFileTarget(run);
+  BeginWhatsNew(run);
   run.channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
                          AreaFileOrigin(run));
   do {
@@ -355,6 +357,7 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
@@ -380,6 +383,7 @@ void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
   AppendLateWrites(run, list, late);
   RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
   PublishPage(run, job, colour_name, totals, list.info);
+  NoteRegeneratedList(run, job, list);
   ExportList(run, job, list, totals, uploads_list);
   if (why.empty()) return;
   ++run.untouched_lists;
@@ -591,6 +595,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       } else {
         // The page shows the colour list now in place.
         PublishPage(run, job, colour_name, regenerated, list.info);
+        NoteRegeneratedList(run, job, list);
       }
       ExportList(run, job, list, regenerated, uploads_list);
       break;

@@ -111,6 +111,19 @@ void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
   EndList(run, *list, outcome, reason, totals);
 }
 
+void RecordNewEntries(Run& run, std::int64_t count) {
+  if (!run.report) return;
+  RunReport& report = *run.report;
+  report.new_entries = report.new_entries.value_or(0) + count;
+  // The list's end is recorded before its page is written; a check that
+  // keeps a list open at a limit of its own holds it still.
+  if (ListReport* list = CurrentList(run)) {
+    list->new_entries = count;
+  } else {
+    report.lists.SetLastNewEntries(count);
+  }
+}
+
 void RecordEnd(Run& run, int exit_status) {
   if (!run.report) return;
   RunReport& report = *run.report;

@@ -4,6 +4,7 @@
 #ifndef ZORVI_DRIVER_RUN_RECORD_H_
 #define ZORVI_DRIVER_RUN_RECORD_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "driver/run.h"
@@ -23,6 +24,8 @@ void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
 // its header shows; the sizes of the new lists are taken.
 void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {},
                    const ListTotals& totals = {});
+// After a regenerated list: how many of its entries the run saw first.
+void RecordNewEntries(Run& run, std::int64_t count);
 // At the end, however the run ended.
 void RecordEnd(Run& run, int exit_status);
 

@@ -1,6 +1,7 @@
 // Reading a list's entries back.
 #include "lists/list_entries.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -69,13 +70,13 @@ void ListEntryReader::Line(std::string_view line) {
     in_body_ = true;
     have_entry_ = true;
     ++entry_.number;
-    entry_.line = std::string(line);
-    entry_.name = std::string(Trimmed(line.substr(0, 13)));
+    entry_.line.assign(line);
+    entry_.name.assign(Trimmed(line.substr(0, 13)));
     entry_.size = EntrySize(line);
-    entry_.date =
-        std::string(Trimmed(Columns(line, list_columns::kStatusStart, list_columns::kStatusWidth)));
+    entry_.date.assign(
+        Trimmed(Columns(line, list_columns::kStatusStart, list_columns::kStatusWidth)));
     entry_.status = ClassifyEntry(line);
-    entry_.description = std::string(Trimmed(Columns(line, 31, std::string_view::npos)));
+    entry_.description.assign(Trimmed(Columns(line, 31, std::string_view::npos)));
     return;
   }
   if (!in_body_) return;  // the header and anything else before the first entry
@@ -97,12 +98,14 @@ void ListEntryReader::Flush() {
 }
 
 std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
-                                const std::function<void(const ListEntry&)>& each) {
+                                const std::function<void(const ListEntry&)>& each,
+                                Checkpoint* checkpoint) {
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = fs.OpenForReading(host_path, &file)) return error;
   ListEntryReader reader(each);
   std::string buffer(kBlockSize, '\0');
   while (true) {
+    if (checkpoint != nullptr) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = file->Read(buffer.data(), buffer.size(), &read)) return error;
     if (read == 0) break;

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dosfs/checkpoint.h"
 #include "env/file_system.h"
 #include "lists/list_format.h"
 
@@ -40,10 +41,12 @@ struct ListEntry {
 
 inline constexpr std::size_t kMaxContinuationBytes = 64 * 1024;
 
-// Calls each for every entry of the file at host_path, in order. An error of
-// opening or reading stops the reading and is given back.
+// Calls each for every entry of the file at host_path, in order, and the
+// checkpoint, when given, once per block read. An error of opening or
+// reading stops the reading and is given back.
 std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
-                                const std::function<void(const ListEntry&)>& each);
+                                const std::function<void(const ListEntry&)>& each,
+                                Checkpoint* checkpoint = nullptr);
 
 // The same for bytes handed in pieces, as a list is read.
 class ListEntryReader {

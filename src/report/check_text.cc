@@ -3,6 +3,7 @@
 #include "report/check_text.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -199,6 +200,10 @@ std::string CheckList(const ListReport& list) {
                      std::to_string(*list.bytes_after) + " after");
   }
   if (list.anomalies) out += Anomalies(*list.anomalies);
+  if (list.new_entries) {
+    out += Field(kListIndent, "new",
+                 Count(*list.new_entries, "entry", "entries") + " first seen since the last run");
+  }
   return out;
 }
 
@@ -225,6 +230,9 @@ std::string CheckSummary(const RunReport& report) {
                 Count(count(ListOutcome::kUntouched), "to leave untouched", "to leave untouched") +
                 ", " + Count(count(ListOutcome::kMissing), "missing", "missing") + ", " +
                 Count(count(ListOutcome::kUnreachable), "unreachable", "unreachable"));
+  if (report.new_entries) {
+    out += Field(0, "new files", std::to_string(*report.new_entries) + " since the last run");
+  }
   out += Field(0, "exit status", std::to_string(report.exit_status));
   return out;
 }

@@ -48,6 +48,9 @@ struct ListReport {
   // Each a sentence: another list of the run that this one's backup or
   // colour list would overwrite, or an earlier regeneration of the same list.
   std::vector<std::string> collisions;
+  // How many of its entries the run saw first, with a ledger of sightings;
+  // none without one or for a list that was not regenerated.
+  std::optional<std::int64_t> new_entries;
 };
 
 }  // namespace zorvi

@@ -3,6 +3,7 @@
 #include "report/list_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -201,6 +202,7 @@ void ListStore::Add(std::size_t area, const ListReport& list) {
   entry.offset = spilled_ + memory_.size();
   entry.area = static_cast<std::uint32_t>(area);
   entry.outcome = list.outcome;
+  if (list.new_entries) SetNewEntries(entry, *list.new_entries);
   entry.host = PathHash(list.host_path);
   entry.backup = PathHash(list.backup_host_path);
   entry.colour = PathHash(list.colour_host_path);
@@ -238,6 +240,14 @@ void ListStore::Spill() {
   }
   spilled_ += memory_.size();
   memory_.clear();
+}
+
+void ListStore::SetNewEntries(Entry& entry, std::int64_t count) {
+  entry.new_entries = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, INT32_MAX));
+}
+
+void ListStore::SetLastNewEntries(std::int64_t count) {
+  if (!entries_.empty()) SetNewEntries(entries_.back(), count);
 }
 
 std::int64_t ListStore::Count(ListOutcome outcome) const {
@@ -330,6 +340,7 @@ std::error_code ListStore::ForEach(const std::vector<int>& area_numbers,
     ListReport list;
     if (std::error_code error = Read(index, &list)) return error;
     list.collisions = Collisions(index, list, by_host, area_numbers);
+    if (entries_[index].new_entries >= 0) list.new_entries = entries_[index].new_entries;
     if (std::error_code error = visit(entries_[index].area, list)) return error;
   }
   return {};

@@ -44,6 +44,9 @@ class ListStore {
   // The list of the area with this index (in the report's areas); its
   // collisions are not kept.
   void Add(std::size_t area, const ListReport& list);
+  // The count of new entries of the list added last, known only once its
+  // page has been written after it.
+  void SetLastNewEntries(std::int64_t count);
 
   std::size_t size() const { return entries_.size(); }
   std::int64_t Count(ListOutcome outcome) const;
@@ -62,11 +65,13 @@ class ListStore {
     std::uint32_t length = 0;
     std::uint32_t area = 0;
     ListOutcome outcome = ListOutcome::kMissing;
+    std::int32_t new_entries = -1;  // none when negative
     std::uint64_t host = 0;
     std::uint64_t backup = 0;
     std::uint64_t colour = 0;
   };
 
+  static void SetNewEntries(Entry& entry, std::int64_t count);
   // Writes the records in memory to the scratch file, when there is one.
   void Spill();
   std::error_code Read(std::size_t index, ListReport* list) const;

@@ -67,6 +67,7 @@ Json List(const ListReport& list) {
       {"elapsed_ms", list.elapsed_milliseconds},
       {"anomalies", list.anomalies ? Anomalies(*list.anomalies) : Json()},
       {"collisions", collisions},
+      {"new_entries", OrNull(list.new_entries)},
   };
 }
 

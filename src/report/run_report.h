@@ -62,6 +62,9 @@ struct RunReport {
   ListStore lists;
   // The list being looked at, until its end is recorded.
   std::optional<ListReport> open_list;
+  // With a ledger of sightings: how many entries of the regenerated lists
+  // the run saw first, in all.
+  std::optional<std::int64_t> new_entries;
 
   // The areas' numbers, by their index.
   std::vector<int> AreaNumbers() const {

@@ -28,7 +28,8 @@ constexpr std::string_view kStyle =
     "a{color:#5ff}h1{font-size:1em;color:#ff5;margin:0}p{margin:0 0 .5em}"
     "table{border-collapse:collapse}th,td{padding:0 1ch;text-align:right}td{white-space:nowrap}"
     "th:first-child,td:first-child{text-align:left;white-space:normal}thead th{color:#5f5}"
-    "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}";
+    "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}"
+    "h2{font-size:1em;color:#5f5;margin:.5em 0 0}";
 
 // Shows the search box and hides, as one types, every entry (".e") whose text
 // does not hold each of the words typed, in any letter case.
@@ -47,30 +48,6 @@ std::string Html(std::string_view bytes) {
   std::string out;
   AppendEscapedHtml(out, Cp437ToUtf8(bytes));
   return out;
-}
-
-void AppendHead(std::string& out, std::string_view title) {
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  out += kPageMarker;
-  out += "\n";
-  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  out += "<title>" + Html(title) + "</title>\n<style>";
-  out += kStyle;
-  out += "</style>\n</head>\n<body>\n";
-}
-
-void AppendSearch(std::string& out, std::string_view label, std::string_view link) {
-  out += "<nav id=\"s\" hidden>";
-  out += link;
-  out += "<input id=\"q\" type=\"search\" placeholder=\"Search\" aria-label=\"";
-  out += label;
-  out += "\"><output id=\"n\"></output></nav>\n";
-}
-
-void AppendTail(std::string& out) {
-  out += "<script>";
-  out += kScript;
-  out += "</script>\n</body>\n</html>\n";
 }
 
 // The bytes of each line, without its line end and without escape sequences.
@@ -98,6 +75,34 @@ std::string_view Trim(std::string_view text, std::string_view characters) {
 }
 
 }  // namespace
+
+std::string DaysText(int days) { return days == 1 ? "day" : std::to_string(days) + " days"; }
+
+void AppendPageHead(std::string& out, std::string_view title, std::string_view head_lines) {
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += kPageMarker;
+  out += "\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  out += "<title>" + Html(title) + "</title>\n";
+  out += head_lines;
+  out += "<style>";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n";
+}
+
+void AppendPageSearch(std::string& out, std::string_view label, std::string_view link) {
+  out += "<nav id=\"s\" hidden>";
+  out += link;
+  out += "<input id=\"q\" type=\"search\" placeholder=\"Search\" aria-label=\"";
+  out += label;
+  out += "\"><output id=\"n\"></output></nav>\n";
+}
+
+void AppendPageTail(std::string& out) {
+  out += "<script>";
+  out += kScript;
+  out += "</script>\n</body>\n</html>\n";
+}
 
 bool IsOwnPage(std::string_view first_bytes) {
   first_bytes = first_bytes.substr(0, kPageHeadBytes);
@@ -134,14 +139,14 @@ std::string PageTitle(std::string_view site_name, std::string_view description) 
 }
 
 ListPage::ListPage(const ListPageInfo& info, std::string* out) : out_(out), converter_(out) {
-  AppendHead(*out_, PageTitle(info.site_name, info.description));
+  AppendPageHead(*out_, PageTitle(info.site_name, info.description));
   std::string link;
   if (!info.index_href.empty()) {
     link = "<a href=\"";
     AppendEscapedHtml(link, info.index_href);
     link += "\">All lists</a>";
   }
-  AppendSearch(*out_, "Search the list", link);
+  AppendPageSearch(*out_, "Search the list", link);
   // A line end right after <pre> is not part of its text, so the list's
   // first line, even an empty one, starts after this one.
   *out_ += "<pre>\n";
@@ -150,15 +155,21 @@ ListPage::ListPage(const ListPageInfo& info, std::string* out) : out_(out), conv
 void ListPage::Finish() {
   converter_.Finish();
   *out_ += "</pre>\n";
-  AppendTail(*out_);
+  AppendPageTail(*out_);
 }
 
 std::string IndexPage(const IndexInfo& info) {
   std::string out;
-  AppendHead(out, PageTitle(info.site_name, "File lists"));
+  AppendPageHead(out, PageTitle(info.site_name, "File lists"));
   out += "<h1>" + Html(info.site_name) + "</h1>\n";
   out += "<p>File lists of " + Html(info.date_text) + " at " + Html(info.time_text) + "</p>\n";
-  AppendSearch(out, "Search the lists", "");
+  if (!info.new_page.empty()) {
+    out += "<p><a href=\"";
+    AppendEscapedHtml(out, info.new_page);
+    out += "\">New files</a>: " + std::to_string(info.new_files) + " in the last " +
+           DaysText(info.new_days) + "</p>\n";
+  }
+  AppendPageSearch(out, "Search the lists", "");
   out +=
       "<table>\n<thead><tr><th>List</th><th>Online files</th><th>bytes</th>"
       "<th>Off-line files</th><th>bytes</th><th>Deleted files</th><th>bytes</th></tr>"
@@ -199,7 +210,7 @@ std::string IndexPage(const IndexInfo& info) {
     out += "</tbody>\n";
   }
   out += "</table>\n";
-  AppendTail(out);
+  AppendPageTail(out);
   return out;
 }
 

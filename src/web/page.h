@@ -8,6 +8,7 @@
 #ifndef ZORVI_WEB_PAGE_H_
 #define ZORVI_WEB_PAGE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,16 @@ bool IsOwnPage(std::string_view first_bytes);
 // The page's title: site name and description, or whichever is there.
 std::string PageTitle(std::string_view site_name, std::string_view description);
 
+// The parts every page shares: the head with its title (code page 437) and
+// any further lines of the head, which end in LF; the search box, hidden
+// until the script shows it, with a link before it; the script and the end.
+void AppendPageHead(std::string& out, std::string_view title, std::string_view head_lines = "");
+void AppendPageSearch(std::string& out, std::string_view label, std::string_view link);
+void AppendPageTail(std::string& out);
+
+// "day" for 1, else "14 days".
+std::string DaysText(int days);
+
 // Writes one list page as the colour list's bytes come in: the head when
 // made, the list through the converter, the rest in Finish. Everything is
 // appended to *out, which the caller may empty between calls.
@@ -83,6 +94,11 @@ struct IndexInfo {
   std::string date_text;  // "MM-DD-YYYY"
   std::string time_text;  // "HH:MM:SS"
   std::vector<IndexArea> areas;
+  // The page of the files first seen in the last new_days days, and how
+  // many there are; empty when there is none.
+  std::string new_page = {};
+  std::int64_t new_files = 0;
+  int new_days = 0;
 };
 
 std::string IndexPage(const IndexInfo& info);

@@ -126,7 +126,7 @@ std::string SitePages::HostPath(std::string_view name) const {
   return directory_ + (directory_.ends_with('/') ? "" : "/") + std::string(name);
 }
 
-std::string SitePages::WhyKept(const std::string& host_path) {
+std::string SitePages::WhyKept(const std::string& host_path, OwnFiles own) {
   if (guard_) {
     if (std::string what = guard_(host_path); !what.empty())
       return "it is " + what + "; it is kept";
@@ -137,15 +137,16 @@ std::string SitePages::WhyKept(const std::string& host_path) {
     return "it is " + FileTypeWords(info.type) + " (not a regular file); it is kept";
   }
   if (info.size == 0) return "";
-  constexpr std::string_view kKept = "a file is there that is no page of zorvi's; it is kept";
+  const std::string kept =
+      "a file is there that is no " + std::string(own.noun) + " of zorvi's; it is kept";
   std::unique_ptr<ReadableFile> file;
   std::string head(kPageHeadBytes, '\0');
   std::size_t read = 0;
   if (fs_.OpenForReading(host_path, &file) || file->Read(head.data(), head.size(), &read)) {
-    return std::string(kKept);
+    return kept;
   }
   head.resize(read);
-  return IsOwnPage(head) ? "" : std::string(kKept);
+  return own.test(head) ? "" : kept;
 }
 
 bool SitePages::Regenerated(std::string_view description, std::string_view list_path,
@@ -216,16 +217,34 @@ void SitePages::RemoveStalePages() {
   }
 }
 
+std::string SitePages::LastPage() const {
+  if (index_.areas.empty() || index_.areas.back().lists.empty()) return "";
+  return index_.areas.back().lists.back().page;
+}
+
+void SitePages::LinkNewFiles(std::string page, std::int64_t count, int days) {
+  index_.new_page = std::move(page);
+  index_.new_files = count;
+  index_.new_days = days;
+}
+
 bool SitePages::WriteIndex(std::string* why) {
-  const std::string target = HostPath(kIndexName);
-  const std::string prefix = "cannot write the index " + target + ": ";
-  if (std::string kept = WhyKept(target); !kept.empty()) {
+  return ReplaceFile(
+      kIndexName, "the index", kOwnPages,
+      [this](OutputFile& out) { return out.Write(IndexPage(index_)); }, why);
+}
+
+bool SitePages::ReplaceFile(std::string_view name, std::string_view what, OwnFiles own,
+                            const Writer& write, std::string* why) {
+  const std::string target = HostPath(name);
+  const std::string prefix = "cannot write " + std::string(what) + " " + target + ": ";
+  if (std::string kept = WhyKept(target, own); !kept.empty()) {
     *why = prefix + kept;
     return false;
   }
   OutputFile output(paths_, target);
   std::error_code error = output.Open();
-  if (!error) error = output.Write(IndexPage(index_));
+  if (!error) error = write(output);
   if (!error) error = output.Commit();
   if (error) *why = prefix + HostReason(error);
   return !error;

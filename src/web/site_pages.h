@@ -19,6 +19,7 @@
 #ifndef ZORVI_WEB_SITE_PAGES_H_
 #define ZORVI_WEB_SITE_PAGES_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "dosfs/dos_paths.h"
+#include "dosfs/output_file.h"
 #include "env/clock.h"
 #include "env/file_system.h"
 #include "lists/totals.h"
@@ -61,10 +63,39 @@ class SitePages {
   void NotRegenerated(std::string_view description, std::string_view list_path,
                       std::string_view note, bool keeps_page);
 
+  const std::string& site_name() const { return index_.site_name; }
+
+  // The page's file name of the list last handed to Regenerated; empty when
+  // it got none.
+  std::string LastPage() const;
+
   // Removes the pages of this program's own that no list of the run names.
   void RemoveStalePages();
+  // The index links the page of the files first seen in the last days, with
+  // how many there are.
+  void LinkNewFiles(std::string page, std::int64_t count, int days);
   // Replaces the index; false, with words in *why, when it cannot.
   bool WriteIndex(std::string* why);
+
+  // How a file of this program's own is told from any other: by its first
+  // bytes; and what such a file is called.
+  struct OwnFiles {
+    bool (*test)(std::string_view first_bytes);
+    std::string_view noun;
+  };
+  static constexpr OwnFiles kOwnPages{IsOwnPage, "page"};
+  // Replaces the file of name in the directory whole with what write puts
+  // into it, unless WhyKept names a reason; what says what the file is in
+  // *why ("the index", "the feed"). False, with words in *why, when it is
+  // not replaced; the earlier file then stays.
+  using Writer = std::function<std::error_code(OutputFile& out)>;
+  bool ReplaceFile(std::string_view name, std::string_view what, OwnFiles own, const Writer& write,
+                   std::string* why);
+  // Why the file at a host path in the directory may not be replaced (it is
+  // a file of the board's, no regular file, or holds bytes that own does
+  // not take for one of its own), or empty.
+  std::string WhyKept(const std::string& host_path, OwnFiles own = kOwnPages);
+  std::string HostPath(std::string_view name) const;
 
   // The page's file name for a list of an area, from the list's completed
   // DOS name and the completed DOS directory of the area's index.
@@ -75,9 +106,6 @@ class SitePages {
   // The page name of a list of the current area, and whether another list
   // of the run takes it (a clash of hashes); then *why says so.
   std::string NameFor(std::string_view list_path, std::string* clash);
-  std::string HostPath(std::string_view name) const;
-  // Why the file at a page's host path may not be replaced, or empty.
-  std::string WhyKept(const std::string& host_path);
   IndexArea& Area();
 
   DosPaths& paths_;

@@ -107,6 +107,24 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
       {{"--html", "files", "--html-of", "UTILSG"},
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
+      // What is new is told by the ledger beside the pages.
+      {{"--new-days", "7", "ZORVI.CFG"},
+       "zorvi: --new-days goes with the web pages, whose ledger tells what is new; give --html DIR "
+       "with it"},
+      {{"--new-list=C:\\NEW", "ZORVI.CFG"},
+       "zorvi: --new-list goes with the web pages, whose ledger tells what is new; give --html DIR "
+       "with it"},
+      {{"--html", "files", "--new-days", "0", "ZORVI.CFG"},
+       "zorvi: --new-days needs a number of days from 1 to 3650, for example --new-days 14"},
+      {{"--html", "files", "--new-days=3651", "ZORVI.CFG"},
+       "zorvi: --new-days needs a number of days from 1 to 3650, for example --new-days 14"},
+      {{"--html", "files", "--new-days", "1e3", "ZORVI.CFG"},
+       "zorvi: --new-days needs a number of days from 1 to 3650, for example --new-days 14"},
+      {{"--html", "files", "ZORVI.CFG", "--new-days"},
+       "zorvi: --new-days needs a number of days from 1 to 3650, for example --new-days 14"},
+      {{"--html", "files", "--new-list", "", "ZORVI.CFG"},
+       "zorvi: --new-list needs the DOS path of a list, for example --new-list "
+       "C:\\FILES\\NEWFILES"},
       {{"ZORVI.CFG", "--export"},
        "zorvi: --export needs a directory for the exports, for example --export /srv/import"},
       {{"--export=", "ZORVI.CFG"},
@@ -198,6 +216,64 @@ TEST_F(PrepareRunTest, WebPagesWithARunOrOnePageWithout) {
     EXPECT_EQ(startup.line.html_of, "NONE/UTILSG");
     EXPECT_TRUE(startup.err.empty());
   }
+}
+
+TEST_F(PrepareRunTest, WhatIsNewGoesWithThePages) {
+  Startup startup = PrepareRun(
+      fs_, {"--html", "files", "--new-days=30", "--base-url", "https://bbs.example.org/files/",
+            "--new-list", "C:\\FILES\\NEWFILES", "ZORVI.CFG"});
+  ASSERT_TRUE(startup.run) << startup.err.front();
+  EXPECT_EQ(startup.line.new_days, 30);
+  EXPECT_EQ(startup.line.base_url, "https://bbs.example.org/files/");
+  EXPECT_EQ(startup.line.new_list, "C:\\FILES\\NEWFILES");
+  startup = PrepareRun(fs_, {"--html", "files", "ZORVI.CFG"});
+  EXPECT_EQ(startup.line.new_days, 14);
+  EXPECT_EQ(startup.line.base_url, "");
+  EXPECT_EQ(startup.line.new_list, "");
+}
+
+// The address goes into the feed's links as it is given: only an http or
+// https address of characters that need no quoting may, so that no address
+// can leave its attribute or run as a script in a feed reader.
+TEST(WebAddressTest, OnlyPlainHttpAddresses) {
+  struct Case {
+    const char* url;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"https://bbs.example.org/files", true},
+      {"http://10.0.0.2:8080/~sysop/files/", true},
+      {"HTTPS://BBS.EXAMPLE.ORG", true},
+      {"https://bbs.example.org/a%20b?x=1&y=2#top", true},
+      {"", false},
+      {"bbs.example.org/files", false},
+      {"ftp://bbs.example.org/files", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https:///files", false},
+      {"https:/bbs.example.org", false},
+      {"https://bbs.example.org/\"><script>", false},
+      {"https://bbs.example.org/a b", false},
+      {"https://bbs.example.org/<x>", false},
+      {"https://bbs.example.org/'x'", false},
+      {"https://bbs.example.org/\x7F"
+       "x",
+       false},
+      {"https://b\xC3\xBC"
+       "cher.example/",
+       false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.url), c.taken) << c.url;
+  // And the command line says so.
+  MemoryFileSystem fs;
+  fs.AddDirectory("/srv/bbs/files");
+  fs.SetCurrentDirectory("/srv/bbs");
+  const Startup startup =
+      PrepareRun(fs, {"--html", "files", "--base-url", "javascript:alert(1)", "ZORVI.CFG"});
+  EXPECT_EQ(startup.status, 2);
+  EXPECT_EQ(startup.err.front(),
+            "zorvi: --base-url needs the http or https address of the pages, for example "
+            "--base-url https://bbs.example.org/files");
 }
 
 TEST_F(PrepareRunTest, ExportsWithARunOrACheck) {

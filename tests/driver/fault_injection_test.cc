@@ -8,6 +8,7 @@
 // file; a later clean run must then finish the job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "web/site_pages.h"
+#include "web/whats_new.h"
 
 namespace zorvi {
 namespace {
@@ -104,6 +107,13 @@ std::string Named(const std::string& path) {
   std::string name = path.substr(slash + 2, path.size() - slash - 2 - kSuffix.size());
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
   return path.substr(0, slash + 1) + name;
+}
+
+// No temporary file of a run is left among the files.
+void ExpectNoTemporaryFile(const Snapshot& files, const std::string& when) {
+  for (const auto& [path, bytes] : files) {
+    EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << when << ": left " << path;
+  }
 }
 
 bool HasTemporaryOf(const Snapshot& files, const std::string& target) {
@@ -288,9 +298,7 @@ class FaultInjectionTest : public ::testing::Test {
       EXPECT_TRUE(again.files.at(list + "G") == clean_.at(list + "G"))
           << name << ": later run, " << list << "G";
     }
-    for (const auto& [path, bytes] : again.files) {
-      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << name << ": later run left " << path;
-    }
+    ExpectNoTemporaryFile(again.files, name + ", the later run");
   }
 
   MemoryFileSystem clean_fs_;
@@ -459,9 +467,7 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
       // A list that was replaced was backed up first; the backup holds the old list.
       if (state != 'O') ExpectFile(got, list + ".BAK", New(list + ".BAK"), c.name);
     }
-    for (const auto& [path, bytes] : got.files) {
-      EXPECT_FALSE(EndsWith(path, ".zorvi-new")) << c.name << ": left " << path;
-    }
+    ExpectNoTemporaryFile(got.files, c.name);
   }
 }
 
@@ -486,6 +492,204 @@ TEST_F(FaultInjectionTest, ALeftoverTemporaryFileGoesWithTheNextRun) {
   EXPECT_FALSE(HasTemporaryOf(again.files, "/board/GAMES/ARCADEG"));
   EXPECT_EQ(again.files.at("/board/UTILS/.OTHER.zorvi-new"), "not ours to remove");
   ExpectFile(again, "/board/GAMES/ARCADEG", New("/board/GAMES/ARCADEG"), "later run");
+}
+
+// The same walk over what a run keeps of what is new: a board with web pages
+// and a ledger of first sightings from an earlier run gets one new entry;
+// then every call of the next run on the ledger, the new-files page, the
+// feed, the list of new files and their scratch file fails in turn, is met
+// by an interrupt, or is the moment the run is killed. The ledger and each
+// of those files must then hold their old bytes or their complete new
+// bytes, and a later run must finish the job.
+class WhatsNewFaultTest : public ::testing::Test {
+ protected:
+  static constexpr LocalTime kEarlier = {1991, 3, 6, 21, 0, 0, 0};
+  static constexpr LocalTime kNow = {1991, 3, 7, 21, 4, 55, 0};
+  static inline const std::vector<std::string> kKept = {
+      "/web/.zorvi-seen", "/web/new.html", "/web/new.atom", "/board/NEWFILES", "/board/NEWFILES.G"};
+
+  WhatsNewFaultTest() {
+    BuildBoard(fs_);
+    fs_.AddDirectory("/web");
+    FaultyFileSystem plain(fs_);
+    EXPECT_EQ(RunWithPages(fs_, plain, kEarlier).status, kExitNormal);
+    fs_.AddFile("/board/UTILS/DOS", fs_.Contents("/board/UTILS/DOS") + Entry("FRESH.ZIP", 77));
+    before_ = Take(fs_);
+    MemoryFileSystem clean = Copy(before_);
+    FaultyFileSystem counting(clean);
+    EXPECT_EQ(RunWithPages(clean, counting, kNow).status, kExitNormal);
+    clean_ = Take(clean);
+    log_ = counting.Log();
+  }
+
+  // A board as a snapshot holds it, as a killed run leaves it: no lock is
+  // held any more.
+  static MemoryFileSystem Copy(const Snapshot& files) {
+    MemoryFileSystem fs;
+    BuildBoard(fs);
+    fs.AddDirectory("/web");
+    for (const std::string& path : fs.Files()) {
+      if (!files.contains(path)) fs.Remove(path);
+    }
+    for (const auto& [path, bytes] : files) fs.AddFile(path, bytes);
+    return fs;
+  }
+
+  static Outcome RunWithPages(MemoryFileSystem& fs, FaultyFileSystem& through, LocalTime now,
+                              volatile std::sig_atomic_t* interrupt = nullptr) {
+    FixedClock clock(now);
+    CapturedStreams streams;
+    volatile std::sig_atomic_t none = 0;
+    Outcome outcome;
+    {
+      zorvi::Run run(Host{through, clock, streams, interrupt != nullptr ? interrupt : &none},
+                     DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+      SitePages pages(run.paths, "/web");
+      run.pages = &pages;
+      WhatsNew whats_new(pages, run.paths, {14, "", "C:\\NEWFILES"});
+      run.whats_new = &whats_new;
+      outcome.status = RunDriver(run);
+    }
+    outcome.out = streams.out();
+    outcome.err = streams.err();
+    outcome.files = Take(fs);
+    outcome.open_handles = fs.OpenHandles();
+    return outcome;
+  }
+
+  // Whether the call at this place of the clean run's log is one on the
+  // files of what is new, or reads a list back once it is in place.
+  bool OnWhatIsNew(std::size_t index) const {
+    const FaultyFileSystem::Call& call = log_[index];
+    const std::string named = Named(call.path);
+    if (named.starts_with("/web/.zorvi-") || named == "/web/new.html" || named == "/web/new.atom" ||
+        named.starts_with("/board/NEWFILES")) {
+      return true;
+    }
+    const bool list = std::find(kLists.begin(), kLists.end(), call.path) != kLists.end();
+    return list && (call.op == Op::kOpenForReading || call.op == Op::kRead) &&
+           std::any_of(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(index),
+                       [&](const FaultyFileSystem::Call& earlier) {
+                         return earlier.op == Op::kRename && earlier.path == call.path;
+                       });
+  }
+
+  // Every kept file and every list holds its old or its complete new bytes.
+  void ExpectOldOrNew(const Snapshot& files, const std::string& what) const {
+    std::vector<std::string> paths = kKept;
+    for (const std::string& list : kLists) {
+      paths.push_back(list);
+      paths.push_back(list + "G");
+    }
+    for (const std::string& path : paths) {
+      const auto got = files.find(path);
+      const auto old = before_.find(path);
+      const auto complete = clean_.find(path);
+      const bool is_old = old == before_.end() ? got == files.end()
+                                               : got != files.end() && got->second == old->second;
+      const bool is_new = got != files.end() && got->second == complete->second;
+      EXPECT_TRUE(is_old || is_new) << what << ": " << path << " is neither old nor new";
+    }
+  }
+
+  void ExpectALaterRunFinishes(MemoryFileSystem& fs, const std::string& what) const {
+    FaultyFileSystem plain(fs);
+    const Outcome again = RunWithPages(fs, plain, kNow);
+    EXPECT_EQ(again.status, kExitNormal) << what;
+    ExpectNoTemporaryFile(again.files, what + ", the later run");
+    for (const std::string& path : kKept) {
+      EXPECT_TRUE(again.files.at(path) == clean_.at(path)) << what << ": later run, " << path;
+    }
+  }
+
+  MemoryFileSystem fs_;
+  Snapshot before_;
+  Snapshot clean_;
+  std::vector<FaultyFileSystem::Call> log_;
+};
+
+TEST_F(WhatsNewFaultTest, TheCleanRunReplacesTheLedgerInSeveralBlocks) {
+  int ledger_writes = 0;
+  for (const FaultyFileSystem::Call& call : log_) {
+    ledger_writes += call.op == Op::kWrite && Named(call.path) == "/web/.zorvi-seen";
+  }
+  EXPECT_GT(ledger_writes, 1);
+  EXPECT_NE(clean_.at("/web/.zorvi-seen"), before_.at("/web/.zorvi-seen"));
+  const std::string& ledger = clean_.at("/web/.zorvi-seen");
+  const std::size_t fresh = ledger.find("new\t1991-03-07T21:04:55+00:00\tFRESH.ZIP\t77\n");
+  ASSERT_NE(fresh, std::string::npos) << ledger;
+  // In the section of its list.
+  const std::size_t list = ledger.rfind("list\t", fresh);
+  EXPECT_EQ(ledger.substr(list, ledger.find('\n', list) - list),
+            "list\t1991-03-06T21:00:00+00:00\t1\tC:\\UTILS\\DOS");
+  EXPECT_NE(clean_.at("/web/new.html").find("FRESH.ZIP"), std::string::npos);
+  EXPECT_NE(clean_.at("/board/NEWFILES").find("FRESH.ZIP"), std::string::npos);
+}
+
+TEST_F(WhatsNewFaultTest, EveryFaultLeavesTheLedgerAndWhatIsMadeOfItOldOrNew) {
+  int walked = 0;
+  for (std::size_t i = 0; i < log_.size(); ++i) {
+    const FaultyFileSystem::Call& call = log_[i];
+    if (!OnWhatIsNew(i)) continue;
+    ++walked;
+    const std::string what = "call " + std::to_string(i) + " #" + std::to_string(call.number) +
+                             " of op " + std::to_string(static_cast<int>(call.op)) + " on " +
+                             call.path;
+    MemoryFileSystem fs = Copy(before_);
+    FaultyFileSystem faulty(fs);
+    faulty.FailNth(call.op, call.number, make_error_code(std::errc::io_error));
+    const Outcome got = RunWithPages(fs, faulty, kNow);
+    EXPECT_EQ(faulty.Fired(), 1) << what;
+    EXPECT_EQ(got.open_handles, 0) << what;
+    // A failing list for callers stops the run as a failing list does; any
+    // other is named and the run goes on.
+    if (got.status != kExitNormal) {
+      EXPECT_TRUE(got.status == kExitFatal || got.status == kExitListsUntouched)
+          << what << ": " << got.status;
+      EXPECT_FALSE(got.err.empty()) << what;
+    }
+    ExpectOldOrNew(got.files, what);
+    // A temporary file that cannot be removed stays for the next run.
+    for (const auto& [path, bytes] : got.files) {
+      EXPECT_TRUE(call.op == Op::kRemove || !EndsWith(path, ".zorvi-new"))
+          << what << ": left " << path;
+    }
+    ExpectALaterRunFinishes(fs, what);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(walked, 20);
+}
+
+TEST_F(WhatsNewFaultTest, AnInterruptOrAKillAtAnyStepLeavesTheLedgerOldOrNew) {
+  for (std::size_t i = 0; i < log_.size(); ++i) {
+    if (!OnWhatIsNew(i)) continue;
+    const std::string what = "call " + std::to_string(i) + " on " + log_[i].path;
+    {
+      MemoryFileSystem fs = Copy(before_);
+      FaultyFileSystem faulty(fs);
+      volatile std::sig_atomic_t interrupt = 0;
+      faulty.AtCall(i, [&interrupt] { interrupt = 1; });
+      const Outcome got = RunWithPages(fs, faulty, kNow, &interrupt);
+      // Met at the run's next check, unless none comes after the call.
+      EXPECT_TRUE(got.status == kExitInterrupted || got.status == kExitNormal)
+          << "interrupt at " << what << ": " << got.status;
+      ExpectOldOrNew(got.files, "interrupt at " + what);
+      ExpectNoTemporaryFile(got.files, "interrupt at " + what);
+      ExpectALaterRunFinishes(fs, "interrupt at " + what);
+    }
+    {
+      MemoryFileSystem fs = Copy(before_);
+      FaultyFileSystem faulty(fs);
+      Snapshot killed;
+      faulty.AtCall(i, [&] { killed = Take(fs); });
+      RunWithPages(fs, faulty, kNow);
+      ASSERT_FALSE(killed.empty()) << what;
+      ExpectOldOrNew(killed, "kill at " + what);
+      MemoryFileSystem after = Copy(killed);
+      ExpectALaterRunFinishes(after, "kill at " + what);
+    }
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Interrupts and kills at any moment: the real binary runs over a board of
-// large lists and is sent SIGINT or SIGKILL after a random delay, again and
-// again. Every list and colour list must then hold its old bytes or its
-// complete new bytes, an interrupted run ends with status 130, and a run that
-// is left to finish completes the job and leaves no temporary file.
+// large lists, with its web pages and ledger of first sightings, and is sent
+// SIGINT or SIGKILL after a random delay, again and again. Every list and
+// colour list must then hold its old bytes or its complete new bytes, the
+// ledger be absent or whole, an interrupted run ends with status 130, and a
+// run that is left to finish completes the job and leaves no temporary file.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -62,6 +63,8 @@ class InterruptTest : public ::testing::Test {
  protected:
   InterruptTest() : pristine_(board_.root().string() + ".pristine") {
     fs::create_directories(pristine_ / "utils");
+    fs::create_directories(pristine_ / "web");
+    fs::create_directories(board_.root() / "web");
     Put("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
     Put("AREAS.DAT", AreaRecordBytes("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"));
     Put("utils/DIR.IDX",
@@ -91,7 +94,8 @@ class InterruptTest : public ::testing::Test {
   }
 
   ChildStatus RunBinary(int signal_number, std::chrono::microseconds delay) {
-    ChildProcess child({ZORVI_BINARY, "ZORVI.CFG"}, board_.root(), out_path(), err_path());
+    ChildProcess child({ZORVI_BINARY, "--html", "web", "ZORVI.CFG"}, board_.root(), out_path(),
+                       err_path());
     if (signal_number != 0) {
       std::this_thread::sleep_for(delay);
       child.Signal(signal_number);
@@ -120,6 +124,34 @@ class InterruptTest : public ::testing::Test {
       }
     }
     return complete;
+  }
+
+  // Whether the ledger of first sightings is absent (no run got to its end
+  // yet) or whole: every entry of the three lists, each once, and its end
+  // line; and the new-files page with it.
+  bool CheckLedger(const std::string& when) {
+    if (!board_.Exists("web/.zorvi-seen")) {
+      EXPECT_FALSE(board_.Exists("web/new.html")) << when;
+      return false;
+    }
+    const std::string ledger = board_.Read("web/.zorvi-seen");
+    std::size_t entries = 0;
+    std::size_t lists = 0;
+    for (std::size_t at = 0; at < ledger.size();) {
+      const std::size_t end = ledger.find('\n', at);
+      const std::string_view line(ledger.data() + at,
+                                  (end == std::string::npos ? ledger.size() : end) - at);
+      entries += line.starts_with("old\t") || line.starts_with("new\t");
+      lists += line.starts_with("list\t");
+      at = end == std::string::npos ? ledger.size() : end + 1;
+    }
+    const std::size_t all = kLists.size() * kEntriesPerList;
+    EXPECT_TRUE(ledger.starts_with("zorvi-seen\t1\nstarted\t")) << when;
+    EXPECT_TRUE(ledger.ends_with("\nend\t" + std::to_string(all) + "\n")) << when;
+    EXPECT_EQ(entries, all) << when;
+    EXPECT_EQ(lists, kLists.size()) << when;
+    EXPECT_TRUE(board_.Read("web/new.html").ends_with("</html>\n")) << when;
+    return true;
   }
 
   void ExpectNoTemporaryFile(const std::string& when) {
@@ -173,9 +205,11 @@ TEST_F(InterruptTest, EveryListIsOldOrCompleteAfterAnInterruptOrAKill) {
       const ChildStatus status = RunBinary(signal_number, wait);
       ++stops;
       const int complete = CheckLists(when);
+      const bool ledger = CheckLedger(when);
       if (status.Combined() == 0) {
         // The signal came after the run's last step.
         EXPECT_EQ(complete, all) << when;
+        EXPECT_TRUE(ledger) << when;
       } else if (signal_number == SIGINT) {
         EXPECT_EQ(status.Combined(), 130) << when;
         if (status.exited) {
@@ -193,6 +227,7 @@ TEST_F(InterruptTest, EveryListIsOldOrCompleteAfterAnInterruptOrAKill) {
     const std::string when = "the run after chain " + std::to_string(chain);
     ASSERT_EQ(RunBinary(0, {}).Combined(), 0) << when << ": " << ReadFileBytes(err_path());
     EXPECT_EQ(CheckLists(when), all) << when;
+    EXPECT_TRUE(CheckLedger(when)) << when;
     ExpectNoTemporaryFile(when);
     if (HasFailure()) return;
   }

@@ -49,6 +49,7 @@ RunReport SampleReport(const std::string& first_description = "Utilities") {
   found.uncounted_count = 1;
   found.uncounted.push_back({30, UncountedReason::kDigitInColumn22, false});
   regenerated.anomalies = found;
+  regenerated.new_entries = 3;
   report.areas.push_back(area);
   report.lists.Add(0, regenerated);
 
@@ -111,6 +112,7 @@ TEST(ReportJsonTest, DocumentHoldsTheRunAreaAndListFields) {
   EXPECT_EQ(list["colour_bytes_after"], 2900);
   EXPECT_EQ(list["lines_read"], 40);
   EXPECT_EQ(list["elapsed_ms"], 7);
+  EXPECT_EQ(list["new_entries"], 3);
   const json& found = list["anomalies"];
   EXPECT_EQ(found["header"], "stale");
   EXPECT_EQ(found["dropped_lines"], json::parse(R"({"count": 1, "first": [3]})"));
@@ -122,6 +124,7 @@ TEST(ReportJsonTest, DocumentHoldsTheRunAreaAndListFields) {
   EXPECT_EQ(missing["outcome"], "missing");
   EXPECT_TRUE(missing["bytes_before"].is_null());
   EXPECT_TRUE(missing["anomalies"].is_null());
+  EXPECT_TRUE(missing["new_entries"].is_null());  // no ledger tells of it
 
   const json& untouched = area["lists"][2];
   EXPECT_EQ(untouched["outcome"], "untouched");

@@ -98,10 +98,13 @@ void FaultyFileSystem::Reset() {
   log_.clear();
   space_left_ = UINT64_MAX;
   fired_ = 0;
+  at_call_ = SIZE_MAX;
+  action_ = nullptr;
 }
 
 std::error_code FaultyFileSystem::Enter(Op op, const std::string& path, std::uint64_t size) {
   const int number = ++counts_[static_cast<int>(op)];
+  if (log_.size() == at_call_ && action_) action_();
   log_.push_back({op, number, path, size});
   // By index and held, as an action may name another.
   for (std::size_t i = 0; i < actions_.size(); ++i) {

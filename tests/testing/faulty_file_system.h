@@ -71,6 +71,13 @@ class FaultyFileSystem : public FileSystem {
   // Before every call of op, action runs with the call's path (and the call
   // then goes on as it would).
   void OnCall(Op op, std::function<void(const std::string& path)> action);
+  // Calls action as the call at this place of the log (from 0) is entered,
+  // before it is made: a test sets the interrupt flag there, or takes the
+  // files as a kill at that moment would leave them.
+  void AtCall(std::size_t index, std::function<void()> action) {
+    at_call_ = index;
+    action_ = std::move(action);
+  }
   // Writes may add this many bytes in all; the write that goes beyond passes
   // on what fits and then fails with no space left.
   void SetSpaceLimit(std::uint64_t bytes) { space_left_ = bytes; }
@@ -144,6 +151,8 @@ class FaultyFileSystem : public FileSystem {
   std::array<int, kOps> counts_{};
   std::vector<Call> log_;
   std::uint64_t space_left_ = UINT64_MAX;
+  std::size_t at_call_ = SIZE_MAX;
+  std::function<void()> action_;
   int fired_ = 0;
 };
 

@@ -33,10 +33,13 @@ std::vector<std::string> NewLines(const std::string& before, const std::string& 
   return added;
 }
 
+// The list pages and the index; what is new is looked at on its own.
 std::map<std::string, std::string> Pages(const BoardDir& board) {
   std::map<std::string, std::string> pages;
   for (const std::string& file : board.Files()) {
-    if (file.starts_with("web/")) pages[file] = board.Read(file);
+    if (file.starts_with("web/") && file.ends_with(".html") && file != "web/new.html") {
+      pages[file] = board.Read(file);
+    }
   }
   return pages;
 }
@@ -70,7 +73,8 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
                                          line.find("Total Files:") != std::string::npos ||
                                          line.find("Total Bytes:") != std::string::npos);
       const bool changed_row =
-          name == "web/index.html" && line.find("1-UTILS.html") != std::string::npos;
+          name == "web/index.html" && (line.find("1-UTILS.html") != std::string::npos ||
+                                       line.find("new.html") != std::string::npos);
       EXPECT_TRUE(time_line || changed_list || changed_row) << name << ": " << line;
     }
   }
@@ -87,6 +91,43 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   // The changed row holds the new totals: 150 online files.
   EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
             std::string::npos);
+
+  // The one new entry is what is new: in the ledger, on the page, linked to
+  // its anchor on its list's page, and in the feed.
+  const std::string ledger = board.Read("web/.zorvi-seen");
+  std::vector<std::string> fresh;
+  std::string list;
+  std::istringstream lines(ledger);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("list\t")) list = line;
+    if (line.starts_with("new\t")) fresh.push_back(list + "\n" + line);
+  }
+  ASSERT_EQ(fresh.size(), 1u) << ledger;
+  // In the section of area 1's UTILS (its DOS path begins with the drive's
+  // own folders on Windows).
+  const std::string list_line = fresh[0].substr(0, fresh[0].find('\n'));
+  EXPECT_NE(list_line.find("\t1\t"), std::string::npos) << list_line;
+  EXPECT_TRUE(list_line.ends_with("FILES\\UTILS\\UTILS")) << list_line;
+  EXPECT_TRUE(fresh[0].ends_with("\tNEWFILE.ZIP\t4242")) << fresh[0];
+  const std::string page = board.Read("web/new.html");
+  const std::string& utils = second.at("web/1-UTILS.html");
+  const std::size_t entry = utils.rfind("<span class=\"e\" id=\"e", utils.find("NEWFILE.ZIP"));
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t id = entry + std::string_view("<span class=\"e\" id=\"").size();
+  const std::string anchor = utils.substr(id, utils.find('"', id) - id);
+  EXPECT_NE(page.find("<a class=\"f11\" href=\"1-UTILS.html#" + anchor + "\">NEWFILE.ZIP</a>"),
+            std::string::npos)
+      << anchor << "\n"
+      << page;
+  EXPECT_NE(page.find("1 file first seen"), std::string::npos) << page;
+  EXPECT_NE(second.at("web/index.html")
+                .find("<a href=\"new.html\">New files</a>: 1 in the last "
+                      "14 days"),
+            std::string::npos);
+  const std::string feed = board.Read("web/new.atom");
+  EXPECT_EQ(NewLines("", feed).size() > 0, true);
+  EXPECT_NE(feed.find("<title>NEWFILE.ZIP (General Utilities)</title>"), std::string::npos) << feed;
+  EXPECT_EQ(feed.find("<entry>"), feed.rfind("<entry>")) << feed;
 }
 
 // The text a browser shows of a page's list: its <pre> without the tags,

@@ -13,6 +13,7 @@
 #include "lists/body.h"
 #include "lists/header.h"
 #include "testing/temp_dir.h"
+#include "testing/tidy.h"
 
 namespace zorvi {
 namespace {
@@ -55,22 +56,6 @@ std::string ListPageOf(const std::string& colour_list, const ListPageInfo& info)
   page.Feed(colour_list);
   page.Finish();
   return out;
-}
-
-// What "tidy -errors -q" says about a page, or nullopt without tidy.
-std::optional<std::string> TidyErrors(const std::string& page) {
-  if (std::system("tidy -v >/dev/null 2>&1") != 0) return std::nullopt;
-  TempDir dir;
-  dir.Write("page.html", page);
-  const std::string command = "tidy -errors -q " + dir.Path("page.html") + " 2>&1";
-  std::string said;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
-    const int status = pclose(pipe);
-    if (status != 0 && said.empty()) said = "tidy exited with " + std::to_string(status);
-  }
-  return said;
 }
 
 TEST(ListPageTest, IsAWholeEscapedDocument) {

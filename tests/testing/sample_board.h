@@ -1,0 +1,35 @@
+// The sample board of examples/board, copied into an in-memory file system
+// for tests that run the whole program on it.
+#ifndef ZORVI_TESTING_SAMPLE_BOARD_H_
+#define ZORVI_TESTING_SAMPLE_BOARD_H_
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "testing/memory_file_system.h"
+
+namespace zorvi {
+
+// Every directory and file of the sample board below root, whose drive C:
+// it is; the current directory is root.
+inline void LoadSampleBoard(MemoryFileSystem& fs, const std::string& root = "/board") {
+  namespace stdfs = std::filesystem;
+  const stdfs::path source = stdfs::path(ZORVI_SOURCE_DIR) / "examples" / "board";
+  fs.AddDirectory(root);
+  for (const stdfs::directory_entry& entry : stdfs::recursive_directory_iterator(source)) {
+    const std::string path = root + "/" + stdfs::relative(entry.path(), source).generic_string();
+    if (entry.is_directory()) {
+      fs.AddDirectory(path);
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      fs.AddFile(path, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+  fs.SetCurrentDirectory(root);
+}
+
+}  // namespace zorvi
+
+#endif  // ZORVI_TESTING_SAMPLE_BOARD_H_
