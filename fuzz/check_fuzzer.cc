@@ -1,6 +1,7 @@
 // A check against the run, on one list of arbitrary bytes under a site name
 // of arbitrary bytes: the check changes no file, and says what the run then
-// does (the same lock verdict, outcome, reason, totals, sizes and anomalies);
+// does (the same lock verdict, outcome, reason, totals, sizes, anomalies and
+// names offered twice in the list);
 // the report is valid JSON and the check's printout holds no control byte.
 //
 // The first input bytes choose the board's lock file (none, one a killed run
@@ -71,6 +72,7 @@ RunReport Regenerate(FileSystem& fs, DryFileSystem* check, const Choices& c,
   run.report->check = check != nullptr;
   run.report->site_name = site;
   run.report->areas.emplace_back();
+  run.audit = std::make_unique<BoardAudit>(FileDirectories{});
   int status = TakeBoardLocks(run);
   try {
     for (int take = 0; status == kExitNormal && take < (c.twice ? 2 : 1); ++take) {
@@ -84,6 +86,7 @@ RunReport Regenerate(FileSystem& fs, DryFileSystem* check, const Choices& c,
   } catch (const CheckLimitReached&) {
     run.channels.DiscardAll();
   }
+  FinishAudit(run);
   if (check != nullptr && !check->OwnFailure().empty()) {
     run.report->check_failure = check->OwnFailure();
   }
@@ -163,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               "colour_bytes_after", "lines_read", "anomalies"}) {
       if (ch[field] != r[field]) zorvi::FuzzFinding("the check and the run differ");
     }
+  }
+  if (check_json["duplicates"] != run_json["duplicates"]) {
+    zorvi::FuzzFinding("the check and the run find other duplicates");
   }
   return 0;
 }

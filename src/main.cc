@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   if (line.check || !line.report_path.empty()) {
     run.report = std::make_unique<zorvi::RunReport>();
     run.report->lists.SpillInto(fs, [&] { return scratch_directory().path(); });
+    run.audit = std::make_unique<zorvi::BoardAudit>(line.file_directories);
   }
   std::unique_ptr<zorvi::SitePages> pages;
   std::unique_ptr<zorvi::WhatsNew> whats_new;

@@ -29,6 +29,28 @@ bool AddDrive(std::string_view mapping, DriveMap& drives, std::string& error) {
   return true;
 }
 
+// "3=/srv/bbs/files/games" into the areas' directories; false when it is
+// not of that form.
+bool AddFileDirectory(std::string_view mapping, FileDirectories& directories, std::string& error) {
+  const std::size_t equals = mapping.find('=');
+  const std::string_view number = mapping.substr(0, equals);
+  if (equals == std::string_view::npos || equals + 1 == mapping.size() || number.empty() ||
+      number.size() > 3 || number.find_first_not_of("0123456789") != std::string_view::npos ||
+      number.find_first_not_of('0') == std::string_view::npos) {
+    error =
+        "--files takes N=DIR, an area number and its directory, for example --files "
+        "1=/srv/bbs/files/utils";
+    return false;
+  }
+  const int area = std::stoi(std::string(number));
+  if (directories.contains(area)) {
+    error = "--files gives area " + std::to_string(area) + " more than once";
+    return false;
+  }
+  directories[area] = std::string(mapping.substr(equals + 1));
+  return true;
+}
+
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE",
 // at arguments[*i] (which is either form); *i moves past it. False, with the
 // error set, when the value is missing or empty.
@@ -117,6 +139,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!AddDrive(arguments[++i], line.drives, line.error)) return line;
     } else if (!options_done && argument.starts_with("--drive=")) {
       if (!AddDrive(argument.substr(8), line.drives, line.error)) return line;
+    } else if (!options_done && IsValueOption(argument, "--files")) {
+      std::string mapping;
+      if (!TakeValue(arguments, &i, "--files",
+                     "--files needs a value, for example --files 1=/srv/bbs/files/utils", &mapping,
+                     line.error) ||
+          !AddFileDirectory(mapping, line.file_directories, line.error)) {
+        return line;
+      }
     } else if (!options_done && IsValueOption(argument, "--html")) {
       if (!TakeValue(arguments, &i, "--html",
                      "--html needs a directory for the web pages, for example --html "
@@ -195,6 +225,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         " goes with the web pages, whose ledger tells what is new; give --html DIR with it";
   } else if (!line.has_config && !line.help && !line.version && line.html_of.empty()) {
     line.error = "no configuration file given";
+  }
+  // What the directories show goes into the check and the report alone.
+  if (!line.file_directories.empty() && !line.check && line.report_path.empty() &&
+      line.error.empty()) {
+    line.error = "--files needs --check or --report, which show what it finds";
   }
   // A run writes its console text to standard output; only a check leaves
   // it to the report alone.
@@ -307,7 +342,11 @@ std::string HelpText() {
          "  --check         a dry run: prints what a run would do to each list and\n"
          "                  changes nothing; its exit status is the one the run would give\n"
          "  --report FILE   writes a JSON report of the run (or the check) to FILE;\n"
-         "                  with --check, - is standard output\n"
+         "                  with --check, - is standard output; both name the files\n"
+         "                  online in more than one list\n"
+         "  --files N=DIR   area N's files are in directory DIR (a host path, or a DOS\n"
+         "                  path such as C:\\FILES); the check and the report compare\n"
+         "                  them with the area's lists (repeatable, read only)\n"
          "  --html DIR      after each list is regenerated, write its web page to the\n"
          "                  existing host directory DIR, and at the end DIR/index.html\n"
          "  --new-days N    with --html: a file first seen in the last N days (default\n"

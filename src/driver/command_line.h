@@ -1,10 +1,11 @@
 // The command line: zorvi [--check] [--report FILE] [--drive L:=DIR]...
-// [--html DIR [--new-days N] [--base-url URL] [--new-list LIST]]
-// [--export DIR [--export-utf8] [--export-all]] [--no-screen] CONFIG (the
-// usage line leaves the options that go with --html and --export to
-// --help), --html-of LISTG, --help, --version, and the checks of the
-// drives, the current directory and the pages' and exports' directories
-// that come before the run opens its screen. A mistake in any of them ends
+// [--files N=DIR]... [--html DIR [--new-days N] [--base-url URL]
+// [--new-list LIST]] [--export DIR [--export-utf8] [--export-all]]
+// [--no-screen] CONFIG (the usage line leaves --files and the options that
+// go with --html and --export to --help), --html-of LISTG, --help,
+// --version, and the checks of the drives, the current directory and the
+// pages' and exports' directories that come before the run opens its
+// screen. A mistake in any of them ends
 // the process with status 2 before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dosfs/dos_paths.h"
+#include "driver/board_audit.h"
 #include "env/file_system.h"
 
 namespace zorvi {
@@ -29,6 +31,9 @@ struct CommandLine {
   // Where the JSON report goes, a host path, or "-" for standard output
   // (with --check only); empty when none is asked for.
   std::string report_path;
+  // The directories of the areas' files, compared with their lists in the
+  // check and the report (each area once).
+  FileDirectories file_directories;
   // A host path, used as given; empty when the command line names none.
   std::string config_path;
   bool has_config = false;

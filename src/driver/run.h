@@ -16,6 +16,7 @@
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
 #include "driver/area_file.h"
+#include "driver/board_audit.h"
 #include "driver/board_picture.h"
 #include "driver/fatal_stop.h"
 #include "driver/site_config.h"
@@ -118,6 +119,9 @@ struct Run final : Checkpoint {
   std::optional<BodyAnomalyScanner> anomalies;
   bool anomalies_read = false;
   std::int64_t list_started_milliseconds = 0;
+  // The names across the lists and the areas' files on disk, for the
+  // report; null when it keeps none.
+  std::unique_ptr<BoardAudit> audit;
 };
 
 }  // namespace zorvi

@@ -357,6 +357,7 @@ int RunSteps(Run& run) {
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
+  if (run.audit) CompareAreasWithDisk(run);
   FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
@@ -422,6 +423,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
   const FileProbe list = ProbeFile(run.paths, job.list_path);
+  if (run.audit) run.audit->ListTaken(run.area_number, list, uploads_list);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
     // and the operator hears of it instead of a silent skip.
@@ -527,7 +529,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     try {
       if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
       const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                                run.anomalies ? &*run.anomalies : nullptr);
+                                                run.anomalies ? &*run.anomalies : nullptr,
+                                                run.audit ? run.audit->Reading() : nullptr);
       run.anomalies_read = true;
       if (!verdict.rewrite() && !backup_changed()) {
         const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
@@ -623,6 +626,7 @@ void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   const ListReadBack read_back(run, job);
   try {
     RegenerateListSteps(run, job, uploads_list);
+    if (run.audit) ReadListLeftBeforeCounting(run);
   } catch (const RunError& error) {
     if (job.origin.empty()) throw;
     // Whatever failed on the way, the operator learns which list it was.
@@ -687,6 +691,7 @@ int RunDriver(Run& run) {
   RecordStart(run);
   KeepWorkFileForReading(run);
   const int status = RunToTheEnd(run);
+  if (run.audit) FinishAudit(run);
   RecordEnd(run, status);
   return status;
 }

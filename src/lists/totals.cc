@@ -5,14 +5,15 @@
 #include "dosfs/channel_plan.h"
 #include "lists/body_anomalies.h"
 #include "lists/body_scanner.h"
+#include "lists/entry_watcher.h"
 #include "screen/screens.h"
 
 namespace zorvi {
 namespace {
 
-// AddEntry for an entry line whose size is known already.
-void AddSizedEntry(ListTotals& totals, std::string_view entry_line, std::int64_t size) {
-  switch (ClassifyEntry(entry_line)) {
+// AddEntry for an entry line whose size and status are known already.
+void AddSizedEntry(ListTotals& totals, EntryStatus status, std::int64_t size) {
+  switch (status) {
     case EntryStatus::kOnline:
       totals.online_files += 1.0f;
       totals.online_bytes += size;
@@ -33,23 +34,30 @@ void AddSizedEntry(ListTotals& totals, std::string_view entry_line, std::int64_t
 }  // namespace
 
 void AddEntry(ListTotals& totals, std::string_view entry_line) {
-  AddSizedEntry(totals, entry_line, EntrySize(entry_line));
+  AddSizedEntry(totals, ClassifyEntry(entry_line), EntrySize(entry_line));
 }
 
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
-                          ListTotals& totals, BodyAnomalyScanner* anomalies) {
+                          ListTotals& totals, BodyAnomalyScanner* anomalies,
+                          EntryWatcher* entries) {
   return CountTotals(channels, console, HeldInput{std::string(backup_path), {}, {}}, totals,
-                     anomalies);
+                     anomalies, entries);
 }
 
 BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
-                          ListTotals& totals, BodyAnomalyScanner* anomalies) {
+                          ListTotals& totals, BodyAnomalyScanner* anomalies,
+                          EntryWatcher* entries) {
   channels.OpenInput(kBackupChannel, backup, "backup list");
   ActivityMarks(console, Activity::kReading);
 
   ListTotals counted;
   bool other_text = false;  // a line before the body that is neither blank nor old header
   BodyScanner scanner;
+  auto add = [&](std::string_view line, std::int64_t size) {
+    const EntryStatus status = ClassifyEntry(line);
+    AddSizedEntry(counted, status, size);
+    if (entries != nullptr) entries->Entry(line, status, size);
+  };
   auto count = [&](std::string_view line, LineRole role) {
     if (anomalies != nullptr) anomalies->Add(line, role);
     switch (role) {
@@ -59,12 +67,10 @@ BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput&
         if (!IsBlankLine(line)) other_text = true;
         break;
       case LineRole::kFirstEntry:
-        AddEntry(counted, line);
+        add(line, EntrySize(line));
         break;
       case LineRole::kBody:
-        if (const std::int64_t size = EntryLineSize(line); size >= 0) {
-          AddSizedEntry(counted, line, size);
-        }
+        if (const std::int64_t size = EntryLineSize(line); size >= 0) add(line, size);
         break;
     }
   };

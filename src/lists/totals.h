@@ -14,6 +14,7 @@
 namespace zorvi {
 
 class BodyAnomalyScanner;
+class EntryWatcher;
 
 // In the order the header takes them. File counts are single-precision, as
 // the header prints them; byte totals are 64-bit, since a status of more than
@@ -46,12 +47,15 @@ struct BackupVerdict {
 // blank lines), and for one in which other bytes than Ctrl-Z, CR and LF
 // follow a Ctrl-Z: rewriting either would lose its lines. An empty backup
 // list is rewritten, as a header with zero totals. When anomalies is given,
-// it is fed every line with the role the body scanner gave it.
+// it is fed every line with the role the body scanner gave it; when entries
+// is, every entry line of the body.
 BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
-                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr);
+                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr,
+                          EntryWatcher* entries = nullptr);
 // The same for a backup list read by its name.
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
-                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr);
+                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr,
+                          EntryWatcher* entries = nullptr);
 
 }  // namespace zorvi
 

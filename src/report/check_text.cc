@@ -2,7 +2,9 @@
 // boundaries to 80 columns.
 #include "report/check_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,13 +30,12 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return columns < width ? Spaces(width - columns) + text : text;
 }
 
-// Lines of "indent label value", the value wrapped at blanks so that no line
-// passes 80 columns unless one word does; continuation lines start under the
-// value. The value is UTF-8.
-std::string Field(std::size_t indent, std::string_view label, std::string_view value) {
-  const std::size_t value_column = indent + kLabelWidth + 1;
-  std::string out = PadRight(Spaces(indent) + std::string(label), value_column);
-  std::size_t column = value_column;
+// Lines of the prefix and the value, the value wrapped at blanks so that no
+// line passes 80 columns unless one word does; continuation lines start at
+// value_column, where the prefix is padded to. The value is UTF-8.
+std::string Wrapped(std::string prefix, std::size_t value_column, std::string_view value) {
+  std::string out = PadRight(std::move(prefix), value_column);
+  std::size_t column = std::max(value_column, TextColumns(out));
   bool line_has_word = false;
   while (!value.empty()) {
     const std::size_t blank = value.find(' ');
@@ -58,6 +59,11 @@ std::string Field(std::size_t indent, std::string_view label, std::string_view v
   // A label without a value leaves no blanks behind it.
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
+}
+
+// Lines of "indent label value", the value starting after a 12-column label.
+std::string Field(std::size_t indent, std::string_view label, std::string_view value) {
+  return Wrapped(Spaces(indent) + std::string(label), indent + kLabelWidth + 1, value);
 }
 
 // One line of "indent label value" with the value as it is, blanks and all.
@@ -156,6 +162,188 @@ std::string Anomalies(const BodyAnomalies& found) {
   return out;
 }
 
+// The findings across the lists. A place of a name is a row of the area,
+// the list, the size and the date in fixed columns; a list's path too long
+// for its column gets a row of its own, and the numbers go on the next.
+constexpr std::size_t kPlaceIndent = 4;
+constexpr std::size_t kAreaWidth = 8;
+constexpr std::size_t kSizeWidth = 10;
+constexpr std::size_t kDateWidth = 8;
+// " bytes" and the two blanks before the date.
+constexpr std::size_t kBytesWidth = 8;
+// The rest of the 80 columns, less the blank after the path.
+constexpr std::size_t kPathWidth =
+    kCheckTextWidth - kPlaceIndent - kAreaWidth - 1 - kSizeWidth - kBytesWidth - kDateWidth;
+
+std::string Bytes(std::int64_t bytes) { return bytes == 1 ? " byte " : " bytes"; }
+
+// The area and list columns of a place, the same for every name the list
+// gives: made once for each list.
+class PlaceColumns {
+ public:
+  const std::string& Of(const DuplicatePlace& place) {
+    const auto [found, added] = made_.try_emplace({place.area, place.list});
+    if (!added) return found->second;
+    std::string& columns = found->second;
+    columns = Spaces(kPlaceIndent) + PadRight("area " + std::to_string(place.area), kAreaWidth);
+    const std::string path = BoardTextForPerson(place.list);
+    if (TextColumns(path) > kPathWidth) {
+      columns += path + "\n" + Spaces(kPlaceIndent + kAreaWidth + kPathWidth);
+    } else {
+      columns += PadRight(path, kPathWidth);
+    }
+    return columns;
+  }
+
+ private:
+  std::map<std::pair<int, std::string>, std::string> made_;
+};
+
+std::string DuplicateRows(const DuplicateReport& duplicate, PlaceColumns& columns) {
+  std::string out = "  " + BoardTextForPerson(duplicate.name) +
+                    (duplicate.sizes_differ ? "  differs" : "") + "\n";
+  for (const DuplicatePlace& place : duplicate.places) {
+    // Appended piece by piece: a board that offers thousands of names twice
+    // prints thousands of these rows.
+    const std::string size = std::to_string(place.size);
+    out += columns.Of(place);
+    out += ' ';
+    if (size.size() < kSizeWidth) out.append(kSizeWidth - size.size(), ' ');
+    out += size;
+    out += place.size == 1 ? " byte   " : " bytes  ";
+    out += BoardTextForPerson(place.date);
+    out += '\n';
+  }
+  const std::int64_t more = duplicate.count - static_cast<std::int64_t>(duplicate.places.size());
+  if (more > 0) {
+    out += Wrapped(Spaces(kPlaceIndent), kPlaceIndent,
+                   "and " + Count(more, "place", "places") + " more");
+  }
+  return out;
+}
+
+// The duplicates, real ones first, then those moving in from an uploads
+// list, each name's rows handed on as they are made.
+std::error_code WriteDuplicates(const RunReport& report, const TextSink& write) {
+  std::int64_t uploads_count = 0;
+  for (const DuplicateReport& duplicate : report.duplicates) {
+    uploads_count += duplicate.also_in_uploads_list;
+  }
+  const std::int64_t real_count =
+      static_cast<std::int64_t>(report.duplicates.size()) - uploads_count;
+  PlaceColumns columns;
+  std::string text = "\nDuplicates: ";
+  text += real_count == 0 ? "no name is online in more than one place\n"
+                          : Count(real_count, "name", "names") + " online in more than one place\n";
+  for (const bool moving_in : {false, true}) {
+    if (moving_in && uploads_count > 0) {
+      text += "\nAlso in the uploads list: " + Count(uploads_count, "name", "names") +
+              " also online in one list of the same area\n";
+    }
+    for (const DuplicateReport& duplicate : report.duplicates) {
+      if (duplicate.also_in_uploads_list != moving_in) continue;
+      text += DuplicateRows(duplicate, columns);
+      if (text.size() < 64 * 1024) continue;
+      if (std::error_code written = write(text)) return written;
+      text.clear();
+    }
+  }
+  return write(text);
+}
+
+// A row of the drift: the label, the name, the size and the list, in fixed
+// columns; a list too long for its column gets a row of its own.
+constexpr std::size_t kDriftNameColumn = kPlaceIndent + kLabelWidth + 1;
+constexpr std::size_t kDriftSizeColumn = kDriftNameColumn + 14;
+constexpr std::size_t kDriftListColumn = kDriftSizeColumn + kSizeWidth + kBytesWidth;
+
+std::string DriftRow(std::string_view label, const std::string& name, std::int64_t size,
+                     const std::string& list) {
+  std::string row = PadRight(Spaces(kPlaceIndent) + std::string(label), kDriftNameColumn) + name;
+  row = PadRight(row + " ", kDriftSizeColumn) + PadLeft(std::to_string(size), kSizeWidth) +
+        Bytes(size);
+  if (list.empty()) {
+    while (row.back() == ' ') row.pop_back();
+    return row + "\n";
+  }
+  if (kDriftListColumn + TextColumns(list) > kCheckTextWidth) {
+    return row + "\n" + Spaces(kDriftNameColumn) + list + "\n";
+  }
+  return row + "  " + list + "\n";
+}
+
+std::string DriftRows(const DriftReport& drift) {
+  std::string out =
+      "  Area " + std::to_string(drift.area) + ": " + HostTextForPerson(drift.directory) + "\n";
+  if (!drift.host_path.empty() && drift.host_path != drift.directory) {
+    out += Field(kPlaceIndent, "host", HostTextForPerson(drift.host_path));
+  }
+  if (!drift.error.empty()) {
+    return out + Field(kPlaceIndent, "not compared", HostTextForPerson(drift.error));
+  }
+  out += Field(kPlaceIndent, "compared",
+               Count(drift.files, "file", "files") + ", " + std::to_string(drift.passed_over) +
+                   " passed over (the board's own files, side files, hidden ones)");
+  for (const std::string& list : drift.unread_lists) {
+    out += Field(kPlaceIndent, "not read",
+                 BoardTextForPerson(list) + ": the files it names show as not listed");
+  }
+  for (const DriftEntry& entry : drift.entries) {
+    const std::string name = entry.kind == DriftKind::kNotListed ? HostTextForPerson(entry.name)
+                                                                 : BoardTextForPerson(entry.name);
+    const std::string list = BoardTextForPerson(entry.list);
+    switch (entry.kind) {
+      case DriftKind::kMissing:
+        out += DriftRow("missing", name, *entry.listed_size, list);
+        break;
+      case DriftKind::kSizeDiffers: {
+        out += DriftRow("size differs", name, *entry.listed_size, list);
+        std::string on_disk = "on disk";
+        if (entry.file != entry.name) on_disk += " as " + HostTextForPerson(entry.file);
+        out += DriftRow("", "", *entry.file_size, on_disk);
+        break;
+      }
+      case DriftKind::kNotListed:
+        out += DriftRow("not listed", name, *entry.file_size, "");
+        break;
+    }
+  }
+  if (drift.entries.empty()) out += Field(kPlaceIndent, "", "the lists match the files");
+  return out;
+}
+
+std::string FilesOnDiskSection(const RunReport& report) {
+  if (report.drift.empty()) {
+    return "\nFiles on disk: not compared (--files N=DIR compares an area with its files)\n";
+  }
+  std::string out = "\nFiles on disk\n";
+  for (const DriftReport& drift : report.drift) out += DriftRows(drift);
+  return out;
+}
+
+// The summary's counts of the findings.
+std::string FindingsSummary(const RunReport& report) {
+  std::int64_t uploads = 0;
+  for (const DuplicateReport& duplicate : report.duplicates)
+    uploads += duplicate.also_in_uploads_list;
+  const std::int64_t real = static_cast<std::int64_t>(report.duplicates.size()) - uploads;
+  std::string out = Field(0, "duplicates",
+                          Count(real, "name", "names") + " in more than one place, " +
+                              std::to_string(uploads) + " also in the uploads list");
+  if (report.drift.empty()) return out;
+  std::int64_t counts[3] = {0, 0, 0};
+  std::int64_t unread = 0;
+  for (const DriftReport& drift : report.drift) {
+    unread += !drift.error.empty();
+    for (const DriftEntry& entry : drift.entries) ++counts[static_cast<int>(entry.kind)];
+  }
+  std::string words = std::to_string(counts[0]) + " missing, " +
+                      Count(counts[1], "size differs", "sizes differ") + ", " +
+                      std::to_string(counts[2]) + " not listed";
+  if (unread > 0) words += ", " + Count(unread, "directory", "directories") + " not compared";
+  return out + Field(0, "on disk", words);
+}
+
 }  // namespace
 
 std::string CheckOpening(const RunReport& report) {
@@ -224,6 +412,7 @@ std::string CheckSummary(const RunReport& report) {
     if (!report.stop->detail.empty()) out += "  " + HostTextForPerson(report.stop->detail) + "\n";
     out += "\n";
   }
+  out += FindingsSummary(report);
   out +=
       Field(0, "lists",
             Count(count(ListOutcome::kRegenerated), "to regenerate", "to regenerate") + ", " +
@@ -253,7 +442,9 @@ std::error_code WriteCheckText(const RunReport& report, const TextSink& write) {
       });
   if (error) return error;
   while (opened < report.areas.size()) text += CheckAreaHeading(report.areas[opened++]);
-  return write(text + CheckSummary(report));
+  if (std::error_code written = write(text)) return written;
+  if (std::error_code written = WriteDuplicates(report, write)) return written;
+  return write(FilesOnDiskSection(report) + CheckSummary(report));
 }
 
 std::string CheckText(const RunReport& report) {

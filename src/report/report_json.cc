@@ -78,6 +78,47 @@ Json Area(const AreaReport& area) {
               {"index_host_path", HostOrNull(area.index_host_path)}};
 }
 
+// The findings across the lists, one element of their arrays at a time.
+Json Duplicate(const DuplicateReport& duplicate) {
+  Json places = Json::array();
+  for (const DuplicatePlace& place : duplicate.places) {
+    places.push_back(Json{{"area", place.area},
+                          {"list", Board(place.list)},
+                          {"uploads_list", place.uploads_list},
+                          {"size", place.size},
+                          {"date", Board(place.date)}});
+  }
+  return Json{{"name", Board(duplicate.name)},
+              {"differs", duplicate.sizes_differ},
+              {"also_in_uploads_list", duplicate.also_in_uploads_list},
+              {"count", duplicate.count},
+              {"places", places}};
+}
+
+Json Drift(const DriftReport& directory) {
+  Json entries = Json::array();
+  for (const DriftEntry& entry : directory.entries) {
+    const bool listed = entry.kind != DriftKind::kNotListed;
+    entries.push_back(Json{{"kind", DriftKindName(entry.kind)},
+                           {"name", listed ? Board(entry.name) : Host(entry.name)},
+                           {"file", HostOrNull(entry.file)},
+                           {"list", listed ? Board(entry.list) : Json()},
+                           {"listed_size", OrNull(entry.listed_size)},
+                           {"file_size", OrNull(entry.file_size)},
+                           {"date", listed ? Board(entry.date) : Json()}});
+  }
+  Json unread = Json::array();
+  for (const std::string& list : directory.unread_lists) unread.push_back(Board(list));
+  return Json{{"area", directory.area},
+              {"directory", Host(directory.directory)},
+              {"host_path", HostOrNull(directory.host_path)},
+              {"error", HostOrNull(directory.error)},
+              {"files", directory.files},
+              {"passed_over", directory.passed_over},
+              {"unread_lists", unread},
+              {"entries", entries}};
+}
+
 // The value dumped as it stands at this depth of the document (indent
 // blanks in front of every line but the first). Every text is valid UTF-8
 // by now; the library escapes the control characters below 32, and DEL is
@@ -186,7 +227,30 @@ std::error_code WriteReportJson(const RunReport& report, const TextSink& write) 
   if (error) return error;
   while (opened < report.areas.size()) begin_area();
   if (opened > 0) end_area();
-  text += opened > 0 ? "\n  ]\n}\n" : "]\n}\n";
+  text += opened > 0 ? "\n  ]" : "]";
+  // Then the findings across the lists, an element at a time.
+  const auto array = [&](std::string_view name, std::size_t count, const auto& element) {
+    text += ",\n  \"" + std::string(name) + "\": [";
+    for (std::size_t i = 0; i < count; ++i) {
+      text += (i == 0 ? "\n    " : ",\n    ") + Dumped(element(i), 4);
+      if (text.size() >= 64 * 1024) {
+        if (std::error_code written = write(text)) return written;
+        text.clear();
+      }
+    }
+    text += count > 0 ? "\n  ]" : "]";
+    return std::error_code();
+  };
+  if (std::error_code written = array("duplicates", report.duplicates.size(), [&](std::size_t i) {
+        return Duplicate(report.duplicates[i]);
+      })) {
+    return written;
+  }
+  if (std::error_code written = array("drift", report.drift.size(),
+                                      [&](std::size_t i) { return Drift(report.drift[i]); })) {
+    return written;
+  }
+  text += "\n}\n";
   return write(text);
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/drift.h"
+#include "report/duplicates.h"
 #include "report/list_report.h"
 #include "report/list_store.h"
 #include "report/report_text.h"
@@ -65,6 +67,11 @@ struct RunReport {
   // With a ledger of sightings: how many entries of the regenerated lists
   // the run saw first, in all.
   std::optional<std::int64_t> new_entries;
+  // Across every list the run read: the names online in more than one place,
+  // and for each directory given with --files where its area's lists and
+  // files part ways.
+  std::vector<DuplicateReport> duplicates;
+  std::vector<DriftReport> drift;
 
   // The areas' numbers, by their index.
   std::vector<int> AreaNumbers() const {

@@ -144,18 +144,30 @@ TEST_F(CheckReportTest, CheckChangesNothingAndTheRunThenDoesWhatItSaid) {
   CopySampleBoard();
   const auto before = Tree(Board());
 
-  const ProcessResult text = board_.Run({"--check", "ZORVI.CFG"}, "board");
+  // The areas' files are compared with their lists too, and only read.
+  const std::vector<std::string> files = {"--files", "1=Files/Utils", "--files",
+                                          "3=C:\\FILES\\COMM"};
+  const auto with_files = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), files.begin(), files.end());
+    return arguments;
+  };
+  const ProcessResult text = board_.Run(with_files({"--check", "ZORVI.CFG"}), "board");
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.err, "");
   EXPECT_TRUE(text.out.starts_with("zorvi 2.1 check of ZORVI.CFG")) << text.out;
-  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
+  const ProcessResult checked =
+      board_.Run(with_files({"--check", "--report", "-", "ZORVI.CFG"}), "board");
   ASSERT_EQ(checked.status, 0) << checked.err;
   EXPECT_EQ(Tree(Board()), before) << "a check changed the board";
   const json check = json::parse(checked.out);  // standard output holds the document alone
 
-  const ProcessResult ran = board_.Run({"--report", ReportPath().string(), "ZORVI.CFG"}, "board");
+  const ProcessResult ran =
+      board_.Run(with_files({"--report", ReportPath().string(), "ZORVI.CFG"}), "board");
   ASSERT_EQ(ran.status, 0) << ran.err;
   const json run = Report();
+  EXPECT_EQ(check["duplicates"], run["duplicates"]);
+  EXPECT_EQ(check["drift"], run["drift"]);
+  EXPECT_EQ(run["drift"].size(), 2u);
 
   EXPECT_EQ(check["mode"], "check");
   EXPECT_EQ(run["mode"], "run");
@@ -215,6 +227,10 @@ TEST_F(CheckReportTest, CheckAgreesWithTheRunOnRealListings) {
   // The uploads list is the first list again: the run takes it twice.
   EXPECT_EQ(ExpectRunDidWhatTheCheckSaid(check, run), count + 1);
   EXPECT_FALSE(run["areas"][0]["lists"].back()["collisions"].empty());
+  // A sorted listing holds the files of the others: the check finds the
+  // names they share in the lists as the run finds them in the backups.
+  EXPECT_FALSE(run["duplicates"].empty());
+  EXPECT_EQ(check["duplicates"], run["duplicates"]);
 }
 
 // A small board whose area file lies in the current directory, with one list

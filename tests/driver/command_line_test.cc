@@ -135,6 +135,10 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
        "zorvi: --export-all changes the exports; give --export DIR with it"},
       {{"--export", "files", "--html-of", "UTILSG"},
        "zorvi: --html-of converts one list without a run; give no configuration file with it"},
+      {{"--files", "1=/srv/bbs/files", "ZORVI.CFG"},
+       "zorvi: --files needs --check or --report, which show what it finds"},
+      {{"--check", "ZORVI.CFG", "--files"},
+       "zorvi: --files needs a value, for example --files 1=/srv/bbs/files/utils"},
   };
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
@@ -167,6 +171,31 @@ TEST_F(PrepareRunTest, CheckAndReportAreTakenInAnyOrder) {
     EXPECT_EQ(startup.line.report_path, c.report);
     EXPECT_EQ(startup.line.config_path, "ZORVI.CFG");
   }
+}
+
+// Each area once, its directory taken as given: whether it is there is the
+// check's to say, as for every path a run meets.
+TEST_F(PrepareRunTest, FilesGiveAnAreaItsDirectory) {
+  const Startup given =
+      PrepareRun(fs_, {"--check", "--files", "2=/srv/bbs/files", "--files=12=C:\\FILES", "--files",
+                       "3=/gone", "ZORVI.CFG"});
+  ASSERT_TRUE(given.run) << given.err.front();
+  EXPECT_EQ(given.line.file_directories,
+            (FileDirectories{{2, "/srv/bbs/files"}, {3, "/gone"}, {12, "C:\\FILES"}}));
+  EXPECT_TRUE(PrepareRun(fs_, {"--report", "r.json", "--files", "1=x", "ZORVI.CFG"}).run);
+
+  const std::string form =
+      "zorvi: --files takes N=DIR, an area number and its directory, for example --files "
+      "1=/srv/bbs/files/utils";
+  for (const char* wrong : {"1", "=/srv", "1=", "0=/srv", "x=/srv", "-1=/srv", "1000=/srv"}) {
+    SCOPED_TRACE(wrong);
+    const Startup startup = PrepareRun(fs_, {"--check", "--files", wrong, "ZORVI.CFG"});
+    EXPECT_EQ(startup.status, 2);
+    EXPECT_EQ(startup.err, (std::vector<std::string>{form, UsageLine()}));
+  }
+  const Startup twice =
+      PrepareRun(fs_, {"--check", "--files", "1=/a", "--files", "01=/b", "ZORVI.CFG"});
+  EXPECT_EQ(twice.err.front(), "zorvi: --files gives area 1 more than once");
 }
 
 TEST_F(PrepareRunTest, ADriveThatCannotBeUsedEndsWithStatusTwo) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "driver/fatal_stop.h"
+#include "testing/appending_file_system.h"
 #include "testing/board_bytes.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
@@ -292,32 +293,6 @@ TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
   EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
 }
 
-// The board appends an entry to UTILS/DOS each time the run starts a new
-// plain list for it, on the first `changes` attempts.
-class AppendingFileSystem : public FaultyFileSystem {
- public:
-  AppendingFileSystem(MemoryFileSystem& base, int changes)
-      : FaultyFileSystem(base), base_(base), changes_(changes) {}
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override {
-    if (path.starts_with("/board/UTILS/.DOS.") && !path.starts_with("/board/UTILS/.DOS.BAK") &&
-        changes_ > 0) {
-      --changes_;
-      std::unique_ptr<WritableFile> board;
-      EXPECT_FALSE(base_.OpenForAppending("/board/UTILS/DOS", &board));
-      EXPECT_FALSE(board->Write(Entry("UP" + std::to_string(++appended_) + ".ZIP", 5000)));
-      EXPECT_FALSE(board->Close());
-    }
-    return FaultyFileSystem::CreateLocked(path, file, lock);
-  }
-  int appended() const { return appended_; }
-
- private:
-  MemoryFileSystem& base_;
-  int changes_;
-  int appended_ = 0;
-};
-
 TEST_F(RunDriverTest, AListTheBoardChangesIsRegeneratedAgainAndAtLastLeftAlone) {
   struct Case {
     int changes;
@@ -334,7 +309,7 @@ TEST_F(RunDriverTest, AListTheBoardChangesIsRegeneratedAgainAndAtLastLeftAlone) 
     fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "", "UTILS\\DIR.IDX"}}));
     fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
     fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
-    AppendingFileSystem board(fs, c.changes);
+    AppendingFileSystem board(fs, "/board/UTILS/DOS", c.changes);
     CapturedStreams streams;
     zorvi::Run run(Host{board, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}},
                    "ZORVI.CFG");

@@ -111,5 +111,86 @@ TEST(CheckTextTest, WholePrintoutFitsEightyColumnsAndShowsControlBytesAsGlyphs) 
       << text;
 }
 
+// The findings come after the lists in fixed columns; a path too long for
+// its column gets a row of its own, and nothing passes 80 columns.
+TEST(CheckTextTest, FindingsAreAlignedAfterTheLists) {
+  RunReport report;
+  const std::string long_path = "C:\\FILES\\A-LONG-DIRECTORY-NAME\\DEEPER\\STILL\\LIST";
+  DuplicateReport real;
+  real.name = "\x01GAME.ZIP";
+  real.count = 12;
+  real.places = {{1, "C:\\UTILS\\DOS", false, 1, "03-07-91"},
+                 {12, long_path, false, 1234567890, "12-24-94"}};
+  DuplicateReport moving;
+  moving.name = "NEW.ZIP";
+  moving.sizes_differ = true;
+  moving.also_in_uploads_list = true;
+  moving.count = 2;
+  moving.places = {{1, "C:\\UTILS\\DOS", false, 10, "03-07-91"},
+                   {1, "C:\\UTILS\\UPLOADS", true, 11, "03-08-91"}};
+  report.duplicates = {real, moving};
+  DriftReport drift;
+  drift.area = 1;
+  drift.directory = "/srv/bbs/files";
+  drift.host_path = "/srv/bbs/files";
+  drift.files = 3;
+  drift.passed_over = 1;
+  drift.unread_lists = {"C:\\UTILS\\LOCKED"};
+  drift.entries = {
+      {DriftKind::kMissing, "GONE.ZIP", "", long_path, 4, {}, "03-07-91"},
+      {DriftKind::kSizeDiffers, "BIG.ZIP", "big.zip", "C:\\UTILS\\DOS", 5, 6, "03-07-91"},
+      {DriftKind::kNotListed, "stray.arj", "stray.arj", "", {}, 1, ""},
+  };
+  DriftReport unread;
+  unread.area = 2;
+  unread.directory = "C:\\GAMES";
+  unread.error = "no such directory";
+  report.drift = {drift, unread};
+
+  const std::string text = CheckText(report);
+  const std::size_t start = text.find("\nDuplicates");
+  ASSERT_NE(start, std::string::npos) << text;
+  EXPECT_EQ(
+      text.substr(start, text.find("\nlists ") - start),
+      "\n"
+      "Duplicates: 1 name online in more than one place\n"
+      "  ☺GAME.ZIP\n"
+      "    area 1  C:\\UTILS\\DOS                                       1 byte   03-07-91\n"
+      "    area 12 " +
+          long_path +
+          "\n"
+          "                                                      1234567890 bytes  12-24-94\n"
+          "    and 10 places more\n"
+          "\n"
+          "Also in the uploads list: 1 name also online in one list of the same area\n"
+          "  NEW.ZIP  differs\n"
+          "    area 1  C:\\UTILS\\DOS                                      10 bytes  03-07-91\n"
+          "    area 1  C:\\UTILS\\UPLOADS                                  11 bytes  03-08-91\n"
+          "\n"
+          "Files on disk\n"
+          "  Area 1: /srv/bbs/files\n"
+          "    compared     3 files, 1 passed over (the board's own files, side files,\n"
+          "                 hidden ones)\n"
+          "    not read     C:\\UTILS\\LOCKED: the files it names show as not listed\n"
+          "    missing      GONE.ZIP               4 bytes\n"
+          "                 " +
+          long_path +
+          "\n"
+          "    size differs BIG.ZIP                5 bytes  C:\\UTILS\\DOS\n"
+          "                                        6 bytes  on disk as big.zip\n"
+          "    not listed   stray.arj              1 byte\n"
+          "  Area 2: C:\\GAMES\n"
+          "    not compared no such directory\n"
+          "\n"
+          "duplicates   1 name in more than one place, 1 also in the uploads list\n"
+          "on disk      1 missing, 1 size differs, 1 not listed, 1 directory not compared");
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(long_path) == std::string::npos) {
+      EXPECT_LE(TextColumns(line), kCheckTextWidth) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvi

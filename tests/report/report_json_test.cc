@@ -161,5 +161,54 @@ TEST(ReportJsonTest, HostileBoardTextsStayValidAndSurvive) {
   EXPECT_EQ(doc["stop"]["detail"], "reading 'C:\\A\"B'");
 }
 
+// Names from the lists are board texts, names from the host host texts;
+// what is not there is null.
+TEST(ReportJsonTest, DuplicatesAndDriftKeepTheirTextsAndNulls) {
+  RunReport report = SampleReport();
+  DuplicateReport duplicate;
+  duplicate.name = "M\x9ASIK.ZIP";
+  duplicate.sizes_differ = true;
+  duplicate.count = 12;
+  duplicate.places = {{2, "C:\\FILES\\M\x9ASIK", false, 100, "03-07-91"},
+                      {3, "C:\\UP\\UPLOADS", true, 101, "12-24-94"}};
+  report.duplicates.push_back(duplicate);
+  DriftReport drift;
+  drift.area = 2;
+  drift.directory = "C:\\FILES";
+  drift.host_path = "/srv/bbs/files";
+  drift.files = 3;
+  drift.passed_over = 1;
+  drift.unread_lists = {"C:\\FILES\\LOCKED"};
+  drift.entries.push_back(
+      {DriftKind::kMissing, "GONE.ZIP", "", "C:\\FILES\\DOS", 4, {}, "03-07-91"});
+  drift.entries.push_back(
+      {DriftKind::kNotListed, "caf\xC3\xA9.txt", "caf\xC3\xA9.txt", "", {}, 9, ""});
+  report.drift.push_back(drift);
+  DriftReport unread;
+  unread.area = 4;
+  unread.directory = "/gone";
+  unread.error = "no such directory";
+  report.drift.push_back(unread);
+
+  const std::string text = ReportJson(report);
+  // Written an element at a time, laid out as the whole document would be.
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  const json doc = json::parse(text);
+  EXPECT_EQ(doc["duplicates"], json::parse(R"([{"name": "MÜSIK.ZIP", "differs": true,
+      "also_in_uploads_list": false, "count": 12, "places": [
+      {"area": 2, "list": "C:\\FILES\\MÜSIK", "uploads_list": false, "size": 100, "date": "03-07-91"},
+      {"area": 3, "list": "C:\\UP\\UPLOADS", "uploads_list": true, "size": 101, "date": "12-24-94"}]}])"));
+  EXPECT_EQ(doc["drift"], json::parse(R"([
+      {"area": 2, "directory": "C:\\FILES", "host_path": "/srv/bbs/files", "error": null,
+       "files": 3, "passed_over": 1, "unread_lists": ["C:\\FILES\\LOCKED"], "entries": [
+        {"kind": "missing", "name": "GONE.ZIP", "file": null, "list": "C:\\FILES\\DOS",
+         "listed_size": 4, "file_size": null, "date": "03-07-91"},
+        {"kind": "not-listed", "name": "café.txt", "file": "café.txt", "list": null,
+         "listed_size": null, "file_size": 9, "date": null}]},
+      {"area": 4, "directory": "/gone", "host_path": null, "error": "no such directory",
+       "files": 0, "passed_over": 0, "unread_lists": [], "entries": []}])"));
+  EXPECT_EQ(json::parse(ReportJson(SampleReport()))["duplicates"], json::array());
+}
+
 }  // namespace
 }  // namespace zorvi

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/win32_file_system.h"
@@ -184,6 +185,33 @@ TEST_F(WindowsRunTest, ANameWithCodePage437LettersIsTheSameFileOnWindows) {
   EXPECT_TRUE(fs::exists(board_.root() / L"UTILS" / L"M\u00DCSIKG"));
   // The work file names the list in code page 437 bytes.
   EXPECT_NE(board_.Read("DIR.TEM").find("UTILS\\M\x9aSIK"), std::string::npos);
+}
+
+// An area's files: a folder named as Windows names it, long names and all,
+// or by the board's DOS path on a mapped drive; either way the host's names
+// are compared in any letter case.
+TEST_F(WindowsRunTest, AnAreasFilesAreFoundByTheFoldersOwnPathOrTheBoardsDrive) {
+  WriteBoard("D:\\LISTS\\DOS");
+  board_.Write("EMU/LISTS/DOS", Entry("HERE.ZIP", 3) + Entry("GONE.ZIP", 4));
+  for (const char* folder : {"EMU/FILES", "EMU/Area Files Of The Board"}) {
+    board_.Write(std::string(folder) + "/here.zip", "abc");
+    board_.Write(std::string(folder) + "/stray.arj", "ab");
+  }
+  const std::string long_folder = (board_.root() / "EMU" / "Area Files Of The Board").string();
+  for (const std::string& given : {std::string("D:\\FILES"), long_folder}) {
+    SCOPED_TRACE(given);
+    ProcessResult result = board_.Run(
+        {"--check", "--drive", "D:=EMU", "--files", "1=" + given, "--report", "-", "ZORVI.CFG"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const nlohmann::json drift = nlohmann::json::parse(result.out)["drift"];
+    ASSERT_EQ(drift.size(), 1u) << drift;
+    EXPECT_TRUE(drift[0]["error"].is_null()) << drift;
+    ASSERT_EQ(drift[0]["entries"].size(), 2u) << drift;
+    EXPECT_EQ(drift[0]["entries"][0]["kind"], "missing");
+    EXPECT_EQ(drift[0]["entries"][0]["name"], "GONE.ZIP");
+    EXPECT_EQ(drift[0]["entries"][1]["kind"], "not-listed");
+    EXPECT_EQ(drift[0]["entries"][1]["name"], "stray.arj");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+// Times a check of a board of 50,000 entries (five areas of four lists and
+// an uploads list, one name in a hundred offered twice, then one in ten)
+// with the findings across its lists against the same check without them,
+// and with one area's directory compared as well: each check a new process
+// of this program that does what zorvi --check does (the run on a dry file
+// system and its printout), the best of many rounds taken in turns. Then
+// the same on a board whose lists are the real listings of CORPUS (skipped,
+// saying so, where it is absent). Then fills the index of names with a
+// million distinct names and prints the heap it takes per name.
+//
+// Usage: findings_bench [entries [names [CORPUS]]]
+//        (default 50000 1000000 ../shared/corpus, run from the clone)
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "driver/run.h"
+#include "driver/run_driver.h"
+#include "env/dry_file_system.h"
+#include "env/streams.h"
+#include "host/posix_file_system.h"
+#include "host/posix_streams.h"
+#include "report/check_text.h"
+#include "report/file_names.h"
+#include "still_clock.h"
+
+namespace zorvi {
+namespace {
+
+constexpr int kAreas = 5;
+constexpr int kListsPerArea = 4;
+
+void Put(FileSystem& fs, const std::string& path, const std::string& bytes) {
+  std::unique_ptr<WritableFile> out;
+  Check(fs.OpenForWriting(path, true, &out), "create");
+  Check(out->Write(bytes), "write");
+  Check(out->Close(), "close");
+}
+
+std::string ReadWhole(FileSystem& fs, const std::string& path) {
+  std::unique_ptr<ReadableFile> in;
+  Check(fs.OpenForReading(path, &in), "open");
+  std::string bytes;
+  std::string block(1 << 16, '\0');
+  for (std::size_t read = 0;; bytes.append(block, 0, read)) {
+    Check(in->Read(block.data(), block.size(), &read), "read");
+    if (read == 0) break;
+  }
+  return bytes;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// The board below root: entries spread over the areas' lists, every
+// `every`th name given once more in another area's list, and area 1's files
+// in FILES1 (one of each name of its first list, a few of another size).
+void MakeBoard(FileSystem& fs, const std::filesystem::path& root, int entries, int every) {
+  std::filesystem::create_directories(root);
+  Put(fs, (root / "ZORVI.CFG").string(), "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:XXXXX\r\n");
+  std::string areas;
+  for (int area = 1; area <= kAreas; ++area) {
+    std::filesystem::create_directories(root / ("A" + std::to_string(area)));
+    for (int line = 1; line <= 33; ++line) {
+      if (line == 1) areas += "Area " + std::to_string(area);
+      if (line == 15) areas += "A" + std::to_string(area) + "\\UPLOADS";
+      if (line == 31) areas += "A" + std::to_string(area) + "\\DIR.IDX";
+      areas += "\r\n";
+    }
+  }
+  Put(fs, (root / "AREAS.DAT").string(), areas);
+  std::filesystem::create_directories(root / "FILES1");
+  const int lists = kAreas * (kListsPerArea + 1);
+  const int per_list = entries / lists;
+  int file = 0;
+  for (int area = 1; area <= kAreas; ++area) {
+    const std::string dir = "A" + std::to_string(area);
+    std::string index;
+    for (int list = 0; list <= kListsPerArea; ++list) {
+      const std::string name = list == kListsPerArea ? "UPLOADS" : "L" + std::to_string(list);
+      if (list < kListsPerArea) {
+        index += Padded(dir + "\\" + name, 30) + Padded("", 30) + Padded("A list", 34) + "  ";
+      }
+      std::string text;
+      char line[128];
+      for (int i = 0; i < per_list; ++i, ++file) {
+        // Every `every`th entry names a file of the area before.
+        const int number = file % every == every - 1 && file > per_list * (kListsPerArea + 1)
+                               ? file - per_list * (kListsPerArea + 1)
+                               : file;
+        std::snprintf(line, sizeof line, "F%07d.ZIP %8d  %s  Description of file number %d\r\n",
+                      number, 1000 + number % 5000, i % 50 == 0 ? "DELETED " : "03-07-91", number);
+        text += line;
+        text += i % 10 == 0 ? "  short\r\n" : "                               | more text\r\n";
+        if (area == 1 && list == 0) {
+          char host[32];
+          std::snprintf(host, sizeof host, "f%07d.zip", number);
+          Put(fs, (root / "FILES1" / host).string(),
+              std::string(1000 + number % 5000 + (i % 100 == 0 ? 1 : 0), 'x'));
+        }
+      }
+      Put(fs, (root / dir / name).string(), text);
+    }
+    Put(fs, (root / dir / "DIR.IDX").string(), index);
+  }
+}
+
+// A board of one area whose lists are the listings of corpus, the first of
+// them its uploads list too; the number of its entry lines, or 0 when
+// corpus holds none.
+int MakeCorpusBoard(FileSystem& fs, const std::filesystem::path& root,
+                    const std::filesystem::path& corpus) {
+  std::error_code error;
+  std::vector<std::filesystem::path> listings;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
+    if (entry.path().filename().string().starts_with("listing-")) listings.push_back(entry.path());
+  }
+  if (listings.empty()) return 0;
+  std::sort(listings.begin(), listings.end());
+  std::filesystem::create_directories(root / "LISTS");
+  Put(fs, (root / "ZORVI.CFG").string(), "Tool Shop\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  std::string area;
+  for (int line = 1; line <= 33; ++line) {
+    if (line == 1) area += "Tools";
+    if (line == 15) area += "LISTS\\LIST1";
+    if (line == 31) area += "LISTS\\DIR.IDX";
+    area += "\r\n";
+  }
+  Put(fs, (root / "AREAS.DAT").string(), area);
+  std::string index;
+  int lines = 0;
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    const std::string name = "LIST" + std::to_string(i + 1);
+    const std::string bytes = ReadWhole(fs, listings[i].string());
+    lines += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    Put(fs, (root / "LISTS" / name).string(), bytes);
+    index += Padded("LISTS\\" + name, 30) + Padded("", 30) + Padded("A listing", 34) + "  ";
+  }
+  Put(fs, (root / "LISTS" / "DIR.IDX").string(), index);
+  return lines;
+}
+
+// The check that --check-once makes in a process of its own, as main.cc
+// makes it: a dry file system with a scratch directory, the run, and the
+// printout on standard output. kind is "plain", "duplicates" or the
+// directory of area 1's files.
+int CheckOnce(const std::string& kind) {
+  PosixFileSystem host;
+  std::string scratch;
+  if (MakeTemporaryDirectory(TemporaryFilesDirectory() + "/zorvi-check-", &scratch))
+    scratch.clear();
+  int status = 0;
+  {
+    DryFileSystem dry(host, scratch);
+    StillClock clock;
+    PosixStreams streams;
+    zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
+    run.check = &dry;
+    run.report = std::make_unique<RunReport>();
+    FileDirectories directories;
+    if (kind != "plain" && kind != "duplicates") directories[1] = kind;
+    if (kind != "plain") run.audit = std::make_unique<BoardAudit>(directories);
+    status = RunDriver(run);
+    streams.Out(CheckText(*run.report));
+  }
+  if (!scratch.empty()) RemoveTree(scratch);
+  return status;
+}
+
+// One whole check of the board in the current directory by a new process
+// of this program, standard output thrown away, as a check from the shell
+// is timed.
+double TimeCheck(const std::string& self, const std::string& kind) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(self.c_str(), self.c_str(), "--check-once", kind.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double took = Seconds(std::chrono::steady_clock::now() - start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "a check of kind %s did not end as it should\n", kind.c_str());
+    std::exit(1);
+  }
+  return took;
+}
+
+// The best of many rounds of each kind of check, taken in turns so that a
+// busy machine slows every kind alike.
+std::vector<double> Best(const std::string& self, const std::vector<std::string>& kinds) {
+  std::vector<double> best(kinds.size(), 1e9);
+  for (int round = 0; round < 25; ++round) {
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      best[kind] = std::min(best[kind], TimeCheck(self, kinds[kind]));
+    }
+  }
+  return best;
+}
+
+// The heap in use, the blocks mapped on their own included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The heap that an index of count distinct names takes, per name.
+double BytesPerName(int count) {
+  const std::size_t before = HeapInUse();
+  auto index = std::make_unique<FileNameIndex>();
+  char name[16];
+  NamePlace place;
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "F%07d.ZIP", i);
+    place.list = static_cast<std::uint32_t>(i % 20);
+    index->Add(FileNameKey::Of(name), place);
+  }
+  const std::size_t after = HeapInUse();
+  return static_cast<double>(after - before) / count;
+}
+
+}  // namespace
+}  // namespace zorvi
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--check-once") return zorvi::CheckOnce(argv[2]);
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("zorvi-bench-findings-" + std::to_string(::getpid()));
+  zorvi::PosixFileSystem fs;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  // One name in a hundred offered twice, as on a kept board, and one in ten.
+  for (const int every : {100, 10}) {
+    std::filesystem::remove_all(root);
+    zorvi::MakeBoard(fs, root, entries, every);
+    std::filesystem::current_path(root);
+    const std::vector<double> times = zorvi::Best(self, {"plain", "duplicates", "FILES1"});
+    std::filesystem::current_path(previous);
+    std::printf(
+        "check of %d entries, one name in %d twice: %.4f s without the findings, %.4f s "
+        "with the duplicates (ratio %.3f), %.4f s with area 1's directory as well "
+        "(ratio %.3f)\n",
+        entries, every, times[0], times[1], times[1] / times[0], times[2], times[2] / times[0]);
+  }
+  std::error_code error;
+  std::filesystem::remove_all(root, error);
+
+  const std::filesystem::path corpus = argc > 3 ? argv[3] : "../shared/corpus";
+  const std::filesystem::path real = root.string() + "-corpus";
+  if (const int lines = zorvi::MakeCorpusBoard(fs, real, corpus); lines > 0) {
+    std::filesystem::current_path(real);
+    const std::vector<double> real_times = zorvi::Best(self, {"plain", "duplicates"});
+    const double real_plain = real_times[0];
+    const double real_findings = real_times[1];
+    std::filesystem::current_path(previous);
+    std::printf(
+        "check of the real listings (%d lines): %.4f s without the findings, %.4f s with "
+        "the duplicates (ratio %.3f)\n",
+        lines, real_plain, real_findings, real_findings / real_plain);
+  } else {
+    std::printf("no real listings in %s: their check is not timed\n", corpus.c_str());
+  }
+  std::filesystem::remove_all(real, error);
+
+  const int names = argc > 2 ? std::atoi(argv[2]) : 1000000;
+  if (names > 0) {
+    std::printf("index of %d distinct names: %.1f bytes of heap per name\n", names,
+                zorvi::BytesPerName(names));
+  }
+  return 0;
+}
