@@ -43,6 +43,10 @@ Committed Ended(Committed::Result result) {
   return committed;
 }
 
+bool AsPlaced(const FileInfo& placed, const FileInfo& opened) {
+  return opened.id == placed.id && opened.size == placed.size && opened.modified == placed.modified;
+}
+
 bool BackupChanged(Run& run, const HeldInput& backup, const FileInfo& made) {
   FileInfo now;
   if (backup.ranges.front().file->Info(&now) || !Unchanged(made, now)) return true;

@@ -69,7 +69,12 @@ struct Committed {
 
 Committed Ended(Committed::Result result);
 
-// Whether the backup list changed after it was made (state): written
+// Whether a backup list opened after it took its name is the file as it was
+// placed: another program may write it through its name at once. The rename
+// moves its status-change time, not its bytes or its modification time.
+bool AsPlaced(const FileInfo& placed, const FileInfo& opened);
+
+// Whether the backup list changed after it was opened (state): written
 // through its name, or its name given to another file.
 bool BackupChanged(Run& run, const HeldInput& backup, const FileInfo& made);
 

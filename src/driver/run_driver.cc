@@ -522,7 +522,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     // regenerated again.
     auto backup_changed = [&] {
       return !run.check &&
-             (backup.placed.id != backup_state.id || BackupChanged(run, source, backup_state));
+             (!AsPlaced(backup.placed, backup_state) || BackupChanged(run, source, backup_state));
     };
     Committed committed = Ended(Committed::kBackupChanged);
     std::optional<ListTotals> totals;
@@ -562,7 +562,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       }
     }
     run.totals = ListTotals{};
-    if (!totals || (!run.check && backup.placed.id != backup_state.id)) {
+    if (!totals || (!run.check && !AsPlaced(backup.placed, backup_state))) {
       // The backup list changed: regenerated again.
     } else if (!opened) {
       committed = Ended(Committed::kChanged);

@@ -242,13 +242,23 @@ TEST_F(LateWritesTest, ABackupChangedWhileItIsReadRegeneratesTheListAgain) {
          ASSERT_FALSE(fs.Rename("/board/UTILS/OTHER", "/board/UTILS/DOS.BAK"));
        }},
   };
+  struct Moment {
+    const char* name;
+    Op op;
+    int nth;
+  };
+  const Moment moments[] = {
+      {"as it takes its name, before the run opens it", Op::kOpenForReading, 1},
+      {"while it is counted", Op::kRead, 1},
+      {"while it is rewritten", Op::kRead, 2},
+  };
   for (const Case& c : cases) {
-    for (int nth : {1, 2}) {  // while it is counted, while it is rewritten
-      SCOPED_TRACE(std::string(c.name) + ", read " + std::to_string(nth));
+    for (const Moment& moment : moments) {
+      SCOPED_TRACE(std::string(c.name) + ", " + moment.name);
       fs_.AddFile(kList, Entries("A", 40));
       faulty_.Reset();
       streams_ = CapturedStreams();
-      At(Op::kRead, "/board/UTILS/DOS.BAK", nth, [&] { c.change(fs_); });
+      At(moment.op, "/board/UTILS/DOS.BAK", moment.nth, [&] { c.change(fs_); });
       EXPECT_EQ(RunZorvi(), kExitNormal) << Err();
       EXPECT_EQ(OnlineFiles(), 40);
       EXPECT_EQ(Occurrences(List(), "OTHER"), 0);

@@ -97,14 +97,12 @@ std::string ReadAll(int fd) {
   return bytes;
 }
 
-// Appends an entry line in pieces (one piece: in one write), pause apart.
-// Writers that share a list hold turn while they write their pieces, as the
-// nodes of a board do: pieces of two entries mixed would garble both, with or
-// without a run.
-void AppendEntry(const std::string& path, const std::string& entry, milliseconds delay, int pieces,
+// Appends an entry line in pieces (one piece: in one write), pause apart,
+// delay after the open of fd, and closes fd. Writers that share a list hold
+// turn while they write their pieces, as the nodes of a board do: pieces of
+// two entries mixed would garble both, with or without a run.
+void AppendEntry(int fd, const std::string& entry, milliseconds delay, int pieces,
                  milliseconds pause, std::mutex* turn = nullptr) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0) << path;
   std::this_thread::sleep_for(delay);
   std::unique_lock<std::mutex> held;
   if (turn != nullptr) held = std::unique_lock<std::mutex>(*turn);
@@ -117,17 +115,24 @@ void AppendEntry(const std::string& path, const std::string& entry, milliseconds
   ::close(fd);
 }
 
-// Opens the list for reading and writing, as a DOS program does, reads it,
-// and a while later writes it again from the start with one entry more.
-void RewriteWithEntry(const std::string& path, const std::string& entry, milliseconds delay) {
-  const int fd = ::open(path.c_str(), O_RDWR);
-  ASSERT_GE(fd, 0) << path;
+// On fd, open for reading and writing as a DOS program opens a list: reads
+// the list, and delay later writes it again from the start with one entry
+// more; closes fd.
+void RewriteWithEntry(int fd, const std::string& entry, milliseconds delay) {
   const std::string list = ReadAll(fd);
   std::this_thread::sleep_for(delay);
   ASSERT_EQ(::ftruncate(fd, 0), 0);
   const std::string again = list + entry;
   ASSERT_EQ(::pwrite(fd, again.data(), again.size(), 0), static_cast<ssize_t>(again.size()));
   ::close(fd);
+}
+
+// The board's open of a list: for appending, or for reading and writing.
+int OpenList(const std::string& path, bool rewrite) {
+  // Close-on-exec: the run started after it must not inherit the board's handle.
+  const int fd = ::open(path.c_str(), (rewrite ? O_RDWR : O_WRONLY | O_APPEND) | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << path;
+  return fd;
 }
 
 struct Outcome {
@@ -186,34 +191,32 @@ class LiveWritersTest : public ::testing::Test {
   BoardDir board_;
 };
 
-// The board opens the list as the run begins on it and writes its entry a
-// while later, after the run would have replaced the list.
+// The board holds the list open from before the run reaches it and writes
+// its entry a while later, after the run would have replaced the list.
 TEST_F(LiveWritersTest, AnEntryWrittenWhileTheBoardHoldsTheListOpenIsKept) {
   struct Case {
     const char* name;
-    std::function<void(const std::string& list, const std::string& entry)> write;
+    bool rewrite;  // else an append in pieces
+    int pieces;
+    milliseconds delay;
+    milliseconds pause;
   };
   const Case cases[] = {
-      {"appended in one write 50 ms after the open",
-       [](const std::string& list, const std::string& entry) {
-         AppendEntry(list, entry, milliseconds(50), 1, milliseconds(0));
-       }},
-      {"appended in four pieces, 15 ms apart",
-       [](const std::string& list, const std::string& entry) {
-         AppendEntry(list, entry, milliseconds(10), 4, milliseconds(15));
-       }},
-      {"rewritten in place with one entry more, 50 ms after the open",
-       [](const std::string& list, const std::string& entry) {
-         RewriteWithEntry(list, entry, milliseconds(50));
-       }},
+      {"appended in one write 100 ms after the open", false, 1, milliseconds(100), milliseconds(0)},
+      {"appended in four pieces, 20 ms apart", false, 4, milliseconds(40), milliseconds(20)},
+      {"rewritten in place with one entry more, 100 ms after the open", true, 1, milliseconds(100),
+       milliseconds(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBoard({{"LISTA", Entries("A", 300)}});
-    const std::string list = Host("FILES/LISTA");
+    const int fd = OpenList(Host("FILES/LISTA"), c.rewrite);
     const Outcome outcome = RunWith([&] {
-      ASSERT_TRUE(WaitForFile(list + ".BAK", milliseconds(20000)));
-      c.write(list, Entry("LATE.ZIP", 77));
+      if (c.rewrite) {
+        RewriteWithEntry(fd, Entry("LATE.ZIP", 77), c.delay);
+      } else {
+        AppendEntry(fd, Entry("LATE.ZIP", 77), c.delay, c.pieces, c.pause);
+      }
     });
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string after = board_.Read("FILES/LISTA");
@@ -262,7 +265,7 @@ TEST_F(LiveWritersTest, TheListIsRebuiltFromWhatWasCopiedWhateverHappensToItsBac
     });
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string after = board_.Read("FILES/LISTA");
-    EXPECT_EQ(OnlineFiles(after), kEntries);
+    EXPECT_EQ(OnlineFiles(after), kEntries) << outcome.err << after.substr(0, 1500);
     EXPECT_EQ(Occurrences(after, "OTHER"), 0);
     EXPECT_EQ(Occurrences(after, ".ZIP "), kEntries);
     ExpectNoTemporaryFile();
@@ -397,10 +400,11 @@ TEST_F(LiveWritersTest, SoakEveryEntryAnyWriterWritesIsKeptOnce) {
         const milliseconds pause(uniform(0, 20));
         threads.emplace_back([=, &turn] {
           std::this_thread::sleep_for(start);
+          const int fd = OpenList(list, kind == 1);
           if (kind == 1) {
-            RewriteWithEntry(list, Entry(name, 77), delay);
+            RewriteWithEntry(fd, Entry(name, 77), delay);
           } else {
-            AppendEntry(list, Entry(name, 77), delay, pieces, pause, &turn);
+            AppendEntry(fd, Entry(name, 77), delay, pieces, pause, &turn);
           }
         });
       }
