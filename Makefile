@@ -103,7 +103,9 @@ windows-zip: windows
 test-windows: windows all
 	tools/wine-prefix $(BUILD)-windows/wineprefix
 	cd $(BUILD)-windows && ctest --output-on-failure
-	tools/wine-screen-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix
+	tools/wine-screen-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix \
+	  $(BUILD)-windows/zorvi_tests.exe
+	tools/wine-interop-test $(BUILD)/zorvi $(BUILD)-windows/zorvi.exe $(BUILD)-windows/wineprefix
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

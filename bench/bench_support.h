@@ -1,6 +1,6 @@
 // What the benchmarks share: stopping on a failed step, timing, peak memory,
-// a scratch directory, a list's entry lines and a file written in blocks, and
-// a plain copy of a file's bytes to measure against.
+// a scratch directory, a list's entry lines, a file written in blocks, a long
+// colour list, and a plain copy of a file's bytes to measure against.
 #ifndef ZORVI_BENCH_BENCH_SUPPORT_H_
 #define ZORVI_BENCH_BENCH_SUPPORT_H_
 
@@ -18,6 +18,8 @@
 #include "env/file_system.h"
 #include "env/streams.h"
 #include "host/posix_file_system.h"
+#include "lists/body.h"
+#include "lists/header.h"
 
 namespace zorvi {
 
@@ -111,6 +113,26 @@ class BlockFile {
   std::uint64_t bytes_ = 0;
 };
 
+// A colour list as a run writes it: the header, then an entry line and a
+// continuation line per file, some of them short.
+inline std::uint64_t WriteBenchColourList(FileSystem& fs, const std::string& path, int entries) {
+  BlockFile out(fs, path);
+  for (const std::string& line :
+       ColourHeaderLines({"Benchmark Board", "Long list", {}, "03-07-1991", "21:04:55"},
+                         "\x1B[37;40m", "\x1B[32;40m")) {
+    out.Add(line + "\r\n");
+  }
+  std::string colour;
+  for (int i = 0; i < entries; ++i) {
+    ColourBodyLine(BenchEntryLine(i), i == 0 ? BodyForm::kFirstEntry : BodyForm::kLong, colour);
+    out.Add(colour + "\r\n");
+    const std::string more = i % 10 == 0 ? "  short" : "                               | more text";
+    ColourBodyLine(more, FormOf(more), colour);
+    out.Add(colour + "\r\n");
+  }
+  return out.Close();
+}
+
 // Reads a file whole in 64 KiB blocks, writing each block to the outputs
 // that are given.
 inline void Pass(FileSystem& fs, const std::string& from, const std::string* to_a,
@@ -131,6 +153,16 @@ inline void Pass(FileSystem& fs, const std::string& from, const std::string* to_
   }
   if (a) Check(a->Close(), "close");
   if (b) Check(b->Close(), "close");
+}
+
+// The main of a benchmark that measures at two sizes: 50,000 entries for
+// the peak memory alone, then the size given on the command line (default
+// 200,000), timed.
+inline int MeasureAtTwoSizes(int argc, char** argv, void (*measure)(int entries, bool timing)) {
+  const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
+  measure(50000, false);
+  measure(entries, true);
+  return 0;
 }
 
 }  // namespace zorvi

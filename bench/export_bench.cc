@@ -83,9 +83,4 @@ void Measure(int entries, bool timing) {
 }  // namespace
 }  // namespace zorvi
 
-int main(int argc, char** argv) {
-  const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
-  zorvi::Measure(50000, false);
-  zorvi::Measure(entries, true);
-  return 0;
-}
+int main(int argc, char** argv) { return zorvi::MeasureAtTwoSizes(argc, argv, zorvi::Measure); }

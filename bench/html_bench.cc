@@ -14,37 +14,15 @@
 
 #include "bench_support.h"
 #include "host/posix_file_system.h"
-#include "lists/body.h"
-#include "lists/header.h"
 #include "web/list_file_page.h"
 
 namespace zorvi {
 namespace {
 
-// A colour list as a run writes it: the header, then an entry line and a
-// continuation line per file, some of them short.
-std::uint64_t WriteColourList(FileSystem& fs, const std::string& path, int entries) {
-  BlockFile out(fs, path);
-  for (const std::string& line :
-       ColourHeaderLines({"Benchmark Board", "Long list", {}, "03-07-1991", "21:04:55"},
-                         "\x1B[37;40m", "\x1B[32;40m")) {
-    out.Add(line + "\r\n");
-  }
-  std::string colour;
-  for (int i = 0; i < entries; ++i) {
-    ColourBodyLine(BenchEntryLine(i), i == 0 ? BodyForm::kFirstEntry : BodyForm::kLong, colour);
-    out.Add(colour + "\r\n");
-    const std::string more = i % 10 == 0 ? "  short" : "                               | more text";
-    ColourBodyLine(more, FormOf(more), colour);
-    out.Add(colour + "\r\n");
-  }
-  return out.Close();
-}
-
 void Measure(int entries, bool timing) {
   PosixFileSystem fs;
   const std::string dir = BenchDirectory();
-  const std::uint64_t bytes = WriteColourList(fs, dir + "/LISTG", entries);
+  const std::uint64_t bytes = WriteBenchColourList(fs, dir + "/LISTG", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});
   double convert = 1e9;
   double copy = 1e9;
@@ -71,9 +49,4 @@ void Measure(int entries, bool timing) {
 }  // namespace
 }  // namespace zorvi
 
-int main(int argc, char** argv) {
-  const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
-  zorvi::Measure(50000, false);
-  zorvi::Measure(entries, true);
-  return 0;
-}
+int main(int argc, char** argv) { return zorvi::MeasureAtTwoSizes(argc, argv, zorvi::Measure); }

@@ -21,8 +21,7 @@ namespace zorvi {
 namespace byte_scan {
 
 // The first byte below 32 at or after from, or limit: one byte a step.
-inline std::size_t FirstControlBytePortable(const char* data, std::size_t from,
-                                            std::size_t limit) {
+inline std::size_t FirstControlBytePortable(const char* data, std::size_t from, std::size_t limit) {
   while (from < limit && static_cast<unsigned char>(data[from]) >= 32) ++from;
   return from;
 }

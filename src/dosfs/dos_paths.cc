@@ -161,13 +161,24 @@ void DosPaths::NoteRemoved(const std::string& host_path) {
 // when there is none, leaving *found alone, and also when the entry is a
 // symbolic link that leads nowhere, with *found set to the link's name.
 std::error_code DosPaths::FindEntry(const std::string& directory, const std::string& name,
-                                    std::string* found, FileInfo* info) {
+                                    std::string* found, FileInfo* info, bool* unlisted) {
+  if (unlisted != nullptr) *unlisted = false;
   std::error_code error = fs_.Stat(Join(directory, name), info);
   if (!error) {
     *found = name;
     return {};
   }
   if (error != std::errc::no_such_file_or_directory) return error;
+  // A host that ignores letter case has looked for every spelling already;
+  // reading the directory again after each change to it would find no
+  // other (under Wine, on a folder of many files, most of a run's time).
+  // Only a symbolic link that leads nowhere is still to be told from no
+  // entry: one that the listing lacks was made since, and is replaced by a
+  // file made at its name, never followed.
+  if (fs_.IgnoresLetterCase()) {
+    if (unlisted != nullptr) *unlisted = Known(directory).by_upper.count(UpperAscii(name)) == 0;
+    return error;
+  }
   // What the run knows of the directory may be older than another
   // program's change; an entry that has gone is looked for once more.
   for (int pass = 0; pass < 2; ++pass) {
@@ -176,7 +187,12 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
     if (same == known.by_upper.end()) {
       // Not there when the run last looked; another program may have made it.
       FileInfo now;
-      if (pass > 0 || fs_.Stat(directory, &now) || now.modified == known.modified) break;
+      if (pass == 0 && fs_.Stat(directory, &now)) break;
+      if (pass > 0 || now.modified == known.modified) {
+        // The directory as it is now holds no entry of the name at all.
+        if (unlisted != nullptr) *unlisted = true;
+        break;
+      }
       known_.erase(Trimmed(directory, fs_.RootLength(directory)));
       continue;
     }
@@ -326,6 +342,16 @@ char DosPaths::CurrentDrive() {
   return current_drive_;
 }
 
+std::vector<std::pair<char, std::string>> DosPaths::DrivesInUse() {
+  SetUp();
+  std::map<char, std::string> in_use;
+  for (const auto& [letter, drive] : drives_) in_use[letter] = drive.root;
+  for (const auto& [letter, drive] : host_drives_) {
+    if (!drive.real_root.empty()) in_use.emplace(letter, drive.root);
+  }
+  return {in_use.begin(), in_use.end()};
+}
+
 bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
                         ResolvedPath* result) {
   auto fail = [&](ErrorCode code, std::string reason) {
@@ -422,13 +448,17 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     walked.push_back(part);
     // A new file gets the upper-case name.
     std::string name = part.host.empty() ? part.dos : part.host;
-    std::error_code error = part.host.empty() ? FindEntry(directory, part.dos, &name, &info)
-                                              : fs_.Stat(Join(directory, name), &info);
+    bool unlisted = false;
+    std::error_code error = part.host.empty()
+                                ? FindEntry(directory, part.dos, &name, &info, &unlisted)
+                                : fs_.Stat(Join(directory, name), &info);
     if (error == std::errc::no_such_file_or_directory && last) {
       // A symbolic link that leads nowhere names the file at its end, which
-      // is checked to lie inside the drive before anything is made there.
-      std::string final;
-      if (std::error_code link_error = FollowDangling(Join(directory, name), &final)) {
+      // is checked to lie inside the drive before anything is made there;
+      // where the directory holds no entry of the name, there is none.
+      std::string final = Join(directory, name);
+      if (std::error_code link_error =
+              unlisted ? std::error_code() : FollowDangling(Join(directory, name), &final)) {
         return fail(ErrorForHost(link_error), "cannot follow the link " + Join(directory, name) +
                                                   ": " + HostReason(link_error));
       }
@@ -472,6 +502,19 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     return fail(ErrorCode::kPathNotFound, "it leads to " + real + ", which lies outside drive " +
                                               std::string(1, letter) + ": (" + drive.real_root +
                                               ")");
+  }
+  if (!exists && real != checked) {
+    // The real path names the folder otherwise than the walk did (found in
+    // another letter case on a host that ignores it, or through a link); a
+    // file that only the real path shows is there all the same: a new file
+    // is made under the real path, and a check keeps it by that path.
+    const std::string made = Join(real, NameOf(directory));
+    if (!fs_.Stat(made, &info) && !info.is_directory) {
+      exists = true;
+      result->absent = false;
+      directory = made;
+      real = made;
+    }
   }
   result->host = exists ? real : Join(real, NameOf(directory));
   result->exists = exists;
@@ -582,6 +625,8 @@ char DosPaths::HostDriveLetterOf(const std::string& host_path) {
 std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error) {
   FileInfo info;
   if (error == std::errc::operation_not_supported && !fs.Stat(host_path, &info)) {
+    // A device name is no file at all, whatever device answers to it.
+    if (info.type == FileType::kDeviceName) return "is " + FileTypeWords(info.type);
     return "is " + FileTypeWords(info.type) + " (not a regular file)";
   }
   return HostReason(error);

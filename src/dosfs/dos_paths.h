@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "dosfs/error.h"
@@ -77,6 +78,12 @@ class DosPaths {
   // The current drive letter, 0 when the current directory lies on no drive.
   char CurrentDrive();
 
+  // The drives the run maps, by letter, with their host directories: each
+  // --drive, the current directory as C: when none is given, and on a host
+  // with drive letters each of its own drives that the run has looked at
+  // so far (the current one at least), at its root.
+  std::vector<std::pair<char, std::string>> DrivesInUse();
+
   FileSystem& fs() { return fs_; }
 
   // The names in a host directory, as this run last saw them: read once and
@@ -125,8 +132,10 @@ class DosPaths {
   };
   Directory& Known(const std::string& directory);
   // Finds name in directory as FindEntry describes; see dos_paths.cc.
+  // *unlisted, when given, tells that the directory holds no entry of the
+  // name in any letter case, not even a symbolic link that leads nowhere.
   std::error_code FindEntry(const std::string& directory, const std::string& name,
-                            std::string* found, FileInfo* info);
+                            std::string* found, FileInfo* info, bool* unlisted = nullptr);
   // Follows a chain of symbolic links that ends at nothing; *final is where
   // a file made at path would be made.
   std::error_code FollowDangling(const std::string& path, std::string* final);
@@ -153,7 +162,8 @@ class DosPaths {
 ErrorCode ErrorForHost(std::error_code error);
 
 // Words for a failed open of host_path: for a file that is no regular file
-// "is a FIFO (not a regular file)" and so on, else HostReason.
+// "is a FIFO (not a regular file)" and so on, "is a Windows device name" for
+// CON, NUL and the like, else HostReason.
 std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error);
 
 // Whether two names are the same but for the letter case of A-Z.

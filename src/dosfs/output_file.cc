@@ -46,7 +46,10 @@ OutputFile::OutputFile(DosPaths& paths, std::string target, std::optional<FileIn
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::IsTemporaryFor(std::string_view entry, std::string_view target_name) {
-  // ".NAME.zorvi-new" (an earlier version's) or ".NAME.TOKEN.zorvi-new".
+  // ".NAME.zorvi-new" (an earlier version's) or ".NAME.TOKEN.zorvi-new";
+  // either with ".old" after it is the old target that a host set aside
+  // (see dosfs/set_aside.h).
+  if (entry.ends_with(".zorvi-new.old")) entry.remove_suffix(4);
   if (entry.size() < target_name.size() + 1 + kSuffix.size() || entry[0] != '.') return false;
   entry.remove_prefix(1);
   if (!entry.starts_with(target_name) || !entry.ends_with(kSuffix)) return false;

@@ -84,7 +84,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Whether a name is a temporary file of this shape for the target name.
+  // Whether a name is a temporary file of this shape for the target name,
+  // or the target that a host set aside under it + ".old".
   static bool IsTemporaryFor(std::string_view entry, std::string_view target_name);
   // Whether a name is a temporary file of this shape for any target.
   static bool IsTemporaryName(std::string_view entry);

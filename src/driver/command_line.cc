@@ -102,7 +102,7 @@ bool IsWebAddress(std::string_view url) {
   return url.find_first_not_of(kAllowed) == std::string_view::npos;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool windows) {
   CommandLine line;
   bool options_done = false;
   // An option that goes with --html, when one is given.
@@ -112,6 +112,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!options_done && argument == "--") {
       options_done = true;
     } else if (!options_done && (argument == "--help" || argument == "-h")) {
+      line.help = true;
+    } else if (!options_done && windows && (argument == "/?" || argument == "/help")) {
+      // Windows' own tools take these for their help; as a configuration
+      // they would name the root of the current drive.
       line.help = true;
     } else if (!options_done && argument == "--version") {
       line.version = true;
@@ -259,15 +263,14 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives) {
 namespace {
 
 // Makes an output directory absolute and checks that it exists, for the
-// option that names it.
+// option that names it. The host says what is absolute: on Windows
+// "C:\www", "D:/www", "\www" and "M:www" each name their own folder.
 std::string CheckOutputDirectory(FileSystem& fs, std::string_view option, std::string& directory) {
-  if (directory.front() != '/') {
-    std::string current;
-    fs.CurrentDirectory(&current);
-    directory = current + (current.ends_with('/') ? "" : "/") + directory;
-  }
+  std::string absolute;
+  std::error_code error = fs.MakeAbsolute(directory, &absolute);
+  if (!error) directory = absolute;
   FileInfo info;
-  std::error_code error = fs.Stat(directory, &info);
+  if (!error) error = fs.Stat(directory, &info);
   if (!error && !info.is_directory) error = std::make_error_code(std::errc::not_a_directory);
   if (error) return std::string(option) + " cannot use '" + directory + "': " + HostReason(error);
   return "";
@@ -302,12 +305,14 @@ std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
 
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
-  startup.line = ParseCommandLine(arguments);
+  // A host with drive letters of its own is Windows.
+  const bool windows = !fs.HostDriveRoot('C').empty();
+  startup.line = ParseCommandLine(arguments, windows);
   if (!startup.line.error.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + startup.line.error, UsageLine()};
   } else if (startup.line.help) {
-    startup.out = HelpText();
+    startup.out = HelpText(windows);
   } else if (startup.line.version) {
     startup.out = VersionText();
   } else if (!startup.line.html_of.empty()) {
@@ -326,7 +331,11 @@ std::string UsageLine() {
          "[--export DIR] [--no-screen] CONFIG";
 }
 
-std::string HelpText() {
+std::string HelpText(bool windows) {
+  const std::string drive_rule =
+      windows
+          ? "                  without one, a drive letter is the Windows drive of that letter\n"
+          : "                  without one, the current directory is the root of drive C:\n";
   return UsageLine() +
          "\n"
          "\n"
@@ -336,8 +345,8 @@ std::string HelpText() {
          "list (LISTG) under a header with the list's totals.\n"
          "\n"
          "  CONFIG          the configuration file, a host path\n"
-         "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n"
-         "                  without one, the current directory is the root of drive C:\n"
+         "  --drive L:=DIR  the host directory that is the board's drive L: (repeatable);\n" +
+         drive_rule +
          "  --no-screen     draw no screen, also on a terminal\n"
          "  --check         a dry run: prints what a run would do to each list and\n"
          "                  changes nothing; its exit status is the one the run would give\n"
@@ -365,8 +374,9 @@ std::string HelpText() {
          "  --export-utf8   the exports' FILES.BBS and DESCRIPT.ION in UTF-8 with LF\n"
          "                  line ends (code page 437 and CR LF without it)\n"
          "  --export-all    keep off-line and deleted entries in FILES.BBS and\n"
-         "                  DESCRIPT.ION too, with their status before the description\n"
-         "  --help          this text\n"
+         "                  DESCRIPT.ION too, with their status before the description\n" +
+         std::string(windows ? "  --help          this text (also /?)\n"
+                             : "  --help          this text\n") +
          "  --version       the version\n"
          "\n"
          "Exit status: 0 done, 1 stopped on an error, 2 bad command line, 3 done but a\n"

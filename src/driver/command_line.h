@@ -60,8 +60,9 @@ struct CommandLine {
 
 // Reads the arguments after the program name. A CONFIG is needed unless
 // --help, --version or --html-of is given; a drive letter may be mapped once;
-// --new-days, --base-url and --new-list go with --html.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// --new-days, --base-url and --new-list go with --html. On Windows "/?" and
+// "/help" ask for the help too.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool windows = false);
 
 inline constexpr std::string_view kProgramVersion = "2.1";
 
@@ -97,7 +98,9 @@ struct Startup {
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
 std::string UsageLine();
-std::string HelpText();
+// The help of the build: on Windows (a host with drive letters) its own
+// drive rule and "/?".
+std::string HelpText(bool windows = false);
 std::string VersionText();
 
 }  // namespace zorvi

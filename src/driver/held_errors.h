@@ -29,6 +29,7 @@ class HeldErrorStreams final : public Streams {
   void Release();
 
   void Out(std::string_view bytes) override { inner_.Out(bytes); }
+  void OutText(std::string_view utf8) override { inner_.OutText(utf8); }
   void Err(std::string_view line) override;
   bool InputIsTerminal() override { return inner_.InputIsTerminal(); }
   bool OutputIsTerminal() override { return inner_.OutputIsTerminal(); }

@@ -96,8 +96,9 @@ std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::st
 
 int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
   if (!run.report) return status;
+  // Both texts are UTF-8, which a console is given as such.
   const TextSink out = [&](std::string_view piece) {
-    run.host.streams.Out(piece);
+    run.host.streams.OutText(piece);
     return std::error_code();
   };
   if (run.check && report_path != "-") WriteCheckText(*run.report, out);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "driver/late_writes.h"
 #include "driver/list_commit.h"
 #include "driver/run_record.h"
+#include "driver/set_aside_recovery.h"
 #include "driver/whats_new_steps.h"
 #include "lists/backup.h"
 #include "lists/body.h"
@@ -24,6 +26,7 @@
 #include "lists/totals.h"
 #include "screen/screens.h"
 #include "support/values.h"
+#include "web/search_index.h"
 
 namespace zorvi {
 namespace {
@@ -83,7 +86,11 @@ std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string
 // run itself later, at the same file, so the pass just ends there.
 void CollectRunLists(Run& run) {
   Channels channels(run.paths, nullptr);
+  std::set<std::string> folders_seen;
   auto add = [&](const std::string& list_path) {
+    // A list that a run ended during its replacement left set aside has its
+    // name back before the run looks at it.
+    PutBackSetAsideFiles(run, list_path, folders_seen);
     // A list that is not there yet is known by its name: the files the run
     // writes must not take a name that the board gives a list.
     const FileProbe probe = ProbeFile(run.paths, list_path);
@@ -362,6 +369,12 @@ int RunSteps(Run& run) {
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
     if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+    // A check keeps no page to read back: its search index holds no entry,
+    // and what would keep the run's from being written keeps it too.
+    for (const std::string& why : WriteSearchIndex(*run.pages, run.check == nullptr).problems) {
       ++run.untouched_lists;
       run.Warn(why);
     }

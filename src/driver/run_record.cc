@@ -46,6 +46,16 @@ void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view r
   run.anomalies_read = false;
 }
 
+// The mapping the run uses: on Windows the drives it reached without a
+// --drive are Windows' own, so they are known only as the run goes.
+void RecordDrives(Run& run) {
+  RunReport& report = *run.report;
+  report.drives.clear();
+  for (const auto& [letter, directory] : run.paths.DrivesInUse()) {
+    report.drives.push_back({letter, directory});
+  }
+}
+
 }  // namespace
 
 void RecordStart(Run& run) {
@@ -55,12 +65,7 @@ void RecordStart(Run& run) {
   report.version = std::string(kProgramVersion);
   report.started = Now(run.host.clock);
   report.config_path = run.config_path;
-  for (const auto& [letter, directory] : run.drives) report.drives.push_back({letter, directory});
-  if (run.drives.empty()) {
-    std::string current;
-    run.host.fs.CurrentDirectory(&current);
-    report.drives.push_back({'C', current});
-  }
+  RecordDrives(run);
 }
 
 void RecordSite(Run& run) {
@@ -145,6 +150,7 @@ void RecordEnd(Run& run, int exit_status) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     report.stop->line = line;
   }
+  RecordDrives(run);
   report.ended = Now(run.host.clock);
   report.exit_status = exit_status;
 }

@@ -44,6 +44,8 @@ std::string FileTypeWords(FileType type) {
       return "a block device";
     case FileType::kSocket:
       return "a socket";
+    case FileType::kDeviceName:
+      return "a Windows device name";
     case FileType::kOther:
       break;
   }

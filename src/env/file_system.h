@@ -31,6 +31,9 @@ enum class FileType {
   kCharacterDevice,
   kBlockDevice,
   kSocket,
+  // A name that Windows keeps for a device in every folder (CON, NUL,
+  // COM1.TXT...): there is no file by it to look at, and none is opened.
+  kDeviceName,
   kOther,
 };
 
@@ -142,6 +145,10 @@ class FileSystem {
   // How many bytes at the start of an absolute host path name its root: 1
   // for "/" (the default), 3 for "C:/"; 0 for a relative path.
   virtual std::size_t RootLength(std::string_view path);
+  // Whether the host finds a name in any letter case by itself, accented
+  // letters included (Windows): false (the default) where a name is found
+  // only as it is spelt.
+  virtual bool IgnoresLetterCase() { return false; }
 
   // Opens a regular file for reading without ever waiting in the open (a
   // FIFO or a device does not block it). A directory gives
@@ -180,6 +187,10 @@ class FileSystem {
   // Whether the process may write the existing file (errc::permission_denied,
   // errc::read_only_file_system otherwise).
   virtual std::error_code CheckWritable(const std::string& path) = 0;
+  // Moves from over to in one step where the host can. A host that cannot
+  // rename over an open file (Windows without its one-step rename) may move
+  // to aside first, to from + ".old", and remove it once from has its name;
+  // a process ended between the two leaves it there (see dosfs/set_aside.h).
   virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
   // A rename in one step that no other program can come between: see
   // RenameMode. errc::no_such_file_or_directory for an exchange with no file

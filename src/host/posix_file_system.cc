@@ -234,15 +234,64 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   }
 }
 
+// The byte that a run of the Windows build locks with LockFileEx, beyond the
+// end of any file. Wine, and Samba for a board folder that Windows reaches
+// over the network, hold such a lock as a POSIX record lock, which no flock
+// sees.
+constexpr off_t kWindowsLockByte = 0x7FFFFFFFFFFFFFFE;
+
+struct flock WindowsLockRange(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = kWindowsLockByte;
+  range.l_len = 1;
+  return range;
+}
+
+// A record lock of type on that byte, as an open file description's own
+// (F_OFD_SETLK), so that closing another descriptor of the file keeps it.
+// A kernel or file system without such locks has no Windows run to see.
+std::error_code RangeLockNow(int fd, short type) {
+  struct flock range = WindowsLockRange(type);
+  while (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+    if (Retry()) continue;
+    if (errno == EAGAIN || errno == EACCES) {
+      return std::make_error_code(std::errc::resource_unavailable_try_again);
+    }
+    if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return {};
+    return LastError();
+  }
+  return {};
+}
+
 // flock without waiting; errc::resource_unavailable_try_again when held.
-// Locks an open descriptor without waiting: LOCK_EX alone, LOCK_SH shared.
+// Locks an open descriptor without waiting: LOCK_EX alone, LOCK_SH shared,
+// each with the Windows build's lock byte beside it, so that runs of both
+// builds on one board exclude each other. A descriptor opened for reading
+// only takes that byte shared, which still excludes every Windows lock
+// held alone; an exclusive one it cannot take is looked for instead.
 std::error_code LockNow(int fd, int operation = LOCK_EX) {
   while (::flock(fd, operation | LOCK_NB) != 0) {
     if (Retry()) continue;
     return errno == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
                                 : LastError();
   }
-  return {};
+  const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+  std::error_code error;
+  if (operation == LOCK_EX && access != O_RDONLY) {
+    error = RangeLockNow(fd, F_WRLCK);
+  } else if (operation == LOCK_EX && access == O_RDONLY) {
+    struct flock range = WindowsLockRange(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK) {
+      error = std::make_error_code(std::errc::resource_unavailable_try_again);
+    }
+    if (!error) error = RangeLockNow(fd, F_RDLCK);
+  } else {
+    error = RangeLockNow(fd, F_RDLCK);
+  }
+  if (error) ::flock(fd, LOCK_UN);
+  return error;
 }
 
 // The open lock file's status; a lock is only ever taken on a regular file.

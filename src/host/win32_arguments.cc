@@ -4,8 +4,8 @@
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
-#include "env/cp437.h"
 #include "host/arguments.h"
+#include "host/win32_text.h"
 
 namespace zorvi {
 
@@ -14,14 +14,7 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) {
-    std::string bytes;
-    for (const wchar_t* c = wide[i]; *c != L'\0'; ++c) {
-      const int byte = Cp437ByteOf(static_cast<char32_t>(*c));
-      bytes += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    arguments.push_back(std::move(bytes));
-  }
+  for (int i = 1; i < count; ++i) arguments.push_back(NarrowText(wide[i]));
   LocalFree(wide);
   return arguments;
 }

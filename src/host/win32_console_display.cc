@@ -78,8 +78,8 @@ class Win32ConsoleScreen final : public ConsoleScreen {
 
 class ConsoleDisplay final : public Display {
  public:
-  ConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen)
-      : clock_(clock), screen_(std::move(screen)) {}
+  ConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen, bool colour)
+      : clock_(clock), screen_(std::move(screen)), colour_(colour) {}
   ~ConsoleDisplay() override { Close({}); }
 
   void Show(const ScreenCells& screen) override {
@@ -104,13 +104,14 @@ class ConsoleDisplay final : public Display {
 
  private:
   void Draw(const ScreenCells& screen, std::int64_t now) {
-    ToConsoleCells(screen, &cells_);
+    ToConsoleCells(screen, &cells_, colour_);
     screen_->Draw(cells_);
     pacer_.Drawn(screen.version, now);
   }
 
   Clock& clock_;
   std::unique_ptr<ConsoleScreen> screen_;
+  bool colour_;
   RedrawPacer pacer_;
   ConsoleCells cells_;
   bool closed_ = false;
@@ -118,25 +119,41 @@ class ConsoleDisplay final : public Display {
 
 }  // namespace
 
-void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells) {
+namespace {
+
+// A cell as a monochrome screen shows it: bright text stays bright, and dark
+// text on a coloured ground is shown in reverse, as the terminal does
+// without colour.
+std::uint16_t MonochromeAttribute(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  if (background != 0 && (foreground & 7) == 0) return 0x70;
+  return (foreground & 8) != 0 ? 0x0F : 0x07;
+}
+
+}  // namespace
+
+void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells, bool colour) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.At(row, column);
       ConsoleCell& out = (*cells)[(row - 1) * kScreenColumns + column - 1];
       out.glyph = static_cast<wchar_t>(Cp437Glyph(cell.character));
-      out.attributes = static_cast<std::uint16_t>(cell.attribute & 0x7F);
+      out.attributes = colour ? static_cast<std::uint16_t>(cell.attribute & 0x7F)
+                              : MonochromeAttribute(cell.attribute);
     }
   }
 }
 
-std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen) {
+std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen,
+                                            bool colour) {
   if (!screen->Activate()) return nullptr;
-  return std::make_unique<ConsoleDisplay>(clock, std::move(screen));
+  return std::make_unique<ConsoleDisplay>(clock, std::move(screen), colour);
 }
 
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool /*colour*/) {
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
   if (!IsConsole(STD_OUTPUT_HANDLE)) return nullptr;
-  return MakeConsoleDisplay(clock, std::make_unique<Win32ConsoleScreen>());
+  return MakeConsoleDisplay(clock, std::make_unique<Win32ConsoleScreen>(), colour);
 }
 
 bool StdoutIsDisplayTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }

@@ -28,8 +28,9 @@ struct ConsoleCell {
 };
 using ConsoleCells = std::array<ConsoleCell, kScreenRows * kScreenColumns>;
 
-// The cells in row order as the console shows them.
-void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells);
+// The cells in row order as the console shows them; without colour (under
+// NO_COLOR) as a monochrome screen shows them: plain, bright or reverse.
+void ToConsoleCells(const ScreenCells& screen, ConsoleCells* cells, bool colour = true);
 
 // What the display needs of a console; the Win32 one, or a recording one in
 // tests.
@@ -45,12 +46,12 @@ class ConsoleScreen {
 };
 
 // The display on screen, or null when it cannot be activated.
-std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen);
+std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen,
+                                            bool colour = true);
 
 // The display on the console of standard output, or null when standard
-// output is not a console (a scheduled task, a redirection). colour (false
-// under NO_COLOR) is not looked at: the console shows the attributes as they
-// are.
+// output is not a console (a scheduled task, a redirection). colour is false
+// under NO_COLOR.
 std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true);
 
 // Whether standard output (error) is a console: then the fatal-stop line is

@@ -7,8 +7,12 @@
 #include <aclapi.h>
 #include <winioctl.h>
 
+#include <cstddef>
+#include <cstring>
+#include <set>
 #include <utility>
 
+#include "host/win32_replace.h"
 #include "host/win32_text.h"
 
 namespace zorvi {
@@ -61,6 +65,10 @@ class Handle {
 
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
   HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
   bool Close() {
     if (!valid()) return true;
@@ -80,12 +88,44 @@ std::error_code ClassifyAccessDenied(const std::string& path) {
   return make_error_code(std::errc::permission_denied);
 }
 
-// CreateFileW for a file on a disk. Windows opens a device for a name such
-// as CON, NUL, AUX or COM1 in any folder; a board's file of that name would
-// read the console or write to a port, so it is refused as no regular file
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether the last name of path is one that Windows keeps for a device in
+// every folder: CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (also
+// with a superscript digit), CONIN$ and CONOUT$, with any extension and
+// blanks before it. Such a name is never opened: it would read the console
+// or write to a port, on every Windows version alike.
+bool IsDeviceName(std::string_view path) {
+  std::string_view name = path.substr(path.find_last_of("/\\:") + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string upper(name);
+  for (char& c : upper) c = UpperAscii(c);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$") {
+    return true;
+  }
+  if (upper.size() != 4 || !(upper.starts_with("COM") || upper.starts_with("LPT"))) {
+    // "COM¹" and "COM³" have no code page 437 byte.
+    return upper.size() == 11 &&
+           (upper.starts_with("COM<U+00B") || upper.starts_with("LPT<U+00B")) &&
+           (upper[9] == '9' || upper[9] == '3') && upper[10] == '>';
+  }
+  // Byte FD is "²".
+  return (upper[3] >= '0' && upper[3] <= '9') || upper[3] == '\xFD';
+}
+
+std::error_code DeviceNameError() { return make_error_code(std::errc::operation_not_supported); }
+
+// CreateFileW for a file on a disk. A device name, and any other file that
+// opens as no disk file, is refused as no regular file
 // (errc::operation_not_supported).
 HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
                     std::error_code* error) {
+  if (IsDeviceName(path)) {
+    *error = DeviceNameError();
+    return INVALID_HANDLE_VALUE;
+  }
   HANDLE handle =
       CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -269,11 +309,10 @@ std::error_code HostPathFrom(Call call, std::string* path);
 std::error_code HostFormOf(std::wstring_view wide, std::string* path) {
   if (wide.starts_with(L"\\\\?\\UNC\\")) {
     wide.remove_prefix(8);
-    if (!NarrowPath(wide, path)) return make_error_code(std::errc::illegal_byte_sequence);
-    path->insert(0, "//");
+    *path = "//" + NarrowHostPath(wide);
   } else {
     if (wide.starts_with(L"\\\\?\\")) wide.remove_prefix(4);
-    if (!NarrowPath(wide, path)) return make_error_code(std::errc::illegal_byte_sequence);
+    *path = NarrowHostPath(wide);
   }
   if (path->size() == 2 && (*path)[1] == ':') *path += '/';
   while (path->size() > PathRootLength(*path) && path->size() > 1 && path->back() == '/') {
@@ -351,8 +390,8 @@ std::error_code ErrorFromWin32(unsigned long code) {
 
 namespace {
 
-// A device name (CON, NUL, COM1...) is there, but as a device; its type says
-// so, for a detail line.
+// A file that opens as no disk file (a pipe, a device under a name of its
+// own) is there, but not as a file; its type says so, for a detail line.
 std::error_code DeviceInfo(const std::string& path, FileInfo* info) {
   Handle handle(
       CreateFileW(WidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -367,6 +406,12 @@ std::error_code DeviceInfo(const std::string& path, FileInfo* info) {
 
 std::error_code StatWith(const std::string& path, DWORD flags, FileInfo* info) {
   std::error_code error;
+  if (IsDeviceName(path)) {
+    // There, in every folder, as a device: nothing of it is looked at.
+    *info = FileInfo{};
+    info->type = FileType::kDeviceName;
+    return {};
+  }
   Handle handle(OpenDiskFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | flags, &error));
   if (error == std::errc::operation_not_supported) return DeviceInfo(path, info);
@@ -436,7 +481,7 @@ std::error_code Win32FileSystem::ReadLink(const std::string& path, std::string* 
     return HostFormOf(wide, target);
   }
   // A relative target stays relative.
-  if (!NarrowPath(wide, target)) return make_error_code(std::errc::illegal_byte_sequence);
+  *target = NarrowHostPath(wide);
   return {};
 }
 
@@ -466,16 +511,73 @@ std::error_code Win32FileSystem::ListDirectory(const std::string& path,
   return code == ERROR_NO_MORE_FILES ? std::error_code() : ErrorFromWin32(code);
 }
 
+namespace {
+
+// The real path from the file's path on its volume, for a Windows (and Wine)
+// whose GetFinalPathNameByHandleW takes no path past 260 characters: the
+// volume's root is the given path's own, when the file lies on that volume.
+std::error_code RealPathOnItsVolume(HANDLE handle, const std::string& path, std::string* real) {
+  const std::wstring wide = WidePath(path);
+  std::wstring root(wide.size() + 1, L'\0');
+  if (!GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+    return LastError();
+  }
+  root.resize(root.find(L'\0'));
+  Handle root_handle(CreateFileW(root.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION root_data;
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!root_handle.valid() || !GetFileInformationByHandle(root_handle.get(), &root_data) ||
+      !GetFileInformationByHandle(handle, &data)) {
+    return LastError();
+  }
+  if (data.dwVolumeSerialNumber != root_data.dwVolumeSerialNumber) {
+    return make_error_code(std::errc::filename_too_long);
+  }
+  // A name of at most 32767 characters.
+  std::string buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t), '\0');
+  auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, name,
+                                    static_cast<DWORD>(buffer.size()))) {
+    return LastError();
+  }
+  std::wstring_view on_volume(name->FileName, name->FileNameLength / sizeof(wchar_t));
+  while (!root.empty() && root.back() == L'\\') root.pop_back();
+  return HostFormOf(root + std::wstring(on_volume), real);
+}
+
+// path split before its last name: "C:/BBS/" and "CON".
+std::pair<std::string, std::string> SplitLastName(const std::string& path) {
+  const std::size_t at = path.find_last_of("/\\:") + 1;
+  return {path.substr(0, at), path.substr(at)};
+}
+
+}  // namespace
+
 std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* real) {
+  if (IsDeviceName(path)) {
+    // The folder's real path, and the name as it is.
+    const auto [folder, name] = SplitLastName(path);
+    std::string real_folder;
+    if (std::error_code error = RealPath(folder.empty() ? "." : folder, &real_folder)) return error;
+    *real = real_folder + (real_folder.ends_with('/') ? "" : "/") + name;
+    return {};
+  }
   std::error_code error;
   Handle handle(OpenForAttributes(path, &error));
   if (error) return error;
-  return HostPathFrom(
+  DWORD refusal = ERROR_SUCCESS;
+  error = HostPathFrom(
       [&](wchar_t* buffer, DWORD size) {
-        return GetFinalPathNameByHandleW(handle.get(), buffer, size,
-                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer, size,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) refusal = GetLastError();
+        return length;
       },
       real);
+  // Wine refuses a long path so, whatever the buffer.
+  if (refusal != ERROR_MORE_DATA) return error;
+  return RealPathOnItsVolume(handle.get(), path, real);
 }
 
 std::error_code Win32FileSystem::CurrentDirectory(std::string* path) {
@@ -484,6 +586,17 @@ std::error_code Win32FileSystem::CurrentDirectory(std::string* path) {
 }
 
 std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (IsDeviceName(path)) {
+    // GetFullPathNameW would give the device ("\\.\CON"); the name is made
+    // absolute in its folder, where it names no file.
+    const auto [folder, name] = SplitLastName(path);
+    std::string absolute_folder;
+    if (std::error_code error = MakeAbsolute(folder.empty() ? "." : folder, &absolute_folder)) {
+      return error;
+    }
+    *absolute = absolute_folder + (absolute_folder.ends_with('/') ? "" : "/") + name;
+    return {};
+  }
   // GetFullPathNameW knows the current directory of every drive ("D:LISTS")
   // and the current drive's root ("\BBS").
   const std::wstring wide = WidePath(path);
@@ -528,6 +641,7 @@ std::error_code Win32FileSystem::CreateIfMissing(const std::string& path) {
 }
 
 std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
+  if (IsDeviceName(path)) return DeviceNameError();
   const std::wstring wide = WidePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
@@ -543,7 +657,147 @@ std::error_code Win32FileSystem::CheckWritable(const std::string& path) {
   return {};
 }
 
+namespace {
+
+// FileRenameInfoEx, which the headers name only for Windows 10 1607 and
+// later; its record is FILE_RENAME_INFO with Flags in place of
+// ReplaceIfExists.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A refused replacement: an open target is another program's file.
+std::error_code ReplaceRefusal(DWORD code, const std::wstring& to) {
+  if ((code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) && Exists(to)) {
+    return make_error_code(std::errc::text_file_busy);
+  }
+  return ErrorFromWin32(code);
+}
+
+// FileCaseSensitiveInfo (Windows 10 1803 and later): whether a folder
+// tells names apart by their letter case.
+constexpr auto kFileCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+constexpr ULONG kCaseSensitiveFolder = 0x1;
+
+// False only where Windows says the folder does not tell letter case apart;
+// a Windows (or Wine) that cannot say is taken to.
+bool MayTellLetterCaseApart(const std::wstring& folder) {
+  Handle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ULONG flags = 0;
+  if (!handle.valid() ||
+      !GetFileInformationByHandleEx(handle.get(), kFileCaseSensitiveInfo, &flags, sizeof flags)) {
+    return true;
+  }
+  return (flags & kCaseSensitiveFolder) != 0;
+}
+
+class Win32ReplaceSteps final : public ReplaceSteps {
+ public:
+  // without_rename_over holds the roots of the volumes that have refused
+  // the one-step rename; it is not asked for there again.
+  explicit Win32ReplaceSteps(std::set<std::string>& without_rename_over)
+      : without_rename_over_(without_rename_over) {}
+
+  std::error_code RenameOver(const std::string& from, const std::string& to) override {
+    const std::string volume = to.substr(0, PathRootLength(to));
+    if (without_rename_over_.count(volume) != 0) {
+      return make_error_code(std::errc::operation_not_supported);
+    }
+    Handle handle(CreateFileW(WidePath(from).c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return LastError();
+    const std::wstring target = WidePath(to);
+    const std::size_t name_at = offsetof(FILE_RENAME_INFO, FileName);
+    std::string record(name_at + (target.size() + 1) * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+    const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    std::memcpy(record.data(), &flags, sizeof flags);
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(record.data() + name_at, target.data(), target.size() * sizeof(wchar_t));
+    if (SetFileInformationByHandle(handle.get(), kFileRenameInfoEx, info,
+                                   static_cast<DWORD>(record.size()))) {
+      return {};
+    }
+    const DWORD code = GetLastError();
+    // An older Windows, a file system without it (FAT, a network share),
+    // or Wine.
+    if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+        code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED ||
+        code == ERROR_INVALID_LEVEL) {
+      without_rename_over_.insert(volume);
+      return make_error_code(std::errc::operation_not_supported);
+    }
+    return ReplaceRefusal(code, target);
+  }
+
+  std::error_code Move(const std::string& from, const std::string& to, bool replace) override {
+    const std::wstring target = WidePath(to);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(WidePath(from).c_str(), target.c_str(), flags)) return {};
+    return ReplaceRefusal(GetLastError(), target);
+  }
+
+  bool HasNameTwin(const std::string& path) override {
+    // The names that differ from the target's at most in their last
+    // character, listed by Windows' own matching; a twin is one that
+    // Windows takes for the target's without being it. (A search for the
+    // name itself gives only the file of that very name.)
+    const std::wstring wide = WidePath(path);
+    const std::size_t name_at = wide.rfind(L'\\') + 1;
+    const std::wstring name = wide.substr(name_at);
+    if (name.empty() || !MayTellLetterCaseApart(wide.substr(0, name_at))) return false;
+    std::wstring pattern = wide;
+    pattern.back() = L'?';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool twin = false;
+    do {
+      const int length = static_cast<int>(name.size());
+      twin = name != found.cFileName &&
+             CompareStringOrdinal(name.c_str(), length, found.cFileName, -1, TRUE) == CSTR_EQUAL;
+    } while (!twin && FindNextFileW(search, &found));
+    FindClose(search);
+    return twin;
+  }
+
+  std::error_code Hold(const std::string& path) override {
+    std::error_code error;
+    held_.Close();
+    HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error);
+    if (error) return error;
+    held_.Reset(handle);
+    if (LockNow(handle)) return make_error_code(std::errc::text_file_busy);
+    return {};
+  }
+
+  void Release() override { held_.Close(); }
+
+  std::error_code Delete(const std::string& path) override {
+    if (!DeleteFileW(WidePath(path).c_str())) return LastError();
+    return {};
+  }
+
+ private:
+  std::set<std::string>& without_rename_over_;
+  Handle held_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps(std::set<std::string>& without_rename_over) {
+  return std::make_unique<Win32ReplaceSteps>(without_rename_over);
+}
+
 std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  if (IsDeviceName(from) || IsDeviceName(to)) return DeviceNameError();
   const std::wstring wide_from = WidePath(from);
   const std::wstring wide_to = WidePath(to);
   const DWORD attributes = GetFileAttributesW(wide_to.c_str());
@@ -563,29 +817,8 @@ std::error_code Win32FileSystem::Rename(const std::string& from, const std::stri
       LocalFree(security);
     }
   }
-  if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD code = GetLastError();
-    if (!replacing || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
-      return ErrorFromWin32(code);
-    }
-    // Windows does not replace a file that is open, even by a handle that
-    // lets others delete it (the run's own, reading the old list). Such a
-    // file can still be renamed: it steps aside, the new file takes its
-    // name, and the old one is deleted once its last handle is closed. A
-    // program that holds it open without sharing that refuses the first
-    // step, and the old file stays as it was.
-    const std::wstring aside = wide_from + L".old";
-    if (!MoveFileExW(wide_to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      return make_error_code(std::errc::text_file_busy);
-    }
-    if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      const DWORD move_code = GetLastError();
-      MoveFileExW(aside.c_str(), wide_to.c_str(), MOVEFILE_WRITE_THROUGH);
-      return ErrorFromWin32(move_code);
-    }
-    DeleteFileW(aside.c_str());
-  }
+  Win32ReplaceSteps steps(without_rename_over_);
+  if (std::error_code error = PutInPlace(steps, from, to)) return error;
   // The replaced file's hidden, system and archive attributes stay.
   constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -601,11 +834,13 @@ std::error_code Win32FileSystem::MakeDirectory(const std::string& path) {
 }
 
 std::error_code Win32FileSystem::Remove(const std::string& path) {
+  if (IsDeviceName(path)) return DeviceNameError();
   if (!DeleteFileW(WidePath(path).c_str())) return LastError();
   return {};
 }
 
 std::error_code Win32FileSystem::SetModified(const std::string& path, FileTime time) {
+  if (IsDeviceName(path)) return DeviceNameError();
   Handle handle(CreateFileW(WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return LastError();
@@ -763,10 +998,8 @@ std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_pt
 std::string TemporaryFilesDirectory() {
   wchar_t wide[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
-  std::string path;
-  if (length == 0 || length > MAX_PATH || !NarrowPath(std::wstring_view(wide, length), &path)) {
-    return ".";
-  }
+  if (length == 0 || length > MAX_PATH) return ".";
+  std::string path = NarrowHostPath(std::wstring_view(wide, length));
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
   return path;
 }

@@ -13,6 +13,7 @@
 #define ZORVI_HOST_WIN32_FILE_SYSTEM_H_
 
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,6 +32,8 @@ class Win32FileSystem : public FileSystem {
   std::string HostDriveRoot(char letter) override;
   // 3 for "C:/", the whole "//SERVER/SHARE/" for a share.
   std::size_t RootLength(std::string_view path) override;
+  // Windows ignores the letter case of every letter.
+  bool IgnoresLetterCase() override { return true; }
   std::error_code OpenForReading(const std::string& path,
                                  std::unique_ptr<ReadableFile>* file) override;
   std::error_code OpenForWriting(const std::string& path, bool truncate,
@@ -69,6 +72,10 @@ class Win32FileSystem : public FileSystem {
   std::error_code ReadLink(const std::string& path, std::string* target) override;
   // Nothing to do: a new file takes its folder's security.
   std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+
+ private:
+  // The roots of the volumes that refused the one-step rename.
+  std::set<std::string> without_rename_over_;
 };
 
 // The generic error for a Win32 error code.

@@ -15,18 +15,23 @@ bool IsConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteIgnoringErrors(DWORD which, std::string_view bytes) {
+void WriteConsoleIgnoringErrors(HANDLE console, std::wstring_view rest) {
+  while (!rest.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = rest.size() > 8192 ? 8192 : static_cast<DWORD>(rest.size());
+    if (!WriteConsoleW(console, rest.data(), chunk, &written, nullptr) || written == 0) return;
+    rest.remove_prefix(written);
+  }
+}
+
+// Text for a console becomes UTF-16 through to_wide; a file or a pipe takes
+// the bytes as they are.
+template <typename ToWide>
+void WriteIgnoringErrors(DWORD which, std::string_view bytes, ToWide to_wide) {
   HANDLE handle = GetStdHandle(which);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
   if (IsConsole(handle)) {
-    std::wstring wide = Cp437ToWide(bytes);
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD written = 0;
-      const DWORD chunk = rest.size() > 8192 ? 8192 : static_cast<DWORD>(rest.size());
-      if (!WriteConsoleW(handle, rest.data(), chunk, &written, nullptr) || written == 0) return;
-      rest.remove_prefix(written);
-    }
+    WriteConsoleIgnoringErrors(handle, to_wide(bytes));
     return;
   }
   while (!bytes.empty()) {
@@ -35,6 +40,10 @@ void WriteIgnoringErrors(DWORD which, std::string_view bytes) {
     if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
+}
+
+void WriteIgnoringErrors(DWORD which, std::string_view bytes) {
+  WriteIgnoringErrors(which, bytes, Cp437ToWide);
 }
 
 }  // namespace
@@ -79,6 +88,28 @@ std::string WithCrLf(std::string_view bytes) {
 
 void Win32Streams::Out(std::string_view bytes) {
   WriteIgnoringErrors(STD_OUTPUT_HANDLE, WithCrLf(bytes));
+}
+
+void Win32Streams::OutText(std::string_view utf8) {
+  // Text may come in pieces that split a character: a console gets the end
+  // of one that a piece leaves open with the next piece.
+  std::string text = pending_text_ + std::string(utf8);
+  pending_text_.clear();
+  std::size_t whole = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) != 0x80) {
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (length > back) whole = text.size() - back;
+      break;
+    }
+  }
+  if (IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)))
+    pending_text_ = text.substr(whole);
+  else
+    whole = text.size();
+  WriteIgnoringErrors(STD_OUTPUT_HANDLE, WithCrLf(std::string_view(text).substr(0, whole)),
+                      Utf8ToWide);
 }
 
 void Win32Streams::Err(std::string_view line) {

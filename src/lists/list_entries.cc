@@ -64,8 +64,12 @@ void ListEntryReader::Finish() {
 
 void ListEntryReader::Line(std::string_view line) {
   // As the totals count them: after the first entry line, a line with
-  // "Total" in columns 3 to 7 is an entry like any other.
-  if (in_body_ ? IsEntryLine(line) : IsFirstEntryLine(line)) {
+  // "Total" in columns 3 to 7 is an entry like any other. Marked text has
+  // its entries where the marks say.
+  const bool entry = by_marks_  ? std::exchange(marked_, false)
+                     : in_body_ ? IsEntryLine(line)
+                                : IsFirstEntryLine(line);
+  if (entry) {
     Flush();
     in_body_ = true;
     have_entry_ = true;

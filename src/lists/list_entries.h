@@ -51,10 +51,19 @@ std::error_code ReadListEntries(FileSystem& fs, const std::string& host_path,
 // The same for bytes handed in pieces, as a list is read.
 class ListEntryReader {
  public:
-  explicit ListEntryReader(std::function<void(const ListEntry&)> each) : each_(std::move(each)) {}
+  // Where entries begin: at each entry line, or only where EntryFollows
+  // marks them, for text whose entries are marked (a list page's, which
+  // carry their anchors), whatever its lines hold.
+  enum class Starts { kAtEntryLines, kAtMarks };
+
+  explicit ListEntryReader(std::function<void(const ListEntry&)> each,
+                           Starts starts = Starts::kAtEntryLines)
+      : each_(std::move(each)), by_marks_(starts == Starts::kAtMarks) {}
   void Feed(std::string_view bytes);
   // Ends the last line and hands on the last entry.
   void Finish();
+  // With kAtMarks: the line not yet ended starts an entry.
+  void EntryFollows() { marked_ = true; }
 
  private:
   void Line(std::string_view line);
@@ -62,6 +71,8 @@ class ListEntryReader {
 
   std::function<void(const ListEntry&)> each_;
   std::string partial_;
+  bool by_marks_;
+  bool marked_ = false;
   bool ended_ = false;
   bool in_body_ = false;
   bool have_entry_ = false;

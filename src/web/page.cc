@@ -6,6 +6,7 @@
 
 #include "env/cp437.h"
 #include "lists/header.h"
+#include "web/search_script.h"
 
 namespace zorvi {
 namespace {
@@ -32,7 +33,9 @@ constexpr std::string_view kStyle =
     "h2{font-size:1em;color:#5f5;margin:.5em 0 0}";
 
 // Shows the search box and hides, as one types, every entry (".e") whose text
-// does not hold each of the words typed, in any letter case.
+// does not hold each of the words typed, in any letter case: the script of a
+// short page (the new files'); a list page and the index have their own
+// (search_script.h).
 constexpr std::string_view kScript =
     "(function(){var s=document.getElementById(\"s\"),q=document.getElementById(\"q\"),"
     "n=document.getElementById(\"n\"),es=document.querySelectorAll(\".e\");"
@@ -87,6 +90,7 @@ void AppendPageHead(std::string& out, std::string_view title, std::string_view h
   out += head_lines;
   out += "<style>";
   out += kStyle;
+  out += kSearchStyle;
   out += "</style>\n</head>\n<body>\n";
 }
 
@@ -98,9 +102,11 @@ void AppendPageSearch(std::string& out, std::string_view label, std::string_view
   out += "\"><output id=\"n\"></output></nav>\n";
 }
 
-void AppendPageTail(std::string& out) {
+void AppendPageTail(std::string& out) { AppendPageTail(out, kScript); }
+
+void AppendPageTail(std::string& out, std::string_view script) {
   out += "<script>";
-  out += kScript;
+  out += script;
   out += "</script>\n</body>\n</html>\n";
 }
 
@@ -155,7 +161,7 @@ ListPage::ListPage(const ListPageInfo& info, std::string* out) : out_(out), conv
 void ListPage::Finish() {
   converter_.Finish();
   *out_ += "</pre>\n";
-  AppendPageTail(*out_);
+  AppendPageTail(*out_, ListPageScript());
 }
 
 std::string IndexPage(const IndexInfo& info) {
@@ -169,7 +175,8 @@ std::string IndexPage(const IndexInfo& info) {
     out += "\">New files</a>: " + std::to_string(info.new_files) + " in the last " +
            DaysText(info.new_days) + "</p>\n";
   }
-  AppendPageSearch(out, "Search the lists", "");
+  AppendPageSearch(out, "Search the lists and their files", "");
+  out += kSearchHitsMarkup;
   out +=
       "<table>\n<thead><tr><th>List</th><th>Online files</th><th>bytes</th>"
       "<th>Off-line files</th><th>bytes</th><th>Deleted files</th><th>bytes</th></tr>"
@@ -210,7 +217,7 @@ std::string IndexPage(const IndexInfo& info) {
     out += "</tbody>\n";
   }
   out += "</table>\n";
-  AppendPageTail(out);
+  AppendPageTail(out, IndexPageScript());
   return out;
 }
 

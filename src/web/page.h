@@ -2,9 +2,10 @@
 // list as an ANSI terminal shows it, and an index of every list of a run.
 //
 // Each page is one HTML5 document in UTF-8 with one small style block and a
-// few lines of script inside it (nothing is fetched from elsewhere). The
-// script adds a search box that hides the entries that do not match as one
-// types; without script the page shows everything and no search box.
+// script inside it; nothing is fetched from elsewhere but the board's search
+// index beside the index page (search_index.h). The script adds a search box
+// (search_script.h); without script the page shows everything and no search
+// box.
 #ifndef ZORVI_WEB_PAGE_H_
 #define ZORVI_WEB_PAGE_H_
 
@@ -53,6 +54,8 @@ std::string PageTitle(std::string_view site_name, std::string_view description);
 void AppendPageHead(std::string& out, std::string_view title, std::string_view head_lines = "");
 void AppendPageSearch(std::string& out, std::string_view label, std::string_view link);
 void AppendPageTail(std::string& out);
+// The same with a script of its own.
+void AppendPageTail(std::string& out, std::string_view script);
 
 // "day" for 1, else "14 days".
 std::string DaysText(int days);

@@ -102,6 +102,12 @@ class SitePages {
   static std::string PageName(int area_number, std::string_view list_dos,
                               std::string_view home_directory);
 
+  // For the other files that the run keeps beside the pages: every list of
+  // the run so far, as the index shows it, and the pages' directory.
+  const IndexInfo& index() const { return index_; }
+  DosPaths& paths() { return paths_; }
+  const std::string& directory() const { return directory_; }
+
  private:
   // The page name of a list of the current area, and whether another list
   // of the run takes it (a clash of hashes); then *why says so.

@@ -22,7 +22,8 @@ TEST(ByteScanTest, EveryVectorScanFindsWhatTheByteScanFinds) {
     // Sometimes none, else one or two control bytes anywhere; bytes above
     // 127 must not count as below 32.
     const int controls = static_cast<int>(random() % 3);
-    for (int i = 0; i < controls; ++i) data[random() % data.size()] = static_cast<char>(random() % 32);
+    for (int i = 0; i < controls; ++i)
+      data[random() % data.size()] = static_cast<char>(random() % 32);
     const std::size_t from = random() % data.size();
     const std::size_t limit = from + random() % (data.size() - from + 1);
     const std::size_t expected = byte_scan::FirstControlBytePortable(data.data(), from, limit);
@@ -42,10 +43,24 @@ TEST(ByteScanTest, TheWordReadOfASizeColumnIsTheByteRead) {
     const char* column;
     std::int64_t value;
   } cases[] = {
-      {"    1234", 1234},     {"00001234", 1234},    {"12345678", 12345678}, {"       0", 0},
-      {"        ", -1},       {"  12 345", -1},      {"1234    ", -1},       {" 1234 56", -1},
-      {"  12a456", -1},       {"  12/456", -1},      {"  12:456", -1},       {"\t   1234", -1},
-      {"  1234\xB0" "5", -1}, {"- 123456", -1},      {"0       ", -1},       {" 9999999", 9999999},
+      {"    1234", 1234},
+      {"00001234", 1234},
+      {"12345678", 12345678},
+      {"       0", 0},
+      {"        ", -1},
+      {"  12 345", -1},
+      {"1234    ", -1},
+      {" 1234 56", -1},
+      {"  12a456", -1},
+      {"  12/456", -1},
+      {"  12:456", -1},
+      {"\t   1234", -1},
+      {"  1234\xB0"
+       "5",
+       -1},
+      {"- 123456", -1},
+      {"0       ", -1},
+      {" 9999999", 9999999},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(byte_scan::BlanksThenDigitsPortable(c.column), c.value) << c.column;

@@ -292,6 +292,24 @@ TEST_F(CheckReportTest, ListOnADriveThatIsNotMappedIsUnreachable) {
   }
 }
 
+// A folder reached through a link: the colour list a check keeps is known
+// by the folder's real path, and its size is reported as the run's is.
+TEST_F(CheckReportTest, ColourListSizeIsKnownThroughALinkedFolder) {
+  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board_.Write("real/DIR.IDX", IndexRecord("UTILS\\LIST1", "Tools"));
+  board_.Write("real/LIST1", Entry("A.ZIP", 1000));
+  fs::create_directory_symlink("real", board_.root() / "UTILS");
+  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  const ProcessResult ran = board_.Run({"--report", "run.json", "ZORVI.CFG"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const json check_list = json::parse(checked.out)["areas"][0]["lists"][0];
+  const json run_list = json::parse(board_.Read("run.json"))["areas"][0]["lists"][0];
+  ASSERT_TRUE(check_list["colour_bytes_after"].is_number()) << check_list;
+  EXPECT_EQ(check_list["colour_bytes_after"], run_list["colour_bytes_after"]);
+}
+
 TEST_F(CheckReportTest, CheckNamesListsThatMeetEachOther) {
   board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:XX\r\n");
   // Two areas share one uploads list; DOS's colour list is the list DOSG.

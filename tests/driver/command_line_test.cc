@@ -343,5 +343,19 @@ TEST_F(PrepareRunTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_EQ(PrepareRun(fs_, {"--help", "--frobnicate"}).status, 2);
 }
 
+// Windows tools give their help for "/?"; elsewhere it is a path like any.
+TEST(ParseCommandLineTest, SlashQuestionMarkIsTheHelpOnWindowsOnly) {
+  for (const char* asking : {"/?", "/help"}) {
+    EXPECT_TRUE(ParseCommandLine({asking}, true).help) << asking;
+    const CommandLine posix = ParseCommandLine({asking}, false);
+    EXPECT_FALSE(posix.help) << asking;
+    EXPECT_EQ(posix.config_path, asking);
+  }
+  // After "--" it is the configuration on Windows too.
+  EXPECT_EQ(ParseCommandLine({"--", "/?"}, true).config_path, "/?");
+  EXPECT_NE(HelpText(true), HelpText(false));
+  EXPECT_NE(HelpText(true).find("the Windows drive of that letter"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zorvi

@@ -8,16 +8,22 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/windows_lock_holder.h"
 
 namespace zorvi {
 namespace {
 
-TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
-  BoardDir board;
+// One area whose index names one list, UTILS\DOS.
+void WriteOneListBoard(const BoardDir& board) {
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
   board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
+}
+
+TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
+  BoardDir board;
+  WriteOneListBoard(board);
   // flock(1) holds the lock file while it runs zorvi, as a first run would.
   ProcessResult second = board.Run({"ZORVI.CFG"}, ".", "flock ZORVI.LCK");
   EXPECT_EQ(second.status, 75) << second.err;
@@ -25,6 +31,21 @@ TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
   EXPECT_EQ(board.Read("UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(board.Exists("DIR.TEM"));
   EXPECT_EQ(board.Run({"ZORVI.CFG"}).status, 0);
+}
+
+// A run of the Windows build holds the board (under Wine, or over Samba):
+// the Linux run refuses as it refuses a Linux run, and leaves the lock
+// file to its holder.
+TEST(LockEndToEndTest, ARunOfTheWindowsBuildHoldsTheBoardToo) {
+  BoardDir board;
+  WriteOneListBoard(board);
+  WindowsLockHolder windows((board.root() / "ZORVI.LCK").string());
+  ASSERT_TRUE(windows.held());
+  ProcessResult second = board.Run({"ZORVI.CFG"});
+  EXPECT_EQ(second.status, 75) << second.err;
+  EXPECT_EQ(board.Read("UTILS/DOS"), Entry("A.ZIP", 1000));
+  EXPECT_TRUE(board.Exists("ZORVI.LCK"));
+  EXPECT_EQ(board.Run({"--check", "ZORVI.CFG"}).status, 75);
 }
 
 // In a board directory the run may not write in, the lock file cannot be

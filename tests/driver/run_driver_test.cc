@@ -129,6 +129,31 @@ TEST_F(RunDriverTest, AListWhoseBackupFailsIsLeftUntouched) {
   EXPECT_NE(streams_.err()[0].find("UTILS\\FILES.TXT"), std::string::npos) << streams_.err()[0];
 }
 
+// A run ended between the two moves of a replacement (on a host that moves
+// an open list aside first) left the list set aside and no file at its
+// name: the next run puts it back first, says so, and regenerates it from
+// its old content; what the other lists' folder holds set aside goes.
+TEST_F(RunDriverTest, AListThatAnEndedRunLeftSetAsideIsPutBackFirst) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX",
+              IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\GOOD", "Good"));
+  fs_.AddFile("/board/UTILS/.DOS.1a2b3c4d.zorvi-new.old", Entry("A.ZIP", 1000));
+  fs_.AddFile("/board/UTILS/.DOS.1a2b3c4d.zorvi-new", "half a new list");
+  fs_.AddFile("/board/UTILS/GOOD", Entry("B.ZIP", 1000));
+  fs_.AddFile("/board/UTILS/GOOD.BAK", "a backup");
+  fs_.AddFile("/board/UTILS/.GOOD.BAK.00000001.zorvi-new.old", "an older backup");
+  EXPECT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+  ASSERT_EQ(streams_.err().size(), 1u) << streams_.ErrText();
+  EXPECT_EQ(streams_.err()[0],
+            "zorvi: put back /board/UTILS/DOS from .DOS.1a2b3c4d.zorvi-new.old, where a run that "
+            "was ended while it replaced the file left it");
+  EXPECT_EQ(fs_.Contents("/board/UTILS/DOS.BAK"), Entry("A.ZIP", 1000));
+  EXPECT_EQ(Lines("/board/UTILS/DOS").size(), 15u);
+  for (const std::string& file : fs_.Files()) {
+    EXPECT_EQ(file.find("zorvi-new"), std::string::npos) << file;
+  }
+}
+
 TEST_F(RunDriverTest, FileNotFoundLandsOnRowTwenty) {
   Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text"));

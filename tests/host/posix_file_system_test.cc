@@ -20,6 +20,7 @@
 #include "dosfs/channels.h"
 #include "dosfs/dos_paths.h"
 #include "testing/temp_dir.h"
+#include "testing/windows_lock_holder.h"
 
 namespace zorvi {
 namespace {
@@ -278,6 +279,44 @@ TEST_F(PosixFileSystemTest, LockIsHeldUntilReleased) {
   EXPECT_EQ(second, nullptr);
   first.reset();
   EXPECT_FALSE(fs_.TryLock(path, &second));
+}
+
+// A run of the Windows build locks a byte of the lock file (under Wine, or
+// on a board folder shared with Samba, a POSIX record lock); the Linux
+// build's locks meet it both ways, and a check's probe meets only a lock
+// held alone.
+TEST_F(PosixFileSystemTest, LocksMeetTheWindowsBuildsLock) {
+  const std::string path = dir_.Path("ZORVI.LCK");
+  {
+    WindowsLockHolder windows(path);
+    ASSERT_TRUE(windows.held());
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(fs_.TryLock(path, &lock), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(fs_.ProbeLock(path), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(fs_.TryLockExisting(path, &lock), std::errc::resource_unavailable_try_again);
+    // Refused, the lock file stays: it is the other run's.
+    FileInfo info;
+    EXPECT_FALSE(fs_.Stat(path, &info));
+  }
+  {
+    // A check of the Windows build holds it shared.
+    WindowsLockHolder windows_check(path, F_RDLCK);
+    ASSERT_TRUE(windows_check.held());
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(fs_.TryLock(path, &lock), std::errc::resource_unavailable_try_again);
+    EXPECT_FALSE(fs_.ProbeLock(path));
+  }
+  std::unique_ptr<FileLock> run;
+  ASSERT_FALSE(fs_.TryLock(path, &run));
+  EXPECT_TRUE(WindowsLockHolder::Meets(path, F_WRLCK));
+  EXPECT_TRUE(WindowsLockHolder::Meets(path, F_RDLCK));
+  run.reset();
+  // A written file's lock, which tells a live run's leftover, too.
+  std::unique_ptr<WritableFile> file;
+  std::unique_ptr<FileLock> writing;
+  ASSERT_FALSE(fs_.CreateLocked(dir_.Path(".LIST.1a2b3c4d.zorvi-new"), &file, &writing));
+  ASSERT_FALSE(file->Close());
+  EXPECT_TRUE(WindowsLockHolder::Meets(dir_.Path(".LIST.1a2b3c4d.zorvi-new"), F_RDLCK));
 }
 
 // In a directory the run may not write in, an existing lock file is still

@@ -94,6 +94,28 @@ TEST(ListEntriesTest, ACtrlZEndsTheTextAndLongContinuationsAreCut) {
   EXPECT_TRUE(entries[0].continuation_cut);
 }
 
+// Text whose entries are marked where they begin: the marks alone decide.
+TEST(ListEntriesTest, MarkedEntriesBeginWhereTheMarksSay) {
+  std::vector<ListEntry> entries;
+  ListEntryReader reader([&](const ListEntry& entry) { entries.push_back(entry); },
+                         ListEntryReader::Starts::kAtMarks);
+  reader.Feed(Entry("HEADER.ZIP", 1));
+  reader.EntryFollows();
+  reader.Feed("not shaped as an entry\n" + Entry("B.ZIP", 2));
+  reader.EntryFollows();
+  reader.Feed("C.ZIP");
+  reader.Feed(Entry("", 3).substr(5));
+  reader.Finish();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].number, 1);
+  EXPECT_EQ(entries[0].line, "not shaped as an entry");
+  EXPECT_EQ(entries[0].continuation,
+            std::vector<std::string>{Entry("B.ZIP", 2).substr(0, Entry("B.ZIP", 2).size() - 2)});
+  EXPECT_EQ(entries[1].number, 2);
+  EXPECT_EQ(entries[1].name, "C.ZIP");
+  EXPECT_EQ(entries[1].size, 3);
+}
+
 // The numbers are the anchors of the entries on the list's page.
 TEST(ListEntriesTest, NumbersAreThePagesAnchors) {
   MemoryFileSystem fs;

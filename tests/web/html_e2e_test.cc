@@ -12,6 +12,7 @@
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/search_index_json.h"
 
 namespace zorvi {
 namespace {
@@ -52,6 +53,7 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(first_run.status, 0) << first_run.err;
   const auto first = Pages(board);
+  const std::string first_search = board.Read("web/search.js");
   ASSERT_GE(first.size(), 8u);
   ASSERT_TRUE(first.contains("web/1-UTILS.html"));
 
@@ -88,6 +90,16 @@ TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   EXPECT_NE(utils_new.find("NEWFILE.ZIP"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Files:"), std::string::npos) << utils_new;
   EXPECT_NE(utils_new.find("Total Bytes:"), std::string::npos) << utils_new;
+  // The search index gains the new entry, at the end of its list, and
+  // nothing else.
+  nlohmann::json before = SearchIndexJson(first_search);
+  const nlohmann::json after = SearchIndexJson(board.Read("web/search.js"));
+  ASSERT_EQ(before["lists"][0]["page"], "1-UTILS.html");
+  nlohmann::json& utils_entries = before["lists"][0]["entries"];
+  utils_entries.push_back(
+      {utils_entries.size() + 1, "NEWFILE.ZIP", 4242, "12-24-95", 0, "A file for the tests", ""});
+  before["count"] = before["count"].get<int>() + 1;
+  EXPECT_EQ(after, before);
   // The changed row holds the new totals: 150 online files.
   EXPECT_NE(second.at("web/index.html").find("(Files\\Utils\\UTILS)</td><td>150</td>"),
             std::string::npos);
@@ -196,6 +208,49 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
     EXPECT_EQ(entries, entry_lines) << file.path().filename();
     EXPECT_GT(entries, 200) << file.path().filename();
   }
+}
+
+// The real listings as the lists of one area: the search index holds every
+// entry of every page and takes at most 0.6 times the bytes of the lists.
+TEST(HtmlRunTest, RealListingsSearchIndexHoldsEveryEntryInFewBytes) {
+  const std::filesystem::path corpus = CorpusDirectory();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus of real listings beside the clone";
+  BoardDir board;
+  std::string index;
+  std::vector<std::string> lists;
+  for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+    const std::string name = file.path().filename().string();
+    if (!name.starts_with("listing-")) continue;
+    lists.push_back("L" + std::to_string(lists.size() + 1));
+    index += IndexRecord("FILES\\" + lists.back(), name);
+    board.Write("FILES/" + lists.back(), ReadFileBytes(file.path()));
+  }
+  ASSERT_FALSE(lists.empty());
+  board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
+  board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
+  board.Write("FILES/DIR.IDX", index);
+  std::filesystem::create_directory(board.root() / "web");
+  ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const nlohmann::json search = SearchIndexJson(board.Read("web/search.js"));
+  ASSERT_EQ(search["lists"].size(), lists.size());
+  std::size_t list_bytes = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    list_bytes += board.Read("FILES/" + lists[i]).size();
+    const nlohmann::json& list = search["lists"][i];
+    const std::string page = board.Read("web/" + list["page"].get<std::string>());
+    std::size_t anchors = 0;
+    for (std::size_t at = page.find("<span class=\"e\" id=\"e"); at != std::string::npos;
+         at = page.find("<span class=\"e\" id=\"e", at + 1)) {
+      ++anchors;
+    }
+    EXPECT_EQ(list["entries"].size(), anchors) << list["list"];
+    EXPECT_EQ(list["entries"].back()[0], anchors) << list["list"];
+  }
+  const double ratio = static_cast<double>(board.Read("web/search.js").size()) / list_bytes;
+  RecordProperty("search_index_ratio", std::to_string(ratio));
+  EXPECT_LE(ratio, 0.6) << list_bytes << " bytes of lists";
 }
 
 TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {

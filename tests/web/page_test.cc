@@ -12,6 +12,7 @@
 
 #include "lists/body.h"
 #include "lists/header.h"
+#include "testing/list_page_html.h"
 #include "testing/temp_dir.h"
 #include "testing/tidy.h"
 
@@ -50,17 +51,9 @@ std::string ColourList(std::string_view site, std::string_view description) {
   return list;
 }
 
-std::string ListPageOf(const std::string& colour_list, const ListPageInfo& info) {
-  std::string out;
-  ListPage page(info, &out);
-  page.Feed(colour_list);
-  page.Finish();
-  return out;
-}
-
 TEST(ListPageTest, IsAWholeEscapedDocument) {
   const std::string page =
-      ListPageOf(ColourList("Owl <&> BBS", "DOS \201tils"), {"Owl <&> BBS", "DOS \201tils", ""});
+      ListPageHtml(ColourList("Owl <&> BBS", "DOS \201tils"), {"Owl <&> BBS", "DOS \201tils", ""});
   EXPECT_TRUE(
       page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"))
       << page;
@@ -73,7 +66,7 @@ TEST(ListPageTest, IsAWholeEscapedDocument) {
   EXPECT_EQ(page.find("<a href"), std::string::npos);
   EXPECT_NE(page.find("<nav id=\"s\" hidden>"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</script>\n</body>\n</html>\n"));
-  EXPECT_NE(ListPageOf(ColourList("S", "D"), {"S", "D", "index.html"})
+  EXPECT_NE(ListPageHtml(ColourList("S", "D"), {"S", "D", "index.html"})
                 .find("<a href=\"index.html\">All lists</a>"),
             std::string::npos);
 }
@@ -82,14 +75,14 @@ TEST(ListPageTest, PassesTheChecker) {
   for (const ListPageInfo& info :
        {ListPageInfo{"Owl <&> BBS", "DOS \201tils", "index.html"}, ListPageInfo{"", "", ""}}) {
     const std::optional<std::string> errors =
-        TidyErrors(ListPageOf(ColourList(info.site_name, info.description), info));
+        TidyErrors(ListPageHtml(ColourList(info.site_name, info.description), info));
     if (!errors) GTEST_SKIP() << "tidy is not installed (tools/install-deps installs it)";
     EXPECT_EQ(*errors, "") << info.site_name;
   }
   // A list that is nothing but odd bytes still makes a valid page.
   std::string odd;
   for (int byte = 0; byte < 256; ++byte) odd += static_cast<char>(byte);
-  const std::optional<std::string> errors = TidyErrors(ListPageOf(odd + odd, {"S", "D", ""}));
+  const std::optional<std::string> errors = TidyErrors(ListPageHtml(odd + odd, {"S", "D", ""}));
   ASSERT_TRUE(errors);
   EXPECT_EQ(*errors, "");
 }

@@ -6,25 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "driver/fatal_stop.h"
-#include "driver/run_driver.h"
-#include "testing/board_bytes.h"
-#include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_file_system.h"
+#include "testing/pages_board.h"
 
 namespace zorvi {
 namespace {
 
-class SitePagesTest : public ::testing::Test {
+class SitePagesTest : public PagesBoardTest {
  protected:
-  SitePagesTest() {
-    fs_.AddDirectory("/board");
-    fs_.AddDirectory("/web");
-    fs_.SetCurrentDirectory("/board");
-    fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:.X\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"},
-                                              {"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  SitePagesTest() : PagesBoardTest(".X") {
     fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS <Tools>") +
                                             IndexRecord("UTILS\\GONE", "Gone") +
                                             IndexRecord("UTILS\\KEPT", "Kept"));
@@ -33,18 +23,6 @@ class SitePagesTest : public ::testing::Test {
     fs_.AddFile("/board/UTILS/KEPT", "Only free text\r\n");
     fs_.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
   }
-
-  int RunZorvi(FileSystem& fs) {
-    zorvi::Run run(Host{fs, clock_, streams_, &interrupt_}, DriveMap{{'C', "/board"}}, "ZORVI.CFG");
-    SitePages pages(run.paths, "/web");
-    run.pages = &pages;
-    return RunDriver(run);
-  }
-
-  MemoryFileSystem fs_;
-  FixedClock clock_;
-  CapturedStreams streams_;
-  volatile std::sig_atomic_t interrupt_ = 0;
 };
 
 // A page that an earlier run wrote: it carries the pages' marker.
@@ -90,7 +68,8 @@ TEST_F(SitePagesTest, APagePerRegeneratedListAndAnIndexOfAll) {
   EXPECT_EQ(index.find("/board"), std::string::npos);
   std::vector<std::string> names;
   fs_.ListDirectory("/web", &names);
-  EXPECT_EQ(names.size(), 5u);  // no temporary file stays
+  // The pages, the index and the search index; no temporary file stays.
+  EXPECT_EQ(names.size(), 6u);
 }
 
 TEST_F(SitePagesTest, AFileThatIsNoPageIsKeptAndNamedAndTheListIsStillRegenerated) {

@@ -29,6 +29,21 @@ std::wstring QuoteArgument(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
+// Code page 437 bytes as the program reads them back: each byte its glyph,
+// and "<U+XXXX>" the character that code page 437 lacks.
+std::wstring ArgumentText(const std::string& bytes) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.compare(i, 3, "<U+") == 0 && i + 8 <= bytes.size() && bytes[i + 7] == '>') {
+      wide += static_cast<wchar_t>(std::stoi(bytes.substr(i + 3, 4), nullptr, 16));
+      i += 7;
+      continue;
+    }
+    wide += Cp437ToWide(bytes.substr(i, 1));
+  }
+  return wide;
+}
+
 HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -54,7 +69,7 @@ ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std
   // The arguments are code page 437 bytes, as the program reads them back.
   std::wstring command = QuoteArgument(binary.wstring());
   for (const std::string& argument : arguments)
-    command += L" " + QuoteArgument(Cp437ToWide(argument));
+    command += L" " + QuoteArgument(ArgumentText(argument));
   HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out_file = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err_file = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
@@ -65,7 +80,7 @@ ProcessResult BoardDir::Run(const std::vector<std::string>& arguments, const std
   startup.hStdOutput = out_file;
   startup.hStdError = err_file;
   PROCESS_INFORMATION process{};
-  const std::wstring working = (root_ / directory).wstring();
+  const std::wstring working = root_.wstring() + L"\\" + ArgumentText(directory);
   // CREATE_NO_WINDOW: no console, as under the Task Scheduler.
   const bool started =
       CreateProcessW(binary.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,

@@ -76,6 +76,30 @@ TEST_F(ConsoleDisplayTest, CellsBecomeUnicodeGlyphsWithTheConsolesAttributes) {
   EXPECT_EQ(DrawnAt(25, 80), (ConsoleCell{L' ', 0x07}));
 }
 
+// Under NO_COLOR the console shows what a monochrome terminal shows.
+TEST_F(ConsoleDisplayTest, WithoutColourCellsArePlainBrightOrReverse) {
+  auto display = MakeConsoleDisplay(clock_, std::make_unique<RecordingScreen>(recording_), false);
+  ASSERT_NE(display, nullptr);
+  const struct {
+    std::uint8_t attribute;
+    std::uint16_t shown;
+  } cases[] = {
+      {0x1E, 0x0F},  // yellow on blue: bright
+      {0x02, 0x07},  // green on black: plain
+      {0x70, 0x70},  // black on grey: reverse
+      {0x40, 0x70},  // black on red: reverse
+      {0x9C, 0x0F},  // blinking bright red on blue: bright
+      {0x07, 0x07},
+  };
+  int column = 1;
+  for (const auto& c : cases) console_.Put(2, column++, 'X', c.attribute);
+  display->Flush(console_.screen());
+  column = 1;
+  for (const auto& c : cases) {
+    EXPECT_EQ(DrawnAt(2, column++).attributes, c.shown) << int{c.attribute};
+  }
+}
+
 TEST_F(ConsoleDisplayTest, DrawsOnlyChangesAndAtMostOnceAFrame) {
   auto display = Open();
   display->Show(console_.screen());

@@ -9,28 +9,25 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "host/win32_file_system.h"
+#include "host/win32_replace.h"
 #include "host/win32_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "win32/one_area_board.h"
 
 namespace zorvi {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n";
-
 class WindowsRunTest : public testing::Test {
  protected:
   // One area whose directory index names the list at dos_list.
-  void WriteBoard(const std::string& dos_list) {
-    board_.Write("ZORVI.CFG", kConfig);
-    board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-    board_.Write("UTILS/DIR.IDX", IndexRecord(dos_list, "DOS Tools"));
-  }
+  void WriteBoard(const std::string& dos_list) { WriteOneAreaBoard(board_, dos_list); }
 
   // The board's root as DOS names it: its 8.3 name, drive letter in front.
   std::string DosRoot() {
@@ -150,6 +147,86 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
     EXPECT_EQ(board_.Read("UTILS/DOS"), list_) << c.name;
     EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"})) << c.name;
   }
+}
+
+// A program that holds a list open sharing nothing (not even reading) keeps
+// the run from making its backup: that list is left untouched, with exit
+// status 3, and the run goes on with the next.
+TEST_F(WindowsRunTest, AListHeldWithoutSharingIsLeftUntouchedAndTheRunGoesOn) {
+  board_.Write("ZORVI.CFG", kOneAreaConfig);
+  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+  board_.Write("UTILS/DIR.IDX",
+               IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\WIN", "Windows"));
+  board_.Write("UTILS/DOS", list_);
+  board_.Write("UTILS/WIN", list_);
+  HANDLE held = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 3) << result.out << result.err;
+  EXPECT_NE(result.err.find("list 'UTILS\\DOS' left untouched"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("another program has the file open"), std::string::npos) << result.err;
+  EXPECT_EQ(board_.Read("UTILS/DOS"), list_);
+  ExpectRegenerated(board_.root() / "UTILS/WIN", list_);
+}
+
+// The Win32 steps of a replacement on a system without the one-step rename
+// (FAT, an older Windows), where the process is killed right after the old
+// list stepped aside: its handles, and so its locks, go with it.
+class KilledAfterSettingAside final : public ReplaceSteps {
+ public:
+  struct Killed {};
+  std::error_code RenameOver(const std::string&, const std::string&) override {
+    return make_error_code(std::errc::operation_not_supported);
+  }
+  std::error_code Move(const std::string& from, const std::string& to, bool replace) override {
+    const std::error_code error = steps_->Move(from, to, replace);
+    if (!error && to.ends_with(".old")) {
+      steps_->Release();
+      throw Killed{};
+    }
+    return error;
+  }
+  bool HasNameTwin(const std::string& path) override { return steps_->HasNameTwin(path); }
+  std::error_code Hold(const std::string& path) override { return steps_->Hold(path); }
+  void Release() override { steps_->Release(); }
+  std::error_code Delete(const std::string& path) override { return steps_->Delete(path); }
+
+ private:
+  std::set<std::string> without_rename_over_;
+  std::unique_ptr<ReplaceSteps> steps_ = MakeWin32ReplaceSteps(without_rename_over_);
+};
+
+// Killed between the two moves, a run leaves the list set aside and no file
+// at its name; the next run puts it back before anything else, says so, and
+// regenerates it.
+TEST_F(WindowsRunTest, AListThatAKilledRunSetAsideIsPutBackByTheNextRun) {
+  WriteBoard("UTILS\\DOS");
+  board_.Write("UTILS/DOS", list_);
+  board_.Write("UTILS/.DOS.1a2b3c4d.zorvi-new", "the new list");
+  const std::string folder = (board_.root() / "UTILS").generic_string();
+  // The run reads the old list through a handle of its own, which lets
+  // others delete it: the list cannot be replaced in one move.
+  HANDLE reading = CreateFileW((board_.root() / "UTILS/DOS").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  KilledAfterSettingAside steps;
+  EXPECT_THROW(PutInPlace(steps, folder + "/.DOS.1a2b3c4d.zorvi-new", folder + "/DOS"),
+               KilledAfterSettingAside::Killed);
+  CloseHandle(reading);
+  ASSERT_FALSE(board_.Exists("UTILS/DOS"));
+  ASSERT_EQ(board_.Read("UTILS/.DOS.1a2b3c4d.zorvi-new.old"), list_);
+
+  ProcessResult result = board_.Run({"ZORVI.CFG"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(result.err.find("put back " + folder + "/DOS from .DOS.1a2b3c4d.zorvi-new.old"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(board_.Read("UTILS/DOS.BAK"), list_);
+  ExpectRegenerated(board_.root() / "UTILS/DOS", list_);
+  EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK", "DOSG"}));
 }
 
 TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {

@@ -122,30 +122,49 @@ TEST_F(Win32FileSystemTest, OpeningReportsWhatIsThere) {
 }
 
 // Windows opens a device for these names in any folder; a board's file of
-// that name must never read the console or write to a port. NUL opens on
-// every Windows (and Wine): Stat says it is a device, and it is no regular
-// file to open. The others fail or are devices, depending on the machine.
+// that name must never read the console or write to a port. Each is a device
+// name whatever device the machine has: Stat says so without opening it, it
+// is no regular file to open, and its real and absolute paths keep the name
+// in its folder.
 TEST_F(Win32FileSystemTest, ADeviceNameIsNoRegularFile) {
-  for (const char* name : {"NUL", "nul.txt", "CON", "AUX", "PRN", "COM1"}) {
-    const bool always_there = std::string_view(name).starts_with("nul");
+  // Bytes of a name, as the board spells it (FD is "²").
+  auto at = [&](const char* name) { return Path("") + name; };
+  for (const char* name : {"NUL", "nul.txt", "CON", "CON.LST", "CONIN$", "conout$", "AUX", "PRN",
+                           "COM1", "com9.bak", "LPT1", "LPT0", "AUX  .X", "COM\xfd"}) {
     FileInfo info;
-    const std::error_code stat = fs_.Stat(Path(name), &info);
-    EXPECT_TRUE(stat || info.type != FileType::kRegular) << name;
-    if (always_there) {
-      EXPECT_FALSE(stat) << name;
-      EXPECT_EQ(info.type, FileType::kCharacterDevice) << name;
-    }
+    ASSERT_FALSE(fs_.Stat(at(name), &info)) << name;
+    EXPECT_EQ(info.type, FileType::kDeviceName) << name;
+    ASSERT_FALSE(fs_.LinkStat(at(name), &info)) << name;
+    EXPECT_EQ(info.type, FileType::kDeviceName) << name;
     std::unique_ptr<ReadableFile> in;
-    const std::error_code read = fs_.OpenForReading(Path(name), &in);
     std::unique_ptr<WritableFile> out;
-    const std::error_code write = fs_.OpenForWriting(Path(name), true, &out);
-    for (const std::error_code& error : {read, write}) {
-      EXPECT_TRUE(error) << name;
-      if (always_there) {
-        EXPECT_EQ(error, std::errc::operation_not_supported) << name;
-      }
-    }
+    EXPECT_EQ(fs_.OpenForReading(at(name), &in), std::errc::operation_not_supported) << name;
+    EXPECT_EQ(fs_.OpenForWriting(at(name), true, &out), std::errc::operation_not_supported) << name;
+    EXPECT_EQ(fs_.CreateNew(at(name), &out), std::errc::operation_not_supported) << name;
+    std::string real;
+    ASSERT_FALSE(fs_.RealPath(at(name), &real)) << name;
+    EXPECT_TRUE(real.ends_with(std::string("/") + name)) << real;
+    EXPECT_EQ(OpenFailureWords(fs_, at(name), make_error_code(std::errc::operation_not_supported)),
+              "is a Windows device name");
   }
+  // Names that only begin like one are files.
+  for (const char* name : {"CONSOLE", "COM10", "NULL.TXT", "LPT", "AUXX"}) {
+    ASSERT_FALSE(WriteFile(at(name), "x")) << name;
+    FileInfo info;
+    ASSERT_FALSE(fs_.Stat(at(name), &info)) << name;
+    EXPECT_EQ(info.type, FileType::kRegular) << name;
+  }
+  // A configuration named NUL on the command line is a device name in the
+  // current folder, not the device itself.
+  const std::filesystem::path current = std::filesystem::current_path();
+  ASSERT_FALSE(ChangeDirectory(Path("")));
+  std::string absolute;
+  const std::error_code made = fs_.MakeAbsolute("NUL", &absolute);
+  std::filesystem::current_path(current);
+  ASSERT_FALSE(made);
+  std::string real_root;
+  ASSERT_FALSE(fs_.RealPath(Path(""), &real_root));
+  EXPECT_EQ(absolute, real_root + "/NUL");
 }
 
 TEST_F(Win32FileSystemTest, TheLockIsHeldUntilReleased) {
