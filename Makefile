@@ -8,7 +8,8 @@
 # `make windows` cross-builds build-windows/zorvi.exe with MinGW-w64,
 # `make test-windows` runs its tests under Wine,
 # `make windows-zip` makes build-windows/zorvi-VERSION-windows.zip,
-# `make soak` tries thousands of random boards (SOAK_BOARDS),
+# `make soak` tries thousands of random boards (SOAK_BOARDS) and hundreds of
+# runs beside writers that write the lists meanwhile (SOAK_TRIALS),
 # `make install` installs zorvi (stripped), its manual page and its docs under
 # PREFIX (below DESTDIR),
 # `make deb` builds build-deb/zorvi_VERSION_ARCH.deb and checks it with lintian,
@@ -37,9 +38,11 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 SOAK_BOARDS ?= 5000
+SOAK_TRIALS ?= 500
 
 soak: all
 	ZORVI_GENERATED_BOARDS=$(SOAK_BOARDS) $(BUILD)/zorvi_tests --gtest_filter='GeneratedBoardTest.*'
+	ZORVI_LIVE_TRIALS=$(SOAK_TRIALS) $(BUILD)/zorvi_tests --gtest_filter='LiveWritersTest.Soak*'
 
 test-browser: all
 	@tools/install-deps browser

@@ -91,10 +91,25 @@ void Channels::HoldReplacements(std::optional<FileInfo> like) {
   new_like_ = std::move(like);
 }
 
+std::string Channels::ReplaceHeld(const std::string& target, const TargetJudge& judge,
+                                  FileInfo* placed) {
+  auto found = std::find_if(held_.begin(), held_.end(), [&](const std::unique_ptr<Channel>& open) {
+    return open->host == target;
+  });
+  if (found == held_.end()) return "";
+  std::unique_ptr<Channel> open = std::move(*found);
+  held_.erase(found);
+  std::string refusal;
+  if (std::error_code error = open->output->Replace(judge, &refusal)) {
+    FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
+  }
+  if (placed != nullptr && refusal.empty()) *placed = open->output->placed();
+  return refusal;
+}
+
 void Channels::ReplaceHeld() {
   std::vector<std::unique_ptr<Channel>> held = std::move(held_);
-  holding_ = false;
-  new_like_.reset();
+  DiscardHeld();
   for (std::unique_ptr<Channel>& open : held) {
     if (std::error_code error = open->output->Replace()) {
       FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
@@ -199,11 +214,9 @@ void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::st
   Raise(code, site, std::move(detail));
 }
 
-void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind,
-                         std::string_view origin) {
-  ErrorSite site = Site(Operation::kOpenInput, channel);
-  CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, kind, site, what, origin);
+std::unique_ptr<ReadableFile> Channels::OpenForInput(const ResolvedPath& resolved, ErrorSite site,
+                                                     std::string_view what, PathKind kind,
+                                                     std::string_view origin) {
   std::unique_ptr<ReadableFile> file;
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
     if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
@@ -212,12 +225,52 @@ void Channels::OpenInput(int channel, std::string_view path, std::string_view wh
                     OpenFailureWords(paths_.fs(), resolved.host, error)),
              resolved.dos, kind, origin);
   }
+  return file;
+}
+
+HeldInput Channels::HoldInput(int channel, std::string_view path, std::string_view what,
+                              FileInfo* info) {
+  ErrorSite site = Site(Operation::kOpenInput, channel);
+  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, {});
+  std::shared_ptr<ReadableFile> file = OpenForInput(resolved, site, what, PathKind::kDos, {});
+  FileInfo state;
+  if (std::error_code error = file->Info(&state)) {
+    Raise(ErrorForHost(error), site,
+          Detail("read", Describe(what, resolved.dos, resolved.host), HostReason(error)));
+  }
+  if (info != nullptr) *info = state;
+  HeldInput held{resolved.dos, resolved.host, {}};
+  held.ranges.push_back({std::move(file), 0, state.size});
+  return held;
+}
+
+void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind,
+                         std::string_view origin) {
+  ErrorSite site = Site(Operation::kOpenInput, channel);
+  CheckFree(channel, site, path, what);
+  ResolvedPath resolved = ResolveForOpen(path, kind, site, what, origin);
+  std::unique_ptr<ReadableFile> file = OpenForInput(resolved, site, what, kind, origin);
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kInput;
   open->dos = std::move(resolved.dos);
   open->host = std::move(resolved.host);
   open->what = std::string(what);
   open->input = std::make_unique<TextInput>(std::move(file));
+  channels_[channel] = std::move(open);
+}
+
+void Channels::OpenInput(int channel, const HeldInput& input, std::string_view what) {
+  if (input.ranges.empty()) {
+    OpenInput(channel, input.dos, what);
+    return;
+  }
+  CheckFree(channel, Site(Operation::kOpenInput, channel), input.dos, what);
+  auto open = std::make_unique<Channel>();
+  open->mode = Channel::Mode::kInput;
+  open->dos = input.dos;
+  open->host = input.host;
+  open->what = std::string(what);
+  open->input = std::make_unique<TextInput>(input.Open());
   channels_[channel] = std::move(open);
 }
 
@@ -537,6 +590,10 @@ void Channels::CloseAll() {
     }
   }
   if (first) throw *first;
+}
+
+void Channels::Discard(int channel) {
+  if (channel >= 1 && channel <= kMaxChannel) channels_[channel].reset();
 }
 
 void Channels::DiscardAll() {

@@ -21,6 +21,7 @@
 
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
+#include "dosfs/file_view.h"
 #include "dosfs/output_file.h"
 #include "dosfs/text_input.h"
 
@@ -54,6 +55,14 @@ class Channels {
   // mapping ("C: is /srv/bbs").
   void OpenInput(int channel, std::string_view path, std::string_view what,
                  PathKind kind = PathKind::kDos, std::string_view origin = {});
+  // Text input from a held file: its view, read from the start, named as
+  // the file it holds; by name when it holds no ranges.
+  void OpenInput(int channel, const HeldInput& input, std::string_view what);
+  // Opens a file as OpenInput on channel would (raising its errors), but for
+  // phases that read it again through this one handle: the held file's range
+  // is all of the file as it is now, and *info (when given) gets its state.
+  HeldInput HoldInput(int channel, std::string_view path, std::string_view what,
+                      FileInfo* info = nullptr);
   void OpenOutput(int channel, std::string_view path, std::string_view what,
                   std::string_view origin = {});
   void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what,
@@ -96,16 +105,25 @@ class Channels {
 
   // Closes a channel; an output channel's file replaces its target.
   void CloseChannel(int channel);
+  // Closes a channel; an output channel's file is thrown away.
+  void Discard(int channel);
   void CloseAll();
   // Closes every channel; output is thrown away and targets keep their content.
   void DiscardAll();
 
   // From here on an output channel that is closed is written out whole but
   // does not yet replace its target, and a new target gets the permission
-  // bits and group of like. ReplaceHeld then moves the held files over their
-  // targets in the order they were closed (raising as CloseChannel does);
-  // DiscardHeld throws them away. Either ends the holding.
+  // bits and group of like. ReplaceHeld then moves the held file of a target
+  // (a host path) over it once judge allows what is there at that moment,
+  // and gives the judge's refusal, after which the target keeps what it
+  // holds and its file is thrown away (raising as CloseChannel does when
+  // the move fails); *placed (when given) gets the new file's state as it
+  // took the name. The other ReplaceHeld moves every held file over its
+  // target, in the order they were closed, unjudged. DiscardHeld throws away
+  // every held file that is left. Both of these end the holding.
   void HoldReplacements(std::optional<FileInfo> like);
+  std::string ReplaceHeld(const std::string& target, const TargetJudge& judge,
+                          FileInfo* placed = nullptr);
   void ReplaceHeld();
   void DiscardHeld();
 
@@ -134,6 +152,10 @@ class Channels {
                                  TextRead result);
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
                               std::string_view what, std::string_view origin);
+  // Opens a resolved file for reading, raising as OpenInput does.
+  std::unique_ptr<ReadableFile> OpenForInput(const ResolvedPath& resolved, ErrorSite site,
+                                             std::string_view what, PathKind kind,
+                                             std::string_view origin);
   // Raises an error of opening: detail, then where the path was read, then
   // for a DOS path that is not found the mapping of its drive.
   [[noreturn]] void FailOpen(ErrorCode code, ErrorSite site, std::string detail,

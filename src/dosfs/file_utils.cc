@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dosfs/output_file.h"
@@ -102,34 +103,13 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
 
 bool FileExists(DosPaths& paths, std::string_view name) { return ProbeFile(paths, name).exists; }
 
-CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
-  source = UpToNul(source);
-  destination = UpToNul(destination);
+namespace {
+
+// The copy once the source is open; from names it for messages.
+CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_view source,
+                      ReadableFile& in, const FileInfo& info, std::string_view destination,
+                      std::string* reason, Checkpoint* checkpoint, CopyTarget* target) {
   FileSystem& fs = paths.fs();
-
-  ResolvedPath from = paths.Resolve(source);
-  if (from.error != ErrorCode::kNone) {
-    return Failed(ResultForResolve(from), reason,
-                  "cannot open " + Named(from, source) + ": " + from.reason);
-  }
-  if (from.exists && from.is_directory) {
-    return Failed(CopyResult::kSourceAccessDenied, reason,
-                  "cannot open " + Named(from, source) + ": it is a directory");
-  }
-  std::unique_ptr<ReadableFile> in;
-  if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(
-        ResultForOpen(error), reason,
-        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
-  }
-  FileInfo info;
-  if (std::error_code error = in->Info(&info)) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
-  }
-  if (copied) *copied = info;
-
   ResolvedPath to = paths.Resolve(destination);
   if (to.error != ErrorCode::kNone) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
@@ -162,7 +142,7 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
   for (;;) {
     if (checkpoint) checkpoint->Check();
     std::size_t moved = 0;
-    const std::error_code error = out.CopyFrom(*in, kKernelCopyStep, &moved);
+    const std::error_code error = out.CopyFrom(in, kKernelCopyStep, &moved);
     if (error == std::errc::operation_not_supported && moved_in_all == 0) break;
     if (error) {
       return Failed(CopyResult::kFailedAfterOpen, reason,
@@ -176,7 +156,7 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
   while (moved_in_all == 0) {
     if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
-    if (std::error_code error = in->Read(buffer.data(), buffer.size(), &read)) {
+    if (std::error_code error = in.Read(buffer.data(), buffer.size(), &read)) {
       return Failed(CopyResult::kFailedAfterOpen, reason,
                     "cannot read " + Named(from, source) + ": " + HostReason(error));
     }
@@ -186,7 +166,6 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
                     "cannot write " + Named(to, destination) + ": " + HostReason(error));
     }
   }
-  in.reset();
   if (std::error_code error = out.Complete()) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot write " + Named(to, destination) + ": " + HostReason(error));
@@ -195,11 +174,68 @@ CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
   }
-  if (std::error_code error = out.Replace()) {
+  std::string refusal;
+  if (std::error_code error =
+          out.Replace(target != nullptr ? target->judge : TargetJudge(), &refusal)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot replace " + Named(to, destination) + ": " + HostReason(error));
   }
+  if (!refusal.empty()) return Failed(CopyResult::kFailedAfterOpen, reason, refusal);
+  if (target != nullptr) target->placed = out.placed();
   return CopyResult::kCopied;
+}
+
+// The source's path, or why it cannot be opened.
+std::optional<CopyResult> ResolveSource(DosPaths& paths, std::string_view source,
+                                        ResolvedPath* from, std::string* reason) {
+  *from = paths.Resolve(source);
+  if (from->error != ErrorCode::kNone) {
+    return Failed(ResultForResolve(*from), reason,
+                  "cannot open " + Named(*from, source) + ": " + from->reason);
+  }
+  if (from->exists && from->is_directory) {
+    return Failed(CopyResult::kSourceAccessDenied, reason,
+                  "cannot open " + Named(*from, source) + ": it is a directory");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
+                           std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
+  source = UpToNul(source);
+  destination = UpToNul(destination);
+  FileSystem& fs = paths.fs();
+  ResolvedPath from;
+  if (std::optional<CopyResult> failed = ResolveSource(paths, source, &from, reason)) {
+    return *failed;
+  }
+  std::unique_ptr<ReadableFile> in;
+  if (std::error_code error = fs.OpenForReading(from.host, &in)) {
+    return Failed(
+        ResultForOpen(error), reason,
+        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
+  }
+  FileInfo info;
+  if (std::error_code error = in->Info(&info)) {
+    return Failed(CopyResult::kFailedAfterOpen, reason,
+                  "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
+  }
+  if (copied) *copied = info;
+  return CopyOpened(paths, from, source, *in, info, destination, reason, checkpoint, nullptr);
+}
+
+CopyResult CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
+                        std::string_view source, std::string_view destination, std::string* reason,
+                        Checkpoint* checkpoint, CopyTarget* target) {
+  source = UpToNul(source);
+  destination = UpToNul(destination);
+  ResolvedPath from;
+  if (std::optional<CopyResult> failed = ResolveSource(paths, source, &from, reason)) {
+    return *failed;
+  }
+  return CopyOpened(paths, from, source, in, state, destination, reason, checkpoint, target);
 }
 
 void DeleteQuietly(DosPaths& paths, std::string_view name) {

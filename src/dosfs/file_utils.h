@@ -9,6 +9,7 @@
 
 #include "dosfs/checkpoint.h"
 #include "dosfs/dos_paths.h"
+#include "dosfs/output_file.h"
 
 namespace zorvi {
 
@@ -56,6 +57,23 @@ enum class CopyResult {
 CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
                            std::string* reason = nullptr, FileInfo* copied = nullptr,
                            Checkpoint* checkpoint = nullptr);
+
+// How a copy takes its destination's name: judge, when set, is asked what is
+// there at that moment (a refusal fails the copy with its words, and the
+// destination keeps what it holds); placed receives the copy's state as it
+// took the name.
+struct CopyTarget {
+  TargetJudge judge;
+  FileInfo placed;
+};
+
+// The same copy from a source that is open already, read from its current
+// position; state is the source's as the copy began (its modification time
+// goes to the copy), and source names it.
+CopyResult CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
+                        std::string_view source, std::string_view destination,
+                        std::string* reason = nullptr, Checkpoint* checkpoint = nullptr,
+                        CopyTarget* target = nullptr);
 
 // Deletes a file; names longer than 64 characters are refused. Never fails.
 void DeleteQuietly(DosPaths& paths, std::string_view name);

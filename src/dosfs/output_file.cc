@@ -192,10 +192,94 @@ std::error_code OutputFile::Complete() {
   return {};
 }
 
-std::error_code OutputFile::Replace() {
+ReadableFile* FoundFile::Open() {
+  if (!opened_) {
+    opened_ = true;
+    if (info_ != nullptr && info_->type == FileType::kRegular) {
+      error_ = fs_.OpenForReading(path_, &file_);
+      if (error_) file_.reset();
+    }
+  }
+  return file_.get();
+}
+
+std::error_code OutputFile::SwapBack() {
+  if (std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kExchange)) {
+    // The refused file keeps the temporary name rather than be removed.
+    created_ = false;
+    return error;
+  }
+  return {};
+}
+
+std::error_code OutputFile::PlaceJudged(const TargetJudge& judge, std::string* refusal) {
+  // A target made or replaced again and again between the looks is given up on.
+  for (int look = 0; look < 3; ++look) {
+    FileInfo before;
+    const std::error_code missing = fs_.LinkStat(target_, &before);
+    if (missing && missing != std::errc::no_such_file_or_directory) return missing;
+    {
+      FoundFile found(fs_, target_, missing ? nullptr : &before);
+      *refusal = judge(found);
+    }
+    if (!refusal->empty()) return {};
+    if (missing) {
+      std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kNoReplace);
+      if (error == std::errc::file_exists) continue;  // made meanwhile: look again
+      if (error == std::errc::operation_not_supported) return fs_.Rename(temporary_, target_);
+      return error;
+    }
+    std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kExchange);
+    if (error == std::errc::operation_not_supported) return fs_.Rename(temporary_, target_);
+    if (error == std::errc::no_such_file_or_directory) continue;  // gone meanwhile
+    if (error) return error;
+    // The temporary name now holds what had the target's name.
+    FileInfo found_info;
+    if (std::error_code looked = fs_.LinkStat(temporary_, &found_info)) {
+      if (std::error_code back = SwapBack()) return back;
+      return looked;
+    }
+    // The exchange itself changes the file's status-change time.
+    const bool judged = found_info.id == before.id && found_info.size == before.size &&
+                        found_info.modified == before.modified;
+    if (!judged) {
+      try {
+        FoundFile found(fs_, temporary_, &found_info);
+        *refusal = judge(found);
+      } catch (...) {
+        SwapBack();
+        throw;
+      }
+      if (!refusal->empty()) return SwapBack();
+    }
+    // The replaced file loses this name; other names it has keep it. One
+    // that cannot be removed is a leftover that no run holds, which the next
+    // run that writes the target removes.
+    fs_.Remove(temporary_);
+    return {};
+  }
+  return make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
   if (!completed_) return make_error_code(std::errc::bad_file_descriptor);
   if (std::error_code error = GivePermissions()) return Fail(Step::kPermissions, error);
-  if (std::error_code error = fs_.Rename(temporary_, target_)) return Fail(Step::kRename, error);
+  // Only this run knows the temporary name, so this is the new file.
+  if (std::error_code error = fs_.LinkStat(temporary_, &placed_)) {
+    return Fail(Step::kRename, error);
+  }
+  if (judge) {
+    std::string why;
+    if (std::error_code error = PlaceJudged(judge, &why)) return Fail(Step::kRename, error);
+    if (!why.empty()) {
+      if (refusal != nullptr) *refusal = why;
+      Discard();
+      return {};
+    }
+  } else if (std::error_code error = fs_.Rename(temporary_, target_)) {
+    return Fail(Step::kRename, error);
+  }
   created_ = false;  // it is the target now
   completed_ = false;
   lock_.reset();

@@ -18,16 +18,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "dosfs/dos_paths.h"
 #include "env/file_system.h"
 
 namespace zorvi {
+
+// What a replacement finds at its target: the file's state, or none, and a
+// handle on that very file, opened when first asked for.
+class FoundFile {
+ public:
+  FoundFile(FileSystem& fs, std::string path, const FileInfo* info)
+      : fs_(fs), path_(std::move(path)), info_(info) {}
+  // Null when nothing is there.
+  const FileInfo* info() const { return info_; }
+  // The name that the found file has now.
+  const std::string& path() const { return path_; }
+  // Null when it is no regular file or cannot be opened (error() then says
+  // why).
+  ReadableFile* Open();
+  std::error_code error() const { return error_; }
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  const FileInfo* info_;
+  bool opened_ = false;
+  std::unique_ptr<ReadableFile> file_;
+  std::error_code error_;
+};
+
+// Why what a replacement finds at its target may not be replaced, or empty
+// when it may.
+using TargetJudge = std::function<std::string(FoundFile& found)>;
 
 class OutputFile {
  public:
@@ -80,8 +110,11 @@ class OutputFile {
   std::error_code CopyFrom(ReadableFile& source, std::size_t most, std::size_t* moved);
   // Writes the rest and closes the temporary file; discards on failure.
   std::error_code Complete();
-  // Moves the completed file over the target; discards on failure.
-  std::error_code Replace();
+  // Moves the completed file over the target; discards on failure. With a
+  // judge, what is at the target when the file takes the name is judged
+  // first; a refusal puts its words in *refusal, keeps the target as it is
+  // and discards this file, and is no error.
+  std::error_code Replace(const TargetJudge& judge = {}, std::string* refusal = nullptr);
   // Complete, then Replace.
   std::error_code Commit();
   // Closes and removes the temporary file; never fails.
@@ -90,12 +123,19 @@ class OutputFile {
   Step failed_step() const { return failed_step_; }
   const std::string& temporary_path() const { return temporary_; }
   const std::string& target() const { return target_; }
+  // The new file as it was when it took the target's name.
+  const FileInfo& placed() const { return placed_; }
 
  private:
   std::error_code Flush();
   std::error_code ReserveAfterFlush(std::size_t size, char** room);
   std::error_code Fail(Step step, std::error_code error);
   void RemoveLeftovers();
+  // Moves the file over the target once the judge allows what is there;
+  // *refusal gets the judge's words when it does not.
+  std::error_code PlaceJudged(const TargetJudge& judge, std::string* refusal);
+  // Exchanges the names back after a refusal of what the exchange found.
+  std::error_code SwapBack();
   // The bits, owner and group that the completed file is to get.
   std::error_code GivePermissions();
 
@@ -107,6 +147,7 @@ class OutputFile {
   std::string temporary_;
   bool target_exists_ = false;
   FileInfo target_info_;
+  FileInfo placed_;
   bool created_ = false;
   bool completed_ = false;
   std::unique_ptr<WritableFile> file_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,8 @@
 #include "dosfs/output_file.h"
 #include "driver/board_lock.h"
 #include "driver/check_reads.h"
+#include "driver/late_writes.h"
+#include "driver/list_commit.h"
 #include "driver/run_record.h"
 #include "driver/set_aside_recovery.h"
 #include "driver/whats_new_steps.h"
@@ -197,37 +200,34 @@ void CheckWorkFileTarget(Run& run) {
   run.picture.AddRead("the work file '" + work.dos + "'", work.dos, work.host);
 }
 
-// Why the backup or colour list at name may not be written for the list
-// (empty when it may): it is the list itself, another list of the run or a
-// file the run reads, now or by name, or a colour list's name holds some
-// other file.
-std::string WhyNotTarget(Run& run, const FileProbe& list, const std::string& name,
-                         std::string_view what, bool colour) {
-  const ResolvedPath target = run.paths.Resolve(name);
-  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
+[[noreturn]] void CannotReadColourList(const ResolvedPath& target, std::error_code error) {
+  Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
+        "cannot read colour list '" + target.dos + "' (" + target.host + "): " + HostReason(error));
+}
+
+// Why the file found at a backup or colour list's name (target) may not be
+// written over for the list (empty when it may): it is the list itself,
+// another list of the run or a file the run reads, now or by name, or a
+// colour list's name holds some other file. found_path names the found file
+// now (the target's name, or the temporary name that holds it once the new
+// file has taken the target's); info is null when nothing is there, and file
+// reads it when it is a regular file with bytes.
+std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& target,
+                       std::string_view what, bool colour, const std::string& found_path,
+                       const FileInfo* info, ReadableFile* file) {
   const std::string its = "its " + std::string(what) + " '" + target.dos + "'";
-  if (run.picture.IsListName(target.dos) && target.dos != list.dos) {
-    return its + " would overwrite the list '" + target.dos + "'";
-  }
-  FileInfo info;
-  const bool there = target.exists && !target.is_directory && !run.host.fs.Stat(target.host, &info);
-  if (there && info.id == list.info.id) {
+  if (info != nullptr && info->id == list.info.id) {
     return its + " is the list itself (" + target.host + ")";
   }
-  if (const std::string known = run.picture.WhatIs(target.host, target.dos); !known.empty()) {
+  if (const std::string known = run.picture.WhatIs(found_path, target.dos); !known.empty()) {
     return its + " is " + known + " (" + target.host + ")";
   }
-  if (there && colour && info.size > 0 && info.type == FileType::kRegular) {
+  if (info != nullptr && colour && info->size > 0 && info->type == FileType::kRegular) {
     const std::string_view start = ColourListStart();
     std::string head(start.size(), '\0');
-    std::unique_ptr<ReadableFile> file;
     std::size_t read = 0;
-    std::error_code error = run.host.fs.OpenForReading(target.host, &file);
-    if (!error) error = file->Read(head.data(), head.size(), &read);
-    if (error) {
-      Raise(ErrorForHost(error), {Operation::kRegenerateList, 4},
-            "cannot read colour list '" + target.dos + "' (" + target.host +
-                "): " + HostReason(error));
+    if (std::error_code error = file->ReadAt(0, head.data(), head.size(), &read)) {
+      CannotReadColourList(target, error);
     }
     if (head.substr(0, read) != start) {
       return "its colour list '" + target.dos + "' (" + target.host +
@@ -260,29 +260,25 @@ void StopWhenListCannotBeReplaced(Run& run, const FileProbe& list, const std::st
   }
 }
 
-// Bytes that the board appended to the old list through a handle it opened
-// before the new list took its name, after the last check: they are added to
-// the end of the new list as the board itself adds an entry (the next run
-// counts them), so no entry is left in a file that has no name any more.
-void CarryLateAppends(Run& run, const FileProbe& list, ReadableFile& old, std::uint64_t copied) {
-  // A writer may still be between its open and its write: look twice.
-  for (int look = 0; look < 2; ++look) {
-    FileInfo info;
-    if (old.Info(&info) || info.size <= copied) {
-      std::this_thread::yield();
-      continue;
-    }
-    std::unique_ptr<WritableFile> out;
-    if (run.host.fs.OpenForAppending(list.host, &out)) return;
-    std::string buffer(64 * 1024, '\0');
-    while (copied < info.size) {
-      std::size_t read = 0;
-      if (old.ReadAt(copied, buffer.data(), buffer.size(), &read) || read == 0) break;
-      if (out->Write(std::string_view(buffer.data(), read))) break;
-      copied += read;
-    }
-    out->Close();
+// Why the backup or colour list at target may not be written for the list
+// (empty when it may), as its name and the file now there tell it.
+std::string WhyNotTarget(Run& run, const FileProbe& list, const ResolvedPath& target,
+                         std::string_view what, bool colour) {
+  if (target.error != ErrorCode::kNone) return "";  // the write itself says what is wrong
+  if (run.picture.IsListName(target.dos) && target.dos != list.dos) {
+    return "its " + std::string(what) + " '" + target.dos + "' would overwrite the list '" +
+           target.dos + "'";
   }
+  FileInfo info;
+  const bool there = target.exists && !target.is_directory && !run.host.fs.Stat(target.host, &info);
+  std::unique_ptr<ReadableFile> file;
+  if (there && colour && info.size > 0 && info.type == FileType::kRegular) {
+    if (std::error_code error = run.host.fs.OpenForReading(target.host, &file)) {
+      CannotReadColourList(target, error);
+    }
+  }
+  return WhyNotFile(run, list, target, what, colour, target.host, there ? &info : nullptr,
+                    file.get());
 }
 
 // The lines above the first entry line are not part of the body: a list
@@ -317,11 +313,27 @@ void NoteRegeneratedInArea(Run& run) {
   ++run.regenerated.back().lists;
 }
 
-// Whether the list is still the file that was copied to its backup.
-bool Unchanged(Run& run, const FileProbe& list, const FileInfo& copied) {
-  FileInfo now;
-  if (run.host.fs.Stat(list.host, &now)) return false;
-  return now.id == copied.id && now.size == copied.size && now.modified == copied.modified;
+// The same judgement, asked of what is at the name at the moment the new
+// file takes it. A colour list's name that another program holds open for
+// writing is being written: it is kept, as some other file is.
+TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const ResolvedPath& target,
+                               std::string_view what, bool colour) {
+  return [&run, &list, target, what, colour](FoundFile& found) -> std::string {
+    const FileInfo* info = found.info();
+    const bool read =
+        info != nullptr && colour && info->size > 0 && info->type == FileType::kRegular;
+    ReadableFile* file = read || (info != nullptr && colour && !run.check) ? found.Open() : nullptr;
+    if (read && file == nullptr) CannotReadColourList(target, found.error());
+    if (std::string why = WhyNotFile(run, list, target, what, colour, found.path(), info, file);
+        !why.empty()) {
+      return why;
+    }
+    if (colour && !run.check && file != nullptr && WritersNow(*file) == Writers::kOpen) {
+      return "its colour list '" + target.dos + "' (" + target.host +
+             ") is open for writing in another program, which is kept";
+    }
+    return "";
+  };
 }
 
 // The page of a list just regenerated, from its colour list. A page that
@@ -520,6 +532,52 @@ int RunSteps(Run& run) {
 // from the start; after this many changed attempts it is left as it is.
 constexpr int kAttempts = 3;
 
+// Ends a list whose new list is in place but whose late writes could not be
+// regenerated: they are appended, and why, when there is a reason, goes to
+// standard error.
+void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
+                          const LateWrites& late, const ListTotals& totals,
+                          const std::string& colour_name, bool uploads_list,
+                          std::string_view why = {}) {
+  AppendLateWrites(run, list, late);
+  NoteRegeneratedInArea(run);
+  RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
+  PublishPage(run, job, colour_name, totals, list.info);
+  NoteRegeneratedList(run, job, list);
+  ExportList(run, job, list, totals, uploads_list);
+  if (why.empty()) return;
+  ++run.untouched_lists;
+  run.Warn("list '" + job.list_path + "' was regenerated, and what another program wrote to it " +
+           "meanwhile is added at its end, unregenerated: " + std::string(why));
+}
+
+// A list regenerated whose colour list's name was taken by some other file
+// while it was written: that file is kept, and the list has no page.
+void KeepColourList(Run& run, const ListJob& job, const std::string& why) {
+  ++run.untouched_lists;
+  if (run.pages != nullptr) {
+    run.pages->NotRegenerated(job.description, job.list_path, "its colour list is kept", true);
+  }
+  if (run.check) return;
+  run.Warn("list '" + job.list_path + "' was regenerated, but " + why);
+}
+
+std::string WhyChanged(Committed::Result result, const std::string& backup_path) {
+  switch (result) {
+    case Committed::kHeld:
+      return "another program held it open for writing, " + std::to_string(kAttempts) +
+             " times for " + std::to_string(kWriterWaitMilliseconds / 1000) +
+             " seconds; it keeps what the board wrote";
+    case Committed::kBackupChanged:
+      return "another program changed its backup list '" + backup_path +
+             "' while it was regenerated, " + std::to_string(kAttempts) +
+             " times; it keeps what the board wrote";
+    default:
+      return "it changed while it was regenerated, " + std::to_string(kAttempts) +
+             " times; it keeps what the board wrote";
+  }
+}
+
 void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   run.Check();
   RecordListStart(run, job, uploads_list);
@@ -555,23 +613,41 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   // blanks that DOS pads a name with.
   const std::string backup_name = list.dos + ".BAK";
   const std::string colour_name = list.dos + "G";
+  const ResolvedPath backup_target = run.paths.Resolve(backup_name);
+  const ResolvedPath colour_target = run.paths.Resolve(colour_name);
   // A backup name that names no file fails the backup below, as before.
-  if (run.paths.Resolve(backup_name).error == ErrorCode::kNone) {
-    for (const auto& [name, what, colour] :
-         {std::tuple{backup_name, "backup list", false}, {colour_name, "colour list", true}}) {
-      if (std::string why = WhyNotTarget(run, list, name, what, colour); !why.empty()) {
+  if (backup_target.error == ErrorCode::kNone) {
+    for (const auto& [target, what, colour] : {std::tuple{&backup_target, "backup list", false},
+                                               {&colour_target, "colour list", true}}) {
+      if (std::string why = WhyNotTarget(run, list, *target, what, colour); !why.empty()) {
         LeaveUntouched(run, job, why);
         return;
       }
     }
   }
   StopWhenListCannotBeReplaced(run, list, colour_name);
+  const TargetJudge backup_judge =
+      JudgeAtReplacement(run, list, backup_target, "backup list", false);
+  const TargetJudge colour_judge =
+      JudgeAtReplacement(run, list, colour_target, "colour list", true);
+  const std::string& colour_host = colour_target.host;
+  // Set once writes reached the old file after the new list took its name:
+  // the list is regenerated again from them.
+  std::optional<LateWrites> late;
+  int late_rounds = 0;
+  ListTotals regenerated;  // of the new list now in place, once there is one
   for (int attempt = 1;; ++attempt) {
-    // Held open across the replacement, to see what the board still writes
-    // into the old file.
-    std::unique_ptr<ReadableFile> old;
-    if (run.host.fs.OpenForReading(list.host, &old)) old.reset();
-    const Backup backup = BackupList(run.paths, run.console, list.dos, &run);
+    ListInput input;
+    const bool opened =
+        late ? OpenMergedInput(run, list, *late, &input) : OpenListInput(run, list, &input);
+    if (late && !opened) {
+      // The list's name leads to another file now: the late bytes go to its end.
+      FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
+      break;
+    }
+    BackupFrom from{input.bytes.get(), input.like, backup_judge};
+    const Backup backup =
+        BackupList(run.paths, run.console, list.dos, &run, opened ? &from : nullptr);
     ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
     if (!backup.made()) {
       // The list keeps its content: rebuilding it from a missing, partial or
@@ -579,56 +655,129 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       // leave it, so a later "File Not found" lands on the same cells.
       run.console.SetColour(7, 9);
       run.console.MoveCursor(20, 1);
-      LeaveUntouched(run, job, backup.refusal);
-      return;
-    }
-    run.Check();
-    // A check has made its backup list in memory only, with the list's
-    // bytes; it reads them from the list itself.
-    const std::string& source = run.check ? list.dos : backup.path;
-    if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
-    const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                              run.anomalies ? &*run.anomalies : nullptr,
-                                              run.audit ? run.audit->Reading() : nullptr);
-    run.anomalies_read = true;
-    if (!verdict.rewrite()) {
-      LeaveUntouched(run, job, AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path));
-      run.totals = ListTotals{};
-      return;
-    }
-    run.Check();
-    // Both new lists are written whole before either replaces its file, and
-    // only while the list is still the file that was copied: an entry that
-    // the board appended meanwhile is in neither the backup nor the new lists.
-    run.channels.HoldReplacements(list.info);
-    const ListOutputs outputs =
-        WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                         list.dos, run.totals, run.caption_colour, run.rule_colour);
-    RewriteBody(run.channels, run.console, outputs, source);
-    const ListTotals totals = run.totals;
-    run.totals = ListTotals{};
-    if (Unchanged(run, list, backup.copied)) {
-      run.channels.ReplaceHeld();
-      run.paths.NoteCreated(list.host);
-      run.picture.Replaced(list.host);
-      FileInfo held;
-      if (old && !old->Info(&held) && held.id == backup.copied.id) {
-        CarryLateAppends(run, list, *old, backup.copied.size);
+      if (late) {
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
+                             backup.refusal);
+      } else {
+        LeaveUntouched(run, job, backup.refusal);
       }
-      WarnOfDroppedLines(run, list, backup, verdict);
-      NoteRegeneratedInArea(run);
-      RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
-      // The page shows the colour list now in place.
-      PublishPage(run, job, colour_name, totals, list.info);
-      NoteRegeneratedList(run, job, list);
-      ExportList(run, job, list, totals, uploads_list);
-      break;
+      return;
+    }
+    run.Check();
+    // The phases read the copy that was made, through one handle on it,
+    // whatever the backup's name leads to meanwhile. A check has made its
+    // backup list in memory only, with the list's bytes; it reads the list.
+    HeldInput source;
+    FileInfo backup_state;
+    if (run.check) {
+      source.dos = list.dos;
+      source.host = list.host;
+      if (opened) source.ranges.push_back({input.bytes, 0, input.state.size});
+    } else {
+      source = run.channels.HoldInput(kBackupChannel, backup.path, "backup list", &backup_state);
+    }
+    // Another program that writes the backup list through its name while the
+    // phases read it changes what they read: what that makes of the lines
+    // (a refusal, a line too long) is a changed backup list, and the list is
+    // regenerated again.
+    auto backup_changed = [&] {
+      return !run.check &&
+             (!AsPlaced(backup.placed, backup_state) || BackupChanged(run, source, backup_state));
+    };
+    Committed committed = Ended(Committed::kBackupChanged);
+    std::optional<ListTotals> totals;
+    BackupVerdict read;  // what the lines above the first entry line were
+    try {
+      if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
+      const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
+                                                run.anomalies ? &*run.anomalies : nullptr,
+                                                run.audit ? run.audit->Reading() : nullptr);
+      run.anomalies_read = true;
+      read = verdict;
+      if (!verdict.rewrite() && !backup_changed()) {
+        const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
+        run.totals = ListTotals{};
+        if (late) {
+          FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
+                               refusal);
+        } else {
+          LeaveUntouched(run, job, refusal);
+        }
+        return;
+      }
+      if (verdict.rewrite()) {
+        run.Check();
+        // The backup list, the list and the colour list are written whole
+        // before either new list replaces its file, and the new lists take
+        // their names only while the list is still the file that was copied.
+        run.channels.HoldReplacements(list.info);
+        const ListOutputs outputs =
+            WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
+                             list.dos, run.totals, run.caption_colour, run.rule_colour);
+        RewriteBody(run.channels, run.console, outputs, source);
+        totals = run.totals;
+      }
+    } catch (const RunError&) {
+      if (!backup_changed()) throw;
+      for (int channel : {kPlainListChannel, kBackupChannel, kColourListChannel}) {
+        run.channels.Discard(channel);
+      }
+    }
+    run.totals = ListTotals{};
+    if (!totals || (!run.check && !AsPlaced(backup.placed, backup_state))) {
+      // The backup list changed: regenerated again.
+    } else if (!opened) {
+      committed = Ended(Committed::kChanged);
+    } else {
+      committed = CommitList(run, list, input, source, backup_state, colour_host, colour_judge);
     }
     run.channels.DiscardHeld();
+    if (committed.result == Committed::kReplaced) {
+      run.paths.NoteCreated(list.host);
+      run.picture.Replaced(list.host);
+      regenerated = *totals;
+      if (committed.writer_left) {
+        ++run.untouched_lists;
+        run.Warn("list '" + job.list_path + "': another program kept its old file open for " +
+                 "writing for " + std::to_string(kLateWriterWaitMilliseconds / 1000) +
+                 " seconds after the new list took its name; what it writes there now is lost");
+      }
+      if (committed.late && late_rounds < kAttempts) {
+        // Writes reached the old file as the new list took its name.
+        ++late_rounds;
+        late = std::move(committed.late);
+        --attempt;
+        continue;
+      }
+      if (committed.late) {
+        FinishWithLateWrites(run, job, list, *committed.late, regenerated, colour_name,
+                             uploads_list);
+        break;
+      }
+      WarnOfDroppedLines(run, list, backup, read);
+      NoteRegeneratedInArea(run);
+      RecordListEnd(run, ListOutcome::kRegenerated, {}, regenerated);
+      if (!committed.colour_refusal.empty()) {
+        KeepColourList(run, job, committed.colour_refusal);
+      } else {
+        // The page shows the colour list now in place.
+        PublishPage(run, job, colour_name, regenerated, list.info);
+        NoteRegeneratedList(run, job, list);
+      }
+      ExportList(run, job, list, regenerated, uploads_list);
+      break;
+    }
+    if (committed.result == Committed::kBackupChanged) {
+      run.Warn("backup list '" + backup.path + "' (" + source.host +
+               ") was changed by another program while '" + list.dos +
+               "' was regenerated; the list is regenerated again");
+    }
     if (attempt == kAttempts) {
-      LeaveUntouched(run, job,
-                     "it changed while it was regenerated, " + std::to_string(kAttempts) +
-                         " times; it keeps what the board wrote");
+      if (late) {
+        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
+        break;
+      }
+      LeaveUntouched(run, job, WhyChanged(committed.result, backup.path));
       break;
     }
   }

@@ -1,9 +1,12 @@
-// The host's clock as the run sees it: the local date and time of day, and a
-// monotonic count of milliseconds for pacing redraws.
+// The host's clock as the run sees it: the local date and time of day, a
+// monotonic count of milliseconds for pacing redraws and bounding waits, and
+// a pause for the run's few waits.
 #ifndef ZORVI_ENV_CLOCK_H_
 #define ZORVI_ENV_CLOCK_H_
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace zorvi {
 
@@ -27,6 +30,11 @@ class Clock {
   // How far local time is ahead of UTC now, in minutes; 0 for a clock that
   // keeps UTC.
   virtual int UtcOffsetMinutes() { return 0; }
+  // Lets milliseconds pass, as MonotonicMilliseconds counts them; a caught
+  // signal may end it early. A clock that tests set by hand moves on instead.
+  virtual void Pause(std::int64_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 };
 
 }  // namespace zorvi

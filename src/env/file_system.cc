@@ -26,6 +26,10 @@ std::error_code FileSystem::MakeDirectory(const std::string&) {
 
 std::size_t FileSystem::RootLength(std::string_view path) { return path.starts_with('/') ? 1 : 0; }
 
+std::error_code FileSystem::RenameAtomically(const std::string&, const std::string&, RenameMode) {
+  return std::make_error_code(std::errc::operation_not_supported);
+}
+
 std::string FileTypeWords(FileType type) {
   switch (type) {
     case FileType::kRegular:

@@ -54,9 +54,22 @@ struct FileInfo {
   FileId id;
   std::uint64_t size = 0;
   FileTime modified;
+  // When the file's bytes or attributes last changed, as the host sets it
+  // (no program can set it back); zero where the host keeps none.
+  FileTime changed;
   std::uint32_t mode = 0644;  // permission bits
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+};
+
+// A lease on an open file: while it is held, no other handle holds the file
+// open for writing, and an open of the file for writing (or a truncation)
+// waits until it is released. It is held for an instant only, to learn that
+// nobody writes the file and to do what must be done while nobody can.
+enum class LeaseMode {
+  kTake,     // take it; errc::resource_unavailable_try_again while another
+             // handle holds the file open for writing
+  kRelease,  // give it up (nothing happens when none is held)
 };
 
 class ReadableFile {
@@ -68,6 +81,14 @@ class ReadableFile {
   virtual std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
                                  std::size_t* read) = 0;
   virtual std::error_code Info(FileInfo* info) = 0;
+  // Takes or releases a lease on the file. errc::operation_not_supported
+  // (the default) or another error where the host or its file system gives
+  // none (a network file system, a file of another owner); callers then do
+  // without.
+  virtual std::error_code Lease(LeaseMode mode) {
+    (void)mode;
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
 };
 
 class WritableFile {
@@ -86,6 +107,12 @@ class WritableFile {
     return std::make_error_code(std::errc::operation_not_supported);
   }
   virtual std::error_code Close() = 0;
+};
+
+// How RenameAtomically treats the file at its destination.
+enum class RenameMode {
+  kExchange,   // there must be one: the two names swap their files
+  kNoReplace,  // there must be none: errc::file_exists otherwise
 };
 
 // Held while the run owns the board; released when destroyed or when the
@@ -177,6 +204,12 @@ class FileSystem {
   // to aside first, to from + ".old", and remove it once from has its name;
   // a process ended between the two leaves it there (see dosfs/set_aside.h).
   virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
+  // A rename in one step that no other program can come between: see
+  // RenameMode. errc::no_such_file_or_directory for an exchange with no file
+  // at to; errc::operation_not_supported (the default) where the host or the
+  // file system has no such rename.
+  virtual std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                           RenameMode mode);
   // Creates a directory that must not exist yet (errc::file_exists when
   // something is there); its parent must exist. The default, for a file
   // system that makes none, gives errc::operation_not_supported.

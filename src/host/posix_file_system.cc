@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -68,6 +70,8 @@ void FillInfo(const struct stat& st, FileInfo* info) {
   info->size = static_cast<std::uint64_t>(st.st_size);
   info->modified = FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec),
                             static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  info->changed = FileTime{static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                           static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
   info->mode = static_cast<std::uint32_t>(st.st_mode & 07777);
   info->owner = static_cast<std::uint32_t>(st.st_uid);
   info->group = static_cast<std::uint32_t>(st.st_gid);
@@ -76,6 +80,7 @@ void FillInfo(const struct stat& st, FileInfo* info) {
 class PosixReadableFile : public ReadableFile {
  public:
   explicit PosixReadableFile(int fd) : fd_(fd) {}
+  // Closing the descriptor also releases a lease.
   ~PosixReadableFile() override { ::close(fd_); }
   PosixReadableFile(const PosixReadableFile&) = delete;
   PosixReadableFile& operator=(const PosixReadableFile&) = delete;
@@ -112,10 +117,37 @@ class PosixReadableFile : public ReadableFile {
     return {};
   }
 
+  // A read lease (F_RDLCK): granted only while no descriptor of the file is
+  // open for writing, and an open for writing waits for its release. The
+  // kernel tells the holder of a lease that an open waits by a signal, SIGIO
+  // unless F_SETSIG names another; SIGIO would end the process, so the
+  // signal is SIGURG, which a process ignores unless it asks for it: the run
+  // holds a lease only for an instant and needs no word of the wait. Giving
+  // a lease up sets the signal back to SIGIO, so it is set before each. Where
+  // leases are off (/proc/sys/fs/leases-enable), on a network file system
+  // and on a file of another owner (without CAP_LEASE) the kernel refuses
+  // (EINVAL, EACCES), and that error goes to the caller.
+  std::error_code Lease(LeaseMode mode) override {
+    if (mode == LeaseMode::kRelease) {
+      if (!leased_) return {};
+      leased_ = false;
+      if (::fcntl(fd_, F_SETLEASE, F_UNLCK) != 0) return LastError();
+      return {};
+    }
+    if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return LastError();
+    if (::fcntl(fd_, F_SETLEASE, F_RDLCK) != 0) {
+      if (errno == EAGAIN) return std::make_error_code(std::errc::resource_unavailable_try_again);
+      return LastError();
+    }
+    leased_ = true;
+    return {};
+  }
+
   int fd() const { return fd_; }
 
  private:
   int fd_;
+  bool leased_ = false;
 };
 
 class PosixWritableFile : public WritableFile {
@@ -501,6 +533,28 @@ std::error_code PosixFileSystem::CheckWritable(const std::string& path) {
 std::error_code PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
   return {};
+}
+
+std::error_code PosixFileSystem::RenameAtomically(const std::string& from, const std::string& to,
+                                                  RenameMode mode) {
+  const unsigned flags = mode == RenameMode::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (mode == RenameMode::kExchange) {
+    // On ext4 a file renamed over another is sent to the disk before the
+    // rename is committed (auto_da_alloc), so that a crash just after cannot
+    // leave the name with an empty file; an exchange gets no such care, so
+    // the new file's writing out is started here, as that rename starts it.
+    const int fd = OpenRetrying(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      ::close(fd);
+    }
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return {};
+  // A kernel or a file system without the flag (vfat, NFS, an old kernel).
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
+  return LastError();
 }
 
 std::error_code PosixFileSystem::MakeDirectory(const std::string& path) {

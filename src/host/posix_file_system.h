@@ -30,6 +30,8 @@ class PosixFileSystem : public FileSystem {
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                   RenameMode mode) override;
   std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;

@@ -6,16 +6,23 @@
 namespace zorvi {
 
 Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
-                  Checkpoint* checkpoint) {
+                  Checkpoint* checkpoint, const BackupFrom* from) {
   Backup backup;
   backup.path = std::string(list_path) + ".BAK";
   // The copy replaces an old backup only once it is complete, so the old
   // one is not deleted first: a failed copy leaves it as it was.
   std::string why;
-  if (CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint) ==
-      CopyResult::kCopied) {
-    return backup;
+  CopyResult result;
+  if (from == nullptr) {
+    result = CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint);
+  } else {
+    backup.copied = from->state;
+    CopyTarget target{from->judge, {}};
+    result = CopyOpenFile(paths, *from->list, from->state, list_path, backup.path, &why, checkpoint,
+                          &target);
+    backup.placed = target.placed;
   }
+  if (result == CopyResult::kCopied) return backup;
   console.ShowLine("File Not found");
   if (why.empty()) why = "the copy failed";
   backup.refusal = "the backup list '" + backup.path + "' could not be made: " + why;

@@ -147,7 +147,12 @@ void ColourBodyLine(std::string_view line, BodyForm form, std::string& out) {
 
 void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
                  std::string_view backup_path) {
-  channels.OpenInput(kBackupChannel, backup_path, "backup list");
+  RewriteBody(channels, console, outputs, HeldInput{std::string(backup_path), {}, {}});
+}
+
+void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
+                 const HeldInput& backup) {
+  channels.OpenInput(kBackupChannel, backup, "backup list");
   // Looked up at the first line written, as WriteLine would look them up.
   OutputFile* plain = nullptr;
   OutputFile* colour = nullptr;

@@ -32,6 +32,9 @@ void ColourBodyLine(std::string_view line, BodyForm form, std::string& out);
 // dropped. The marks are set to reading before the first read and to writing
 // once the first line is written; they stand so to the end.
 void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
+                 const HeldInput& backup);
+// The same for a backup list read by its name.
+void RewriteBody(Channels& channels, Console& console, const ListOutputs& outputs,
                  std::string_view backup_path);
 
 }  // namespace zorvi

@@ -40,7 +40,14 @@ void AddEntry(ListTotals& totals, std::string_view entry_line) {
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
                           ListTotals& totals, BodyAnomalyScanner* anomalies,
                           EntryWatcher* entries) {
-  channels.OpenInput(kBackupChannel, backup_path, "backup list");
+  return CountTotals(channels, console, HeldInput{std::string(backup_path), {}, {}}, totals,
+                     anomalies, entries);
+}
+
+BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
+                          ListTotals& totals, BodyAnomalyScanner* anomalies,
+                          EntryWatcher* entries) {
+  channels.OpenInput(kBackupChannel, backup, "backup list");
   ActivityMarks(console, Activity::kReading);
 
   ListTotals counted;

@@ -56,6 +56,10 @@ struct BackupVerdict {
 // list is rewritten, as a header with zero totals. When anomalies is given,
 // it is fed every line with the role the body scanner gave it; when entries
 // is, every entry line of the body.
+BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput& backup,
+                          ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr,
+                          EntryWatcher* entries = nullptr);
+// The same for a backup list read by its name.
 BackupVerdict CountTotals(Channels& channels, Console& console, std::string_view backup_path,
                           ListTotals& totals, BodyAnomalyScanner* anomalies = nullptr,
                           EntryWatcher* entries = nullptr);

@@ -499,6 +499,41 @@ TEST_F(ChannelsTest, ReadEachLineRunsTheCheckpointOncePerBlock) {
 
 // Records.
 
+// A file held by its handle is read from its start by each phase, whatever
+// its name leads to meanwhile; a view of several ranges reads as one file.
+TEST_F(ChannelsTest, AHeldFileIsReadThroughItsHandleWhateverItsNameLeadsTo) {
+  fs_.AddFile("/board/BBS/LIST.BAK", "one\r\ntwo\r\n");
+  FileInfo info;
+  const HeldInput held = channels_.HoldInput(3, "LIST.BAK", "backup list", &info);
+  EXPECT_EQ(held.dos, "C:\\BBS\\LIST.BAK");
+  EXPECT_EQ(info.size, 10u);
+  fs_.AddFile("/board/BBS/OTHER", "other\r\n");
+  ASSERT_FALSE(fs_.Rename("/board/BBS/OTHER", "/board/BBS/LIST.BAK"));
+  for (int pass = 0; pass < 2; ++pass) {
+    channels_.OpenInput(3, held, "backup list");
+    Lines lines;
+    channels_.ReadEachLine(3, [&](std::string_view line) { lines.emplace_back(line); });
+    channels_.CloseChannel(3);
+    EXPECT_EQ(lines, (Lines{"one", "two"})) << "pass " << pass;
+  }
+  // Two ranges of the file read as one.
+  HeldInput view = held;
+  view.ranges.push_back({held.ranges[0].file, 5, 10});
+  view.ranges[0].end = 5;
+  channels_.OpenInput(3, view, "backup list");
+  EXPECT_EQ(channels_.ReadLine(3), "one");
+  EXPECT_EQ(channels_.ReadLine(3), "two");
+  EXPECT_TRUE(channels_.AtEnd(3));
+  channels_.CloseChannel(3);
+  // Holding a file fails as opening it does.
+  RunError error = RaisedBy([&] { channels_.HoldInput(3, "MISSING", "backup list"); });
+  EXPECT_EQ(error.number(), 53);
+  EXPECT_EQ(error.detail(),
+            "cannot open backup list 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file; C: is "
+            "/board");
+  EXPECT_EQ(error.site().detail, 3);
+}
+
 TEST_F(ChannelsTest, MissingRecordsFileIsCreatedEmpty) {
   channels_.OpenRecords(1, "DIR", 96, "directory index");
   EXPECT_EQ(fs_.Contents("/board/BBS/DIR"), "");

@@ -39,19 +39,6 @@ namespace fs = std::filesystem;
 // alike from its root and, with --drive C:=.., from its WORK directory.
 constexpr char kConfig[] = "Owl BBS\r\nx1\r\n\\CONFIG\\AREAS.DAT\r\nSCAN:X\r\n";
 
-std::string Entries(const std::string& prefix, int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) list += Entry(prefix + std::to_string(i) + ".ZIP", 1000 + i);
-  return list;
-}
-
-// The number after "Total Files:" in the online column of a plain list.
-int OnlineFiles(const std::string& list) {
-  const std::size_t at = list.find("Total Files:");
-  if (at == std::string::npos) return -1;
-  return std::atoi(list.c_str() + at + 12);
-}
-
 // Entry lines outside the header box (whose lines begin with box bytes).
 int EntryLines(const std::string& list) {
   int count = 0;

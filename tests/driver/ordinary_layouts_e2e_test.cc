@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr char kConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:XX\r\n";
 
-std::string Entries(const std::string& prefix, int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) list += Entry(prefix + std::to_string(i) + ".ZIP", 1000 + i);
-  return list;
-}
-
 bool IsRegenerated(const std::string& list, const std::string& entries) {
   return list.starts_with("\xC9\xCD\xCD") && list.ends_with(entries);
 }

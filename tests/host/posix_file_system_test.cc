@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dosfs/channels.h"
@@ -160,6 +163,80 @@ TEST_F(PosixFileSystemTest, RenameReplacesALinkNotItsTarget) {
   EXPECT_EQ(fs_.Rename(dir_.Path("gone"), dir_.Path("x")), std::errc::no_such_file_or_directory);
   ASSERT_FALSE(fs_.Remove(dir_.Path("link")));
   EXPECT_EQ(fs_.Remove(dir_.Path("link")), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(PosixFileSystemTest, RenamesAtomicallyByExchangeOrWithoutReplacing) {
+  dir_.Write("a", "A");
+  dir_.Write("b", "B");
+  const std::error_code error =
+      fs_.RenameAtomically(dir_.Path("a"), dir_.Path("b"), RenameMode::kExchange);
+  if (error == std::errc::operation_not_supported) {
+    GTEST_SKIP() << "this file system has no atomic renames";
+  }
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(dir_.Read("a"), "B");
+  EXPECT_EQ(dir_.Read("b"), "A");
+  EXPECT_EQ(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("none"), RenameMode::kExchange),
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("b"), RenameMode::kNoReplace),
+            std::errc::file_exists);
+  EXPECT_EQ(dir_.Read("b"), "A");
+  ASSERT_FALSE(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("c"), RenameMode::kNoReplace));
+  EXPECT_EQ(dir_.Read("c"), "B");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("a")));
+}
+
+// A read lease is granted only while no descriptor has the file open for
+// writing (readers do not count), and while it is held an open for writing
+// waits for its release. The kernel signals the wait to the holder, here
+// this process, which must live through it.
+TEST_F(PosixFileSystemTest, ALeaseShowsWritersAndHoldsOffAnOpenForWriting) {
+  const std::string path = dir_.Path("list");
+  dir_.Write("list", "entries\r\n");
+  std::unique_ptr<ReadableFile> list;
+  ASSERT_FALSE(fs_.OpenForReading(path, &list));
+  if (std::error_code error = list->Lease(LeaseMode::kTake)) {
+    GTEST_SKIP() << "no leases here: " << error.message();
+  }
+  ASSERT_FALSE(list->Lease(LeaseMode::kRelease));
+  std::unique_ptr<ReadableFile> reader;
+  ASSERT_FALSE(fs_.OpenForReading(path, &reader));
+  EXPECT_FALSE(list->Lease(LeaseMode::kTake));
+  ASSERT_FALSE(list->Lease(LeaseMode::kRelease));
+  std::unique_ptr<WritableFile> writer;
+  ASSERT_FALSE(fs_.OpenForAppending(path, &writer));
+  EXPECT_EQ(list->Lease(LeaseMode::kTake), std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(writer->Close());
+  ASSERT_FALSE(list->Lease(LeaseMode::kTake));
+
+  std::atomic<bool> opened{false};
+  std::thread board([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    opened = fd >= 0;
+    if (fd >= 0) {
+      EXPECT_EQ(::write(fd, "late", 4), 4);
+      ::close(fd);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(opened) << "the open did not wait for the lease";
+  ASSERT_FALSE(list->Lease(LeaseMode::kRelease));
+  board.join();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(dir_.Read("list"), "entries\r\nlate");
+}
+
+TEST_F(PosixFileSystemTest, TheChangeTimeMovesWithAWriteAndStaysWhenTheModifiedTimeIsSetBack) {
+  dir_.Write("f", "x");
+  FileInfo before;
+  ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &before));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(WriteFile("f", "y"));
+  ASSERT_FALSE(fs_.SetModified(dir_.Path("f"), before.modified));
+  FileInfo after;
+  ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &after));
+  EXPECT_EQ(after.modified, before.modified);
+  EXPECT_NE(after.changed, before.changed);
 }
 
 TEST_F(PosixFileSystemTest, KeepsTimeAndPermissions) {

@@ -1,9 +1,10 @@
 // The bytes of a board's files for tests: blank-padded fields, directory index
-// records, entry lines in the fixed columns, area files, and lists split into
-// their lines.
+// records, entry lines in the fixed columns, lists of them, area files, lists
+// split into their lines, and what a regenerated list says of its entries.
 #ifndef ZORVI_TESTING_BOARD_BYTES_H_
 #define ZORVI_TESTING_BOARD_BYTES_H_
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,34 @@ inline std::string Entry(std::string_view name, long size, std::string_view date
   std::string digits = std::to_string(size);
   return Pad(name, 13) + std::string(8 - digits.size(), ' ') + digits + "  " + std::string(date) +
          "  A file for the tests\r\n";
+}
+
+// count entry lines named prefix0.ZIP, prefix1.ZIP, ..., of sizes from 1000.
+inline std::string Entries(std::string_view prefix, int count) {
+  std::string list;
+  list.reserve(static_cast<std::size_t>(count) * 64);
+  for (int i = 0; i < count; ++i) {
+    list += Entry(std::string(prefix) + std::to_string(i) + ".ZIP", 1000 + i);
+  }
+  return list;
+}
+
+// How often part is in text.
+inline int Occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The number after "Total Files:" in the online column of a plain list; -1
+// when there is none.
+inline int OnlineFiles(const std::string& list) {
+  const std::size_t at = list.find("Total Files:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(list.c_str() + at + 12);
 }
 
 struct AreaLines {

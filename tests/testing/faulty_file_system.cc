@@ -28,6 +28,10 @@ class FaultyFileSystem::Reader : public ReadableFile {
     return base_->ReadAt(offset, buffer, size, read);
   }
   std::error_code Info(FileInfo* info) override { return base_->Info(info); }
+  std::error_code Lease(LeaseMode mode) override {
+    if (std::error_code error = owner_.Enter(Op::kLease, path_)) return error;
+    return base_->Lease(mode);
+  }
 
  private:
   FaultyFileSystem& owner_;
@@ -82,8 +86,14 @@ void FaultyFileSystem::FailFile(Op op, const std::string& path, std::error_code 
   rules_.push_back({op, 0, path, true, error});
 }
 
+void FaultyFileSystem::OnCall(Op op, std::function<void(const std::string& path)> action) {
+  actions_.push_back(
+      {op, std::make_shared<std::function<void(const std::string&)>>(std::move(action))});
+}
+
 void FaultyFileSystem::Reset() {
   rules_.clear();
+  actions_.clear();
   counts_ = {};
   log_.clear();
   space_left_ = UINT64_MAX;
@@ -96,6 +106,13 @@ std::error_code FaultyFileSystem::Enter(Op op, const std::string& path, std::uin
   const int number = ++counts_[static_cast<int>(op)];
   if (log_.size() == at_call_ && action_) action_();
   log_.push_back({op, number, path, size});
+  // By index and held, as an action may name another.
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    if (actions_[i].op == op) {
+      const std::shared_ptr<std::function<void(const std::string&)>> action = actions_[i].action;
+      (*action)(path);
+    }
+  }
   for (const Rule& rule : rules_) {
     if (rule.op != op) continue;
     bool hit = rule.nth > 0 ? rule.nth == number : path.find(rule.path_part) != std::string::npos;
@@ -186,6 +203,12 @@ std::error_code FaultyFileSystem::CheckWritable(const std::string& path) {
 std::error_code FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   if (std::error_code error = Enter(Op::kRename, to)) return error;
   return base_.Rename(from, to);
+}
+
+std::error_code FaultyFileSystem::RenameAtomically(const std::string& from, const std::string& to,
+                                                   RenameMode mode) {
+  if (std::error_code error = Enter(Op::kRename, to)) return error;
+  return base_.RenameAtomically(from, to, mode);
 }
 
 // Not counted: no test breaks it yet.

@@ -4,8 +4,9 @@
 // written in all ("no space"). Reads count Read and ReadAt of every handle it
 // gives out, writes count Write of every handle. It also records each counted
 // call with its path, so a test can first count a clean run and then walk a
-// fault over every step of it. The wrapped file system must outlive it, and it
-// must outlive its handles.
+// fault over every step of it, and it runs a test's action before a call it
+// names, to do what another program would do at that moment. The wrapped file
+// system must outlive it, and it must outlive its handles.
 #ifndef ZORVI_TESTING_FAULTY_FILE_SYSTEM_H_
 #define ZORVI_TESTING_FAULTY_FILE_SYSTEM_H_
 
@@ -33,7 +34,7 @@ class FaultyFileSystem : public FileSystem {
     kCreateNew,
     kCreateIfMissing,
     kCheckWritable,
-    kRename,
+    kRename,  // Rename and RenameAtomically
     kRemove,
     kSetModified,
     kCopyPermissions,
@@ -41,8 +42,9 @@ class FaultyFileSystem : public FileSystem {
     kRead,   // Read and ReadAt of a handle
     kWrite,  // Write of a handle
     kClose,  // Close of a written handle
+    kLease,  // Lease of a handle
   };
-  static constexpr int kOps = static_cast<int>(Op::kClose) + 1;
+  static constexpr int kOps = static_cast<int>(Op::kLease) + 1;
 
   // One counted call: its operation, its number among the calls of that
   // operation (from 1), its path (the target for a rename) and, for a write,
@@ -66,6 +68,9 @@ class FaultyFileSystem : public FileSystem {
   void FailTemporaryOf(Op op, const std::string& target, std::error_code error);
   // Every call of op on exactly this path fails with error.
   void FailFile(Op op, const std::string& path, std::error_code error);
+  // Before every call of op, action runs with the call's path (and the call
+  // then goes on as it would).
+  void OnCall(Op op, std::function<void(const std::string& path)> action);
   // Calls action as the call at this place of the log (from 0) is entered,
   // before it is made: a test sets the interrupt flag there, or takes the
   // files as a kill at that moment would leave them.
@@ -99,6 +104,8 @@ class FaultyFileSystem : public FileSystem {
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                   RenameMode mode) override;
   std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
@@ -133,8 +140,14 @@ class FaultyFileSystem : public FileSystem {
     bool temporary_of = false;  // path_part is the target of a temporary file
   };
 
+  struct Action {
+    Op op;
+    std::shared_ptr<std::function<void(const std::string&)>> action;
+  };
+
   FileSystem& base_;
   std::vector<Rule> rules_;
+  std::vector<Action> actions_;
   std::array<int, kOps> counts_{};
   std::vector<Call> log_;
   std::uint64_t space_left_ = UINT64_MAX;

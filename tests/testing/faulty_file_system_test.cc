@@ -37,5 +37,22 @@ TEST(FaultyFileSystemTest, APathFaultBreaksOnlyThatPathUntilReset) {
   EXPECT_FALSE(fs.OpenForReading("/board/LIST", &file));
 }
 
+// What another program does at a named moment happens before that call,
+// which then sees it.
+TEST(FaultyFileSystemTest, AnActionRunsBeforeTheCallItNames) {
+  MemoryFileSystem store;
+  store.AddFile("/board/NEW", "new");
+  FaultyFileSystem fs(store);
+  fs.OnCall(FaultyFileSystem::Op::kRename,
+            [&](const std::string& path) { store.AddFile(path, "made just before"); });
+  EXPECT_EQ(fs.RenameAtomically("/board/NEW", "/board/LIST", RenameMode::kNoReplace),
+            std::errc::file_exists);
+  EXPECT_EQ(store.Contents("/board/LIST"), "made just before");
+  std::unique_ptr<ReadableFile> list;
+  ASSERT_FALSE(fs.OpenForReading("/board/LIST", &list));
+  EXPECT_FALSE(list->Lease(LeaseMode::kTake));
+  EXPECT_EQ(fs.Calls(FaultyFileSystem::Op::kLease), 1);
+}
+
 }  // namespace
 }  // namespace zorvi

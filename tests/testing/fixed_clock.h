@@ -11,6 +11,8 @@ class FixedClock : public Clock {
   explicit FixedClock(LocalTime now = {1991, 3, 7, 21, 4, 55, 0}) : now_(now) {}
   LocalTime Now() override { return now_; }
   std::int64_t MonotonicMilliseconds() override { return milliseconds_; }
+  // A pause takes no time: the clock moves on by as much.
+  void Pause(std::int64_t milliseconds) override { milliseconds_ += milliseconds; }
   int UtcOffsetMinutes() override { return offset_minutes_; }
 
   void Set(LocalTime now) { now_ = now; }

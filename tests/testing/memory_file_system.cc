@@ -16,6 +16,13 @@ struct MemoryFileSystem::Node {
   std::uint32_t owner = 1000;
   std::uint32_t group = 1000;
   std::uint64_t inode = 0;
+  // The status-change time: a count that the file system moves on with
+  // every change of a file's bytes or attributes, so that no two changes
+  // give the same value, also to a file that gets a freed inode number.
+  std::int64_t changes = 0;
+  std::shared_ptr<std::int64_t> change_clock;
+  // Handles open for writing, which keep a lease off.
+  int writers = 0;
   std::map<std::string, std::shared_ptr<Node>> children;
   // Where a file's inode number goes back when its last name and handle are
   // gone, for a file system that hands it out again.
@@ -30,6 +37,24 @@ namespace {
 std::error_code Error(std::errc code) { return std::make_error_code(code); }
 
 bool Writable(const MemoryFileSystem::Node& node) { return (node.mode & 0222) != 0; }
+
+void Touch(MemoryFileSystem::Node& node) {
+  if (node.change_clock) node.changes = ++*node.change_clock;
+}
+
+FileInfo InfoOf(const MemoryFileSystem::Node& node) {
+  FileInfo info;
+  info.is_directory = node.is_directory;
+  info.type = node.is_directory ? FileType::kDirectory : FileType::kRegular;
+  info.id = FileId{1, node.inode};
+  info.size = node.data.size();
+  info.modified = node.modified;
+  info.changed = FileTime{0, node.changes};
+  info.mode = node.mode;
+  info.owner = node.owner;
+  info.group = node.group;
+  return info;
+}
 
 }  // namespace
 
@@ -58,14 +83,17 @@ class MemoryFileSystem::Reader : public ReadableFile {
   }
 
   std::error_code Info(FileInfo* info) override {
-    info->is_directory = node_->is_directory;
-    info->type = node_->is_directory ? FileType::kDirectory : FileType::kRegular;
-    info->id = FileId{1, node_->inode};
-    info->size = node_->data.size();
-    info->modified = node_->modified;
-    info->mode = node_->mode;
-    info->owner = node_->owner;
-    info->group = node_->group;
+    *info = InfoOf(*node_);
+    return {};
+  }
+
+  // One process alone: a lease shows the writers, and an open for writing
+  // never has to wait for it.
+  std::error_code Lease(LeaseMode mode) override {
+    if (!fs_->leases_) return Error(std::errc::operation_not_supported);
+    if (mode == LeaseMode::kTake && node_->writers > 0) {
+      return Error(std::errc::resource_unavailable_try_again);
+    }
     return {};
   }
 
@@ -79,10 +107,14 @@ class MemoryFileSystem::Writer : public WritableFile {
  public:
   Writer(MemoryFileSystem* fs, std::shared_ptr<Node> node) : fs_(fs), node_(std::move(node)) {
     ++*fs_->open_handles_;
+    ++node_->writers;
   }
   void MoveToEnd() { position_ = node_->data.size(); }
   ~Writer() override {
-    if (!closed_) --*fs_->open_handles_;
+    if (!closed_) {
+      --*fs_->open_handles_;
+      --node_->writers;
+    }
   }
 
   std::error_code Write(std::string_view data) override {
@@ -96,6 +128,7 @@ class MemoryFileSystem::Writer : public WritableFile {
     if (closed_) return Error(std::errc::bad_file_descriptor);
     closed_ = true;
     --*fs_->open_handles_;
+    --node_->writers;
     return {};
   }
 
@@ -138,6 +171,7 @@ MemoryFileSystem::MemoryFileSystem()
     : root_(std::make_shared<Node>()),
       locked_(std::make_shared<std::multiset<std::string>>()),
       open_handles_(std::make_shared<int>(0)),
+      change_clock_(std::make_shared<std::int64_t>(0)),
       read_calls_(std::make_shared<int>(0)) {
   root_->is_directory = true;
   root_->mode = 0755;
@@ -204,6 +238,8 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFile() {
     node->inode = ++last_inode_;
   }
   node->freed = freed_inodes_;
+  node->change_clock = change_clock_;
+  Touch(*node);
   return node;
 }
 
@@ -212,6 +248,7 @@ std::error_code MemoryFileSystem::WriteTo(Node& node, std::uint64_t position,
   if (node.data.size() < position + data.size()) node.data.resize(position + data.size());
   node.data.replace(position, data.size(), data);
   node.modified = now_;
+  Touch(node);
   return {};
 }
 
@@ -227,6 +264,8 @@ void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes
   node->modified = modified;
   node->inode = ++last_inode_;
   node->freed = freed_inodes_;
+  node->change_clock = change_clock_;
+  Touch(*node);
   parent->children[parts.back()] = node;
 }
 
@@ -261,16 +300,7 @@ std::string MemoryFileSystem::Contents(const std::string& path) const {
 FileInfo MemoryFileSystem::Info(const std::string& path) const {
   std::shared_ptr<Node> node;
   if (Find(Split(path), &node)) throw std::runtime_error("Info: nothing at " + path);
-  FileInfo info;
-  info.is_directory = node->is_directory;
-  info.type = node->is_directory ? FileType::kDirectory : FileType::kRegular;
-  info.id = FileId{1, node->inode};
-  info.size = node->data.size();
-  info.modified = node->modified;
-  info.mode = node->mode;
-  info.owner = node->owner;
-  info.group = node->group;
-  return info;
+  return InfoOf(*node);
 }
 
 void MemoryFileSystem::SetReadOnly(const std::string& path) {
@@ -364,6 +394,7 @@ std::error_code MemoryFileSystem::OpenForWriting(const std::string& path, bool t
     if (truncate) {
       node->data.clear();
       node->modified = now_;
+      Touch(*node);
     }
   }
   *file = std::make_unique<Writer>(this, node);
@@ -427,15 +458,19 @@ std::error_code MemoryFileSystem::CheckWritable(const std::string& path) {
   return {};
 }
 
+std::error_code MemoryFileSystem::FindRename(const std::string& from, const std::string& to,
+                                             RenameEnds* ends) const {
+  ends->from_parts = Split(from);
+  ends->to_parts = Split(to);
+  if (std::error_code error = Find(ends->from_parts, &ends->node)) return error;
+  if (std::error_code error = FindParent(ends->from_parts, true, &ends->from_parent)) return error;
+  return FindParent(ends->to_parts, true, &ends->to_parent);
+}
+
 std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  std::vector<std::string> from_parts = Split(from);
-  std::vector<std::string> to_parts = Split(to);
-  std::shared_ptr<Node> node;
-  if (std::error_code error = Find(from_parts, &node)) return error;
-  std::shared_ptr<Node> from_parent;
-  std::shared_ptr<Node> to_parent;
-  if (std::error_code error = FindParent(from_parts, true, &from_parent)) return error;
-  if (std::error_code error = FindParent(to_parts, true, &to_parent)) return error;
+  RenameEnds ends;
+  if (std::error_code error = FindRename(from, to, &ends)) return error;
+  auto& [from_parts, to_parts, node, from_parent, to_parent] = ends;
   if (from_parts == to_parts) return {};
   auto existing = to_parent->children.find(to_parts.back());
   if (existing != to_parent->children.end()) {
@@ -451,6 +486,27 @@ std::error_code MemoryFileSystem::Rename(const std::string& from, const std::str
   }
   from_parent->children.erase(from_parts.back());
   to_parent->children[to_parts.back()] = node;
+  Touch(*node);
+  return {};
+}
+
+std::error_code MemoryFileSystem::RenameAtomically(const std::string& from, const std::string& to,
+                                                   RenameMode mode) {
+  if (!atomic_renames_) return Error(std::errc::operation_not_supported);
+  RenameEnds ends;
+  if (std::error_code error = FindRename(from, to, &ends)) return error;
+  auto& [from_parts, to_parts, node, from_parent, to_parent] = ends;
+  auto existing = to_parent->children.find(to_parts.back());
+  if (mode == RenameMode::kNoReplace) {
+    if (existing != to_parent->children.end()) return Error(std::errc::file_exists);
+    return Rename(from, to);
+  }
+  if (existing == to_parent->children.end()) return Error(std::errc::no_such_file_or_directory);
+  std::shared_ptr<Node> other = existing->second;
+  from_parent->children[from_parts.back()] = other;
+  to_parent->children[to_parts.back()] = node;
+  Touch(*node);
+  Touch(*other);
   return {};
 }
 
@@ -472,6 +528,7 @@ std::error_code MemoryFileSystem::SetModified(const std::string& path, FileTime 
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
   node->modified = time;
+  Touch(*node);
   return {};
 }
 
@@ -482,6 +539,7 @@ std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const
   node->mode = like.mode & 07777;
   node->owner = like.owner;
   node->group = like.group;
+  Touch(*node);
   return {};
 }
 
@@ -549,6 +607,7 @@ std::error_code MemoryFileSystem::CopyModeAndGroup(const std::string& path, cons
   if (std::error_code error = Find(parts, &node)) return error;
   node->mode = like.mode & 0777;
   node->group = like.group;
+  Touch(*node);
   return {};
 }
 

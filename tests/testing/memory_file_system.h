@@ -2,7 +2,9 @@
 // modification times, permission bits and owners, with Linux's rules where a
 // test can see them (case-sensitive names, absolute "/"-separated paths, "."
 // and ".." resolved, a handle keeps writing to its file after a rename or a
-// removal, a read-only directory refuses new, renamed and removed entries).
+// removal, a read-only directory refuses new, renamed and removed entries, a
+// lease is refused while a handle has the file open for writing, and renames
+// that exchange two files or never replace one).
 // There are no symbolic links. It is a plain store: faults and a space limit
 // are FaultyFileSystem's, wrapped around it. The file system must outlive the
 // handles it gives out.
@@ -45,6 +47,11 @@ class MemoryFileSystem : public FileSystem {
   int OpenHandles() const { return *open_handles_; }
   // How many Read and ReadAt calls were made on every handle together.
   int ReadCalls() const { return *read_calls_; }
+  // Whether handles give leases and RenameAtomically works (both do at
+  // first); without them the file system is one that has neither, as a
+  // network file system or Windows.
+  void SetLeases(bool on) { leases_ = on; }
+  void SetAtomicRenames(bool on) { atomic_renames_ = on; }
   // From now on a file's inode number is given to the next new file once the
   // file has no name and no handle left, as ext4 and most file systems do:
   // an identity learnt before a file was replaced then names another file.
@@ -65,6 +72,8 @@ class MemoryFileSystem : public FileSystem {
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
   std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code RenameAtomically(const std::string& from, const std::string& to,
+                                   RenameMode mode) override;
   std::error_code MakeDirectory(const std::string& path) override;
   std::error_code Remove(const std::string& path) override;
   std::error_code SetModified(const std::string& path, FileTime time) override;
@@ -94,6 +103,17 @@ class MemoryFileSystem : public FileSystem {
   // for_change is set.
   std::error_code FindParent(const std::vector<std::string>& parts, bool for_change,
                              std::shared_ptr<Node>* parent) const;
+  // What a rename works on: both paths as components, the file and both
+  // directories, which must be writable.
+  struct RenameEnds {
+    std::vector<std::string> from_parts;
+    std::vector<std::string> to_parts;
+    std::shared_ptr<Node> node;
+    std::shared_ptr<Node> from_parent;
+    std::shared_ptr<Node> to_parent;
+  };
+  std::error_code FindRename(const std::string& from, const std::string& to,
+                             RenameEnds* ends) const;
   std::shared_ptr<Node> NewFile();
   std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data);
 
@@ -107,7 +127,10 @@ class MemoryFileSystem : public FileSystem {
   bool MayLock(std::uint64_t inode) const;
   // Shared with the handles, which may outlive a test's expectations.
   std::shared_ptr<int> open_handles_;
+  std::shared_ptr<std::int64_t> change_clock_;
   std::shared_ptr<int> read_calls_;
+  bool leases_ = true;
+  bool atomic_renames_ = true;
   std::shared_ptr<std::vector<std::uint64_t>> freed_inodes_;
 };
 

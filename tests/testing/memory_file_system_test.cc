@@ -59,6 +59,48 @@ TEST(MemoryFileSystemTest, MissingParentsAndFilesInTheWay) {
   EXPECT_EQ(fs.CreateNew("/a/file", &writer), std::errc::file_exists);
 }
 
+TEST(MemoryFileSystemTest, ALeaseIsRefusedWhileAHandleWritesTheFile) {
+  MemoryFileSystem fs;
+  fs.AddFile("/list", "x");
+  std::unique_ptr<ReadableFile> list;
+  ASSERT_FALSE(fs.OpenForReading("/list", &list));
+  EXPECT_FALSE(list->Lease(LeaseMode::kTake));
+  EXPECT_FALSE(list->Lease(LeaseMode::kRelease));
+  std::unique_ptr<WritableFile> writer;
+  ASSERT_FALSE(fs.OpenForAppending("/list", &writer));
+  EXPECT_EQ(list->Lease(LeaseMode::kTake), std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(writer->Close());
+  EXPECT_FALSE(list->Lease(LeaseMode::kTake));
+  // A handle destroyed unclosed is no writer any more either.
+  ASSERT_FALSE(fs.OpenForWriting("/list", false, &writer));
+  EXPECT_EQ(list->Lease(LeaseMode::kTake), std::errc::resource_unavailable_try_again);
+  writer.reset();
+  EXPECT_FALSE(list->Lease(LeaseMode::kTake));
+  fs.SetLeases(false);
+  EXPECT_EQ(list->Lease(LeaseMode::kTake), std::errc::operation_not_supported);
+}
+
+TEST(MemoryFileSystemTest, AtomicRenamesExchangeOrNeverReplace) {
+  MemoryFileSystem fs;
+  fs.AddFile("/d/a", "A");
+  fs.AddFile("/d/b", "B");
+  const FileInfo b = fs.Info("/d/b");
+  ASSERT_FALSE(fs.RenameAtomically("/d/a", "/d/b", RenameMode::kExchange));
+  EXPECT_EQ(fs.Contents("/d/a"), "B");
+  EXPECT_EQ(fs.Contents("/d/b"), "A");
+  // A rename changes the file's status, not its bytes.
+  EXPECT_NE(fs.Info("/d/a").changed, b.changed);
+  EXPECT_EQ(fs.Info("/d/a").modified, b.modified);
+  EXPECT_EQ(fs.RenameAtomically("/d/a", "/d/c", RenameMode::kExchange),
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs.RenameAtomically("/d/a", "/d/b", RenameMode::kNoReplace), std::errc::file_exists);
+  ASSERT_FALSE(fs.RenameAtomically("/d/a", "/d/c", RenameMode::kNoReplace));
+  EXPECT_EQ(fs.Files(), (std::vector<std::string>{"/d/b", "/d/c"}));
+  fs.SetAtomicRenames(false);
+  EXPECT_EQ(fs.RenameAtomically("/d/b", "/d/c", RenameMode::kExchange),
+            std::errc::operation_not_supported);
+}
+
 TEST(MemoryFileSystemTest, LocksAreHeldUntilReleased) {
   MemoryFileSystem fs;
   std::unique_ptr<FileLock> first;
