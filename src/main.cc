@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
   zorvi::PlatformFileSystem fs;
   const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
   if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
+  zorvi::SystemClock clock;
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
     for (const std::string& line : startup.err) streams.Err(line);
+    zorvi::DeliverUsageReport(fs, clock, startup, streams);
     return startup.status;
   }
-  zorvi::SystemClock clock;
   const zorvi::CommandLine& line = startup.line;
 
   // While the screen is shown, lines for standard error wait until the
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
   const char* no_color = std::getenv("NO_COLOR");
   std::unique_ptr<zorvi::Display> display;
   if (!line.check && !line.no_screen) {
-    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0');
+    std::string refusal;
+    display = zorvi::OpenTerminalDisplay(clock, no_color == nullptr || *no_color == '\0', &refusal);
+    if (!refusal.empty()) streams.Err("zorvi: " + refusal);
   }
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();

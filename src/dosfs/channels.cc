@@ -295,8 +295,11 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
                       "cannot make " + output->temporary_path() + ": " + ReasonForCreating(error)),
                resolved.dos, PathKind::kDos, origin);
     }
-    FailOpen(ErrorForHost(error), site, Detail("create", described, HostReason(error)),
-             resolved.dos, PathKind::kDos, origin);
+    const std::string words = output->failed_step() == OutputFile::Step::kCheckTarget
+                                  ? RefusedTargetWords(paths_.fs(), resolved.host, error)
+                                  : HostReason(error);
+    FailOpen(ErrorForHost(error), site, Detail("create", described, words), resolved.dos,
+             PathKind::kDos, origin);
   }
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kOutput;

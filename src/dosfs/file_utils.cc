@@ -128,8 +128,11 @@ CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vie
   }
   OutputFile out(paths, to.host, info);
   if (std::error_code error = out.Open()) {
+    const std::string words = out.failed_step() == OutputFile::Step::kCheckTarget
+                                  ? RefusedTargetWords(fs, to.host, error)
+                                  : HostReason(error);
     return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot create " + Named(to, destination) + ": " + HostReason(error));
+                  "cannot create " + Named(to, destination) + ": " + words);
   }
 
   // The kernel copies where it can, in steps, so that an interrupt is seen

@@ -2,6 +2,7 @@
 // and the move over the target.
 #include "dosfs/output_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -321,6 +322,29 @@ void OutputFile::Discard() {
   created_ = false;
   completed_ = false;
   lock_.reset();
+}
+
+std::string RefusedTargetWords(FileSystem& fs, const std::string& target, std::error_code error) {
+  FileInfo info;
+  if (error != std::errc::permission_denied || fs.Stat(target, &info)) return HostReason(error);
+  // A run as root leaves files of root's on a board that its user runs the
+  // next night: the fix is the owner's, and the message says so.
+  if (const OtherOwner owner = fs.OwnerIfNotOurs(info); owner.differs()) {
+    // The path is quoted for a shell, so that the command does what it says
+    // whatever the name holds.
+    std::string quoted = "'";
+    for (char c : target) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return "it belongs to " + owner.owner + ", and this run is " + owner.process_user +
+           "'s: remove it, or give it to " + owner.process_user + " (as root: chown " +
+           owner.process_user + " " + quoted + ")";
+  }
+  if ((info.mode & 0200) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.mode & 07777));
+    return "it is read-only (mode " + std::string(mode) + ")";
+  }
+  return HostReason(error);
 }
 
 }  // namespace zorvi

@@ -159,6 +159,12 @@ class OutputFile {
   Step failed_step_ = Step::kNone;
 };
 
+// Why the file at target, which the target check of Open refused with
+// error, cannot be replaced, in words that say what to do: another user's
+// file names its owner and the user to give it to, a file without its
+// owner's write permission its mode; else the host's reason.
+std::string RefusedTargetWords(FileSystem& fs, const std::string& target, std::error_code error);
+
 }  // namespace zorvi
 
 #endif  // ZORVI_DOSFS_OUTPUT_FILE_H_

@@ -26,8 +26,8 @@ std::string LockPathIn(const std::string& directory) {
 
 // Why the locks cannot be taken, for standard error or the check's report.
 void Refuse(Run& run, const std::string& words) {
-  if (run.report) run.report->stop = StopReport{"", words};
-  if (!run.check) run.Warn(words);
+  if (run.report) run.report->stop = StopReport{"", words, {}};
+  if (!run.check) run.Tell(words);
 }
 
 int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {

@@ -278,6 +278,23 @@ std::string CheckOutputDirectory(FileSystem& fs, std::string_view option, std::s
 
 }  // namespace
 
+std::string CheckReportDirectory(FileSystem& fs, const std::string& report_path) {
+  if (report_path == "-") return "";
+  std::string absolute;
+  if (fs.MakeAbsolute(report_path, &absolute)) absolute = report_path;
+  const std::size_t slash = absolute.rfind('/');
+  if (slash == std::string::npos) return "";
+  const std::string directory = slash == 0 ? "/" : absolute.substr(0, slash);
+  FileInfo info;
+  const std::error_code error = fs.Stat(directory, &info);
+  if (!error && info.is_directory) return "";
+  const std::string start =
+      "--report cannot use '" + report_path + "': its directory '" + directory + "' ";
+  if (!error) return start + "is not a directory";
+  if (error == std::errc::no_such_file_or_directory) return start + "is not there";
+  return start + "cannot be used: " + HostReason(error);
+}
+
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory) {
   return CheckOutputDirectory(fs, "--html", directory);
 }
@@ -289,9 +306,14 @@ std::string CheckExportDirectory(FileSystem& fs, std::string& directory) {
 namespace {
 
 // The drives, then the pages' and the exports' directories that are given:
-// the first problem, or empty.
-std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
+// the first problem, or empty. A problem with the report's own directory
+// sets *report_unusable.
+std::string CheckPlaces(FileSystem& fs, CommandLine& line, bool* report_unusable) {
   std::string problem = CheckDrives(fs, line.drives);
+  if (problem.empty() && !line.report_path.empty()) {
+    problem = CheckReportDirectory(fs, line.report_path);
+    *report_unusable = !problem.empty();
+  }
   if (problem.empty() && !line.html_directory.empty()) {
     problem = CheckPagesDirectory(fs, line.html_directory);
   }
@@ -303,32 +325,57 @@ std::string CheckPlaces(FileSystem& fs, CommandLine& line) {
 
 }  // namespace
 
+std::string ReportPathIn(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--") break;
+    if (argument == "--report" && i + 1 < arguments.size()) return arguments[i + 1];
+    if (argument.starts_with("--report=")) return std::string(argument.substr(9));
+  }
+  return "";
+}
+
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
   // A host with drive letters of its own is Windows.
   const bool windows = !fs.HostDriveRoot('C').empty();
   startup.line = ParseCommandLine(arguments, windows);
+  bool report_unusable = false;
   if (!startup.line.error.empty()) {
     startup.status = kExitUsage;
-    startup.err = {"zorvi: " + startup.line.error, UsageLine()};
+    startup.err = {"zorvi: " + startup.line.error};
+    for (const std::string& line : UsageLines()) startup.err.push_back(line);
   } else if (startup.line.help) {
     startup.out = HelpText(windows);
   } else if (startup.line.version) {
     startup.out = VersionText();
   } else if (!startup.line.html_of.empty()) {
     startup.page_of = true;
-  } else if (std::string problem = CheckPlaces(fs, startup.line); !problem.empty()) {
+  } else if (std::string problem = CheckPlaces(fs, startup.line, &report_unusable);
+             !problem.empty()) {
     startup.status = kExitUsage;
     startup.err = {"zorvi: " + problem};
+    startup.usage_error = problem;
   } else {
     startup.run = true;
+  }
+  if (startup.status == kExitUsage) {
+    if (startup.usage_error.empty()) startup.usage_error = startup.line.error;
+    // A monitoring script reads the report: it says that the command line
+    // was wrong, wherever the report path was understood. "-" needs --check.
+    const std::string report = ReportPathIn(arguments);
+    if (!report_unusable && !report.empty() && (report != "-" || startup.line.check)) {
+      startup.usage_report_path = report;
+    }
   }
   return startup;
 }
 
-std::string UsageLine() {
-  return "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
-         "[--export DIR] [--no-screen] CONFIG";
+std::vector<std::string> UsageLines() {
+  return {
+      "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
+      "[--export DIR] [--no-screen] CONFIG",
+      "   or: zorvi --html-of LISTG"};
 }
 
 std::string HelpText(bool windows) {
@@ -336,7 +383,7 @@ std::string HelpText(bool windows) {
       windows
           ? "                  without one, a drive letter is the Windows drive of that letter\n"
           : "                  without one, the current directory is the root of drive C:\n";
-  return UsageLine() +
+  return UsageLines()[0] + "\n" + UsageLines()[1] +
          "\n"
          "\n"
          "Regenerates the file lists of a DOS bulletin-board system: for every file area\n"

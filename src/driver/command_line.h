@@ -78,6 +78,12 @@ std::string CheckDrives(FileSystem& fs, DriveMap& drives);
 std::string CheckPagesDirectory(FileSystem& fs, std::string& directory);
 // The same for the exports' directory.
 std::string CheckExportDirectory(FileSystem& fs, std::string& directory);
+// Checks that the directory of the report file (a host path; "-" is
+// standard output) exists, so that a mistyped one is found before the run.
+std::string CheckReportDirectory(FileSystem& fs, const std::string& report_path);
+// The value of the first --report in the arguments, understood however the
+// rest of them is wrong; empty when none.
+std::string ReportPathIn(const std::vector<std::string>& arguments);
 
 // Whether an address may stand in the feed's links as the pages' address:
 // http or https, and only characters that an address may hold unquoted, so
@@ -94,10 +100,15 @@ struct Startup {
   std::string out;               // for standard output
   std::vector<std::string> err;  // lines for standard error
   CommandLine line;              // with the drive directories made absolute
+  // For a wrong command line (status 2): why, and where its report goes,
+  // empty when no report path was understood or the path is what is wrong.
+  std::string usage_error;
+  std::string usage_report_path;
 };
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments);
 
-std::string UsageLine();
+// The usage: the run's line, then the line of --html-of.
+std::vector<std::string> UsageLines();
 // The help of the build: on Windows (a host with drive letters) its own
 // drive rule and "/?".
 std::string HelpText(bool windows = false);

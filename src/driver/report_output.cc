@@ -2,6 +2,7 @@
 #include "driver/report_output.h"
 
 #include "dosfs/output_file.h"
+#include "driver/command_line.h"
 #include "driver/exit_status.h"
 #include "report/check_text.h"
 #include "report/report_json.h"
@@ -92,7 +93,52 @@ std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::st
   return file.Commit();
 }
 
+// Writes the report to target, a file that is no report kept; the reason
+// when it cannot be written, else empty.
+std::string WriteReportFile(FileSystem& fs, const DriveMap& drives, const std::string& target,
+                            const RunReport& report, std::string why) {
+  if (why.empty()) {
+    const std::error_code error = WriteWhole(fs, drives, target, report);
+    if (!error) return "";
+    why = HostReason(error);
+  }
+  return why;
+}
+
 }  // namespace
+
+void DeliverUsageReport(FileSystem& fs, Clock& clock, const Startup& startup, Streams& streams) {
+  if (startup.usage_report_path.empty()) return;
+  const CommandLine& line = startup.line;
+  RunReport report;
+  report.check = line.check;
+  report.version = std::string(kProgramVersion);
+  report.started = {clock.Now(), clock.UtcOffsetMinutes()};
+  report.ended = report.started;
+  report.config_path = line.config_path;
+  for (const auto& [letter, directory] : line.drives) report.drives.push_back({letter, directory});
+  report.exit_status = kExitUsage;
+  report.stop = StopReport{"", startup.usage_error, {}};
+  if (startup.usage_report_path == "-") {
+    WriteReportJson(report, [&](std::string_view piece) {
+      streams.Out(piece);
+      return std::error_code();
+    });
+    return;
+  }
+  const std::string target = ReportTarget(fs, startup.usage_report_path);
+  std::string why;
+  if (OutputFile::IsTemporaryName(target.substr(target.rfind('/') + 1))) {
+    why = "it is a temporary file of a run; it is kept";
+  } else {
+    why = WhyNotReplaced(fs, target);
+  }
+  why = WriteReportFile(fs, line.drives, target, report, why);
+  if (!why.empty()) {
+    streams.Err("zorvi: cannot write the report '" + startup.usage_report_path + "' (" + target +
+                "): " + why);
+  }
+}
 
 int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int status) {
   if (!run.report) return status;
@@ -108,12 +154,9 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
-  std::string why = WhyNotReport(run, fs, target);
-  if (why.empty()) {
-    const std::error_code error = WriteWhole(fs, run.drives, target, *run.report);
-    if (!error) return status;
-    why = HostReason(error);
-  }
+  const std::string why =
+      WriteReportFile(fs, run.drives, target, *run.report, WhyNotReport(run, fs, target));
+  if (why.empty()) return status;
   run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
                        "): " + why);
   return status == kExitNormal || status == kExitListsUntouched ? kExitFatal : status;

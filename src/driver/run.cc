@@ -28,7 +28,20 @@ void Run::Check() {
   if (host.display != nullptr) host.display->Show(console.screen());
 }
 
-void Run::Warn(std::string_view line) {
+void Run::Warn(std::string_view line, WarnIn where) {
+  if (report) {
+    if (report->open_list) {
+      report->open_list->warnings.emplace_back(line);
+    } else if (report->area_open && !report->areas.empty()) {
+      report->areas.back().warnings.Add(line);
+    } else {
+      report->warnings.Add(line);
+    }
+  }
+  if (check == nullptr || where == WarnIn::kRunAndCheck) Tell(line);
+}
+
+void Run::Tell(std::string_view line) {
   // Board bytes reach these lines in names and paths.
   std::string text = "zorvi: " + VisibleText(line);
   host.streams.Err(text);
@@ -64,7 +77,7 @@ StopOutput Run::Output() {
       if (!report->stop) report->stop.emplace();
       report->stop->detail = std::string(detail);
     }
-    if (!check) Warn(detail);
+    if (!check) Tell(detail);
   };
   if (check) {
     output.out = [](std::string_view) {};

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dosfs/channels.h"
 #include "dosfs/checkpoint.h"
@@ -63,8 +64,15 @@ struct Run final : Checkpoint {
   // once per read block of a list: ends the run on an interrupt, and a check
   // on a limit of its own.
   void Check() override;
-  // One line for standard error, "zorvi: " in front.
-  void Warn(std::string_view line);
+  // A warning: one line for standard error, "zorvi: " in front, which the
+  // report (when the run keeps one) holds among the warnings of the list,
+  // the area or the run it is said in. kRunOnly leaves it to a check's
+  // printout, which shows it with the list or area.
+  enum class WarnIn { kRunAndCheck, kRunOnly };
+  void Warn(std::string_view line, WarnIn where = WarnIn::kRunAndCheck);
+  // One line for standard error whose matter the report holds elsewhere: an
+  // untouched list's reason, a stop's detail.
+  void Tell(std::string_view line);
   StopOutput Output();
 
   Host host;
@@ -83,6 +91,12 @@ struct Run final : Checkpoint {
   std::string rule_colour;
   // Lists that the run left untouched; any makes the exit status 3.
   int untouched_lists = 0;
+  // Directory indexes that were missing and were created empty; any makes
+  // the exit status 3 as well, as their areas lost their lists.
+  int missing_indexes = 0;
+  // The areas whose lists were regenerated, with how many, for what a stop
+  // says was done before it.
+  std::vector<RegeneratedInArea> regenerated;
   // What a fatal stop or a break wrote to standard output, to be repeated on
   // the terminal once it is given back.
   std::string stop_text;

@@ -13,6 +13,7 @@
 
 #include "dosfs/channel_plan.h"
 #include "dosfs/file_utils.h"
+#include "dosfs/output_file.h"
 #include "driver/board_lock.h"
 #include "driver/check_reads.h"
 #include "driver/late_writes.h"
@@ -48,7 +49,7 @@ void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
   std::string line = "list '" + job.list_path + "' left untouched: ";
   line += reason;
   if (!job.origin.empty()) line += "; read as " + job.origin;
-  run.Warn(line);
+  run.Tell(line);
 }
 
 // "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
@@ -79,6 +80,43 @@ std::string AsTheRunSaysIt(const Run& run, std::string reason, const std::string
     reason.replace(at, named.size(), "'" + backup_dos + "'");
   }
   return reason;
+}
+
+// An area file that ends inside a record was written for records of
+// another length (another board's area file) or was cut short: every record
+// read from it may be misread, its area names taken for index paths. The
+// first pass meets its end before anything has changed, and the run stops
+// there, with the stop it would meet at that end, saying where the records
+// part ways with the file.
+[[noreturn]] void StopAtPartialAreaRecord(Run& run, Channels& channels, ErrorSite site) {
+  const std::string dos = channels.DosPath(kAreaFileChannel);
+  const std::string host = channels.HostPath(kAreaFileChannel);
+  channels.CloseChannel(kAreaFileChannel);
+  channels.OpenInput(kAreaFileChannel, run.site.area_file_path, "area file", PathKind::kDos,
+                     AreaFileOrigin(run));
+  std::int64_t lines = 0;
+  channels.ReadEachLine(kAreaFileChannel, [&](std::string_view) { ++lines; });
+  channels.CloseChannel(kAreaFileChannel);
+  const std::int64_t whole = lines / kAreaRecordLines;
+  const std::int64_t rest = lines - whole * kAreaRecordLines;
+  const auto count = [](std::int64_t n) {
+    return std::to_string(n) + (n == 1 ? " line" : " lines");
+  };
+  std::string words = "it holds " + (lines == 0 ? std::string("no line") : count(lines)) +
+                      ", and each area is a record of " + count(kAreaRecordLines);
+  if (whole > 0) {
+    words += ": the last whole record is area " + std::to_string(whole) + " (lines " +
+             std::to_string((whole - 1) * kAreaRecordLines + 1) + " to " +
+             std::to_string(whole * kAreaRecordLines) + "), and the " + count(rest) +
+             " after it end inside a record";
+  } else if (rest > 0) {
+    words += ": the first record ends too soon";
+  }
+  // Another board's layout gives records of another length.
+  if (rest > 0) words += " (the area file of a board whose records are of another length reads so)";
+  Raise(ErrorCode::kInputPastEnd, site,
+        "cannot read area file '" + dos + "' (" + host + "): " + words +
+            "; nothing was changed; read as " + AreaFileOrigin(run));
 }
 
 // The first pass: every list that the run will regenerate, and every file
@@ -124,9 +162,12 @@ void CollectRunLists(Run& run) {
       add(area.uploads_path);
     } while (!channels.AtEnd(kAreaFileChannel));
   } catch (const RunError& error) {
-    // What the board's files hold (an area file that is missing or ends
-    // inside a record) stops the run where it meets it again; a failing
-    // disk stops it now, before anything has changed.
+    if (error.code() == ErrorCode::kInputPastEnd && error.site().detail == kAreaFileChannel) {
+      StopAtPartialAreaRecord(run, channels, error.site());
+    }
+    // What the board's files hold (an area file that is missing) stops the
+    // run where it meets it again; a failing disk stops it now, before
+    // anything has changed.
     switch (error.code()) {
       case ErrorCode::kFileNotFound:
       case ErrorCode::kPathNotFound:
@@ -196,6 +237,29 @@ std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& targ
   return "";
 }
 
+// A plain or colour list that the run may not replace (read-only, or
+// another user's) stops the run where writing its header would, but before
+// the backup: the list is as it was, and so is the backup of the last run.
+void StopWhenListCannotBeReplaced(Run& run, const FileProbe& list, const std::string& colour_name) {
+  const struct {
+    const std::string& name;
+    std::string_view what;
+    int channel;
+  } outputs[] = {{list.dos, "plain list", kPlainListChannel},
+                 {colour_name, "colour list", kColourListChannel}};
+  for (const auto& output : outputs) {
+    const ResolvedPath target = run.paths.Resolve(output.name);
+    if (target.error != ErrorCode::kNone || !target.exists || target.is_directory) continue;
+    if (const std::error_code error = run.host.fs.CheckWritable(target.host)) {
+      Raise(ErrorForHost(error),
+            {Operation::kOpenOutput, static_cast<std::uint16_t>(output.channel)},
+            "cannot create " + std::string(output.what) + " '" + target.dos + "' (" + target.host +
+                "): " + RefusedTargetWords(run.host.fs, target.host, error) +
+                "; nothing of the list was changed, and its backup is as it was");
+    }
+  }
+}
+
 // Why the backup or colour list at target may not be written for the list
 // (empty when it may), as its name and the file now there tell it.
 std::string WhyNotTarget(Run& run, const FileProbe& list, const ResolvedPath& target,
@@ -215,6 +279,38 @@ std::string WhyNotTarget(Run& run, const FileProbe& list, const ResolvedPath& ta
   }
   return WhyNotFile(run, list, target, what, colour, target.host, there ? &info : nullptr,
                     file.get());
+}
+
+// The lines above the first entry line are not part of the body: a list
+// that had some (not an earlier header of ours, which the next header
+// replaces) loses them for good once its backup is replaced by the next run,
+// so the operator hears of them while the backup still holds them.
+void WarnOfDroppedLines(Run& run, const FileProbe& list, const Backup& backup,
+                        const BackupVerdict& verdict) {
+  if (verdict.dropped_lines == 0) return;
+  std::string line = "list '" + list.dos + "': " + std::to_string(verdict.dropped_lines) +
+                     (verdict.dropped_lines == 1 ? " line" : " lines") +
+                     " above its first entry line " + (verdict.dropped_lines == 1 ? "is" : "are") +
+                     " not in the new lists";
+  if (verdict.first_dropped.empty()) {
+    line += verdict.dropped_lines == 1 ? " (a blank line)" : " (all blank)";
+  } else {
+    const std::string_view first = verdict.first_dropped;
+    line += ", the first '" +
+            std::string(TrimLeft(TrimRight(first.substr(0, BackupVerdict::kDroppedTextKept))));
+    line += first.size() > BackupVerdict::kDroppedTextKept ? "...'" : "'";
+  }
+  line += "; " + std::string(verdict.dropped_lines == 1 ? "it is" : "they are") + " kept in " +
+          backup.path + " until the next run";
+  run.Warn(line, Run::WarnIn::kRunOnly);
+}
+
+// What a stop says was done before it.
+void NoteRegeneratedInArea(Run& run) {
+  if (run.regenerated.empty() || run.regenerated.back().area != run.area_number) {
+    run.regenerated.push_back({run.area_number, run.area.area_name, 0});
+  }
+  ++run.regenerated.back().lists;
 }
 
 // The same judgement, asked of what is at the name at the moment the new
@@ -268,6 +364,50 @@ void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListT
   }
 }
 
+// A missing directory index is created empty, and its area then has no
+// lists: most often line 31 names it wrongly, so the run says so, and the
+// status says that lists were not regenerated.
+void WarnOfMissingIndex(Run& run, const ResolvedPath& index) {
+  ++run.missing_indexes;
+  std::string line = "directory index '" + index.dos + "' (" + index.host +
+                     ") did not exist; created empty; area " + std::to_string(run.area_number) +
+                     " has no lists beside its uploads list";
+  const std::string name = index.dos.substr(index.dos.rfind('\\') + 1);
+  if (name.find('.') == std::string::npos) {
+    const ResolvedPath with_extension = run.paths.Resolve(index.dos + ".IDX");
+    if (with_extension.error == ErrorCode::kNone && with_extension.exists &&
+        !with_extension.is_directory) {
+      line += "; '" + with_extension.dos + "' is there: line 31 may lack its extension";
+    }
+  }
+  run.Warn(line + "; read as the directory index of " + AreaLine(run, 31), Run::WarnIn::kRunOnly);
+}
+
+// A record whose list path field has a blank at neither end names no list
+// (the rule keeps a path of at most 29 characters); such a record is most
+// often a list path one character too long, so each is named.
+void WarnOfDroppedIndexRecords(Run& run, const DroppedIndexRecords& dropped,
+                               const ResolvedPath& index) {
+  const std::string of = "of the directory index '" + index.dos + "'";
+  for (const DroppedIndexRecords::Record& record : dropped.first) {
+    const std::string_view field = record.path_field;
+    const std::string_view path = field.substr(0, field.find_last_not_of('\0') + 1);
+    std::string line = "record " + std::to_string(record.number) + " " + of +
+                       " names no list: its list path '" + std::string(path) + "' ";
+    line += path.size() < field.size()
+                ? "is padded with NUL bytes instead of blanks"
+                : "fills all 30 columns, and a list path of the index ends in a blank (29 "
+                  "characters at most)";
+    run.Warn(line + "; read as the directory index of " + AreaLine(run, 31), Run::WarnIn::kRunOnly);
+  }
+  if (const std::int64_t more = dropped.count - static_cast<std::int64_t>(dropped.first.size());
+      more > 0) {
+    run.Warn(
+        "and " + std::to_string(more) + " more records " + of + " name no list for the same reason",
+        Run::WarnIn::kRunOnly);
+  }
+}
+
 void ProcessArea(Run& run) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
@@ -275,7 +415,11 @@ void ProcessArea(Run& run) {
   if (run.exports != nullptr) {
     run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
-  BuildWorkFile(run.channels, run.area.index_path, "the directory index of " + AreaLine(run, 31));
+  const ResolvedPath index = run.paths.Resolve(run.area.index_path);
+  const DroppedIndexRecords dropped = BuildWorkFile(run.channels, run.area.index_path,
+                                                    "the directory index of " + AreaLine(run, 31));
+  if (index.error == ErrorCode::kNone && !index.exists) WarnOfMissingIndex(run, index);
+  WarnOfDroppedIndexRecords(run, dropped, run.paths.Resolve(run.area.index_path));
   const WorkFileFields fields = OpenWorkFile(run.channels);
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
@@ -361,6 +505,7 @@ int RunSteps(Run& run) {
     if (IsSelected(run.site.area_flags, run.area_number)) {
       RecordArea(run);
       ProcessArea(run);
+      RecordAreaEnd(run);
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
   CloseListChannels(run.channels);
@@ -395,6 +540,7 @@ void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
                           const std::string& colour_name, bool uploads_list,
                           std::string_view why = {}) {
   AppendLateWrites(run, list, late);
+  NoteRegeneratedInArea(run);
   RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
   PublishPage(run, job, colour_name, totals, list.info);
   NoteRegeneratedList(run, job, list);
@@ -479,6 +625,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       }
     }
   }
+  StopWhenListCannotBeReplaced(run, list, colour_name);
   const TargetJudge backup_judge =
       JudgeAtReplacement(run, list, backup_target, "backup list", false);
   const TargetJudge colour_judge =
@@ -539,12 +686,14 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     };
     Committed committed = Ended(Committed::kBackupChanged);
     std::optional<ListTotals> totals;
+    BackupVerdict read;  // what the lines above the first entry line were
     try {
       if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
       const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
                                                 run.anomalies ? &*run.anomalies : nullptr,
                                                 run.audit ? run.audit->Reading() : nullptr);
       run.anomalies_read = true;
+      read = verdict;
       if (!verdict.rewrite() && !backup_changed()) {
         const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
         run.totals = ListTotals{};
@@ -605,6 +754,8 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
                              uploads_list);
         break;
       }
+      WarnOfDroppedLines(run, list, backup, read);
+      NoteRegeneratedInArea(run);
       RecordListEnd(run, ListOutcome::kRegenerated, {}, regenerated);
       if (!committed.colour_refusal.empty()) {
         KeepColourList(run, job, committed.colour_refusal);
@@ -659,9 +810,26 @@ int CheckFailed(Run& run, const std::string& words) {
     run.report->stop.reset();
     run.report->check_failure = words;
   }
-  run.Warn("the check could not go on: " + words +
+  run.Tell("the check could not go on: " + words +
            "; this is a limit of the check, not something a run would meet");
   return kExitFatal;
+}
+
+// A stop leaves the lists regenerated before it as they were made: the
+// operator learns which, and that every other list is as it was.
+void TellWhatWasDoneBeforeTheStop(Run& run, std::string_view stop) {
+  if (run.check || run.regenerated.empty()) return;
+  std::int64_t lists = 0;
+  std::string areas;
+  for (const RegeneratedInArea& done : run.regenerated) {
+    lists += done.lists;
+    if (!areas.empty()) areas += ", ";
+    areas += std::to_string(done.lists) + " in area " + std::to_string(done.area) + " (" +
+             VisibleText(TrimRight(done.name)) + ")";
+  }
+  run.Tell("before the " + std::string(stop) + ", " + std::to_string(lists) +
+           (lists == 1 ? " list was" : " lists were") + " regenerated: " + areas +
+           "; every other list is as it was");
 }
 
 // The run, to its exit status.
@@ -673,11 +841,15 @@ int RunOrStop(Run& run) {
     }
   } catch (const RunError& error) {
     run.stop_text = FatalStopLine(error.number(), error.site());
-    return FatalStop(error, run.channels, run.Output());
+    const int status = FatalStop(error, run.channels, run.Output());
+    TellWhatWasDoneBeforeTheStop(run, "stop");
+    return status;
   } catch (const BreakRequest&) {
     run.stop_text = "*Break*";
     if (run.report) run.report->interrupted = true;
-    return BreakStop(run.channels, run.Output());
+    const int status = BreakStop(run.channels, run.Output());
+    TellWhatWasDoneBeforeTheStop(run, "interrupt");
+    return status;
   } catch (const CheckLimitReached&) {
     return kExitFatal;  // the check's own failure, told below
   } catch (const std::bad_alloc&) {
@@ -687,7 +859,7 @@ int RunOrStop(Run& run) {
     run.stop_text = FatalStopLine(error.number(), error.site());
     return FatalStop(error, run.channels, run.Output());
   }
-  return run.untouched_lists > 0 ? kExitListsUntouched : kExitNormal;
+  return run.untouched_lists > 0 || run.missing_indexes > 0 ? kExitListsUntouched : kExitNormal;
 }
 
 int RunToTheEnd(Run& run) {

@@ -81,6 +81,11 @@ void RecordArea(Run& run) {
   area.index_path = index.error == ErrorCode::kNone ? index.dos : run.area.index_path;
   if (index.error == ErrorCode::kNone) area.index_host_path = index.host;
   run.report->areas.push_back(std::move(area));
+  run.report->area_open = true;
+}
+
+void RecordAreaEnd(Run& run) {
+  if (run.report) run.report->area_open = false;
 }
 
 void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
@@ -151,6 +156,7 @@ void RecordEnd(Run& run, int exit_status) {
     report.stop->line = line;
   }
   RecordDrives(run);
+  if (report.stop) report.stop->regenerated_before = run.regenerated;
   report.ended = Now(run.host.clock);
   report.exit_status = exit_status;
 }

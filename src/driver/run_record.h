@@ -16,8 +16,9 @@ namespace zorvi {
 void RecordStart(Run& run);
 // Once the configuration is read.
 void RecordSite(Run& run);
-// For each selected area, before its lists.
+// For each selected area, before its lists, and after its uploads list.
 void RecordArea(Run& run);
+void RecordAreaEnd(Run& run);
 // Before a list is looked at: its paths and its size; starts its clock.
 void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
 // After the list, with what became of it. A regenerated list has the totals

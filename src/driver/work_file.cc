@@ -25,7 +25,8 @@ bool KeepsIndexRecord(std::string_view field) {
   return true;
 }
 
-void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin) {
+DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_path,
+                                  std::string_view origin) {
   // The index's channel may still hold the previous area's work file.
   channels.CloseChannel(kWorkFileReadChannel);
   channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
@@ -37,15 +38,25 @@ void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_
   // The loop judges one record more than the file holds whole: the partial
   // last record completed with NUL bytes, or 96 NUL bytes, which the path
   // test drops (a NUL is not a blank).
+  DroppedIndexRecords dropped;
+  std::int64_t number = 0;
   do {
     channels.ReadRecord(kIndexChannel);
-    if (KeepsIndexRecord(channels.Field(path))) {
-      channels.WriteLine(kWorkFileWriteChannel, channels.Field(path));
+    ++number;
+    const std::string_view field = channels.Field(path);
+    if (KeepsIndexRecord(field)) {
+      channels.WriteLine(kWorkFileWriteChannel, field);
       channels.WriteLine(kWorkFileWriteChannel, channels.Field(description));
+    } else if (!TrimLeft(field).empty() && field.find_first_not_of('\0') != field.npos) {
+      ++dropped.count;
+      if (dropped.first.size() < DroppedIndexRecords::kKept) {
+        dropped.first.push_back({number, std::string(field)});
+      }
     }
   } while (!channels.AtEnd(kIndexChannel));
   channels.CloseChannel(kIndexChannel);
   channels.CloseChannel(kWorkFileWriteChannel);
+  return dropped;
 }
 
 std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,

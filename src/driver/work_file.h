@@ -12,6 +12,7 @@
 #ifndef ZORVI_DRIVER_WORK_FILE_H_
 #define ZORVI_DRIVER_WORK_FILE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,25 @@ struct ListJob {
 // end (a path that fills all 30 characters).
 bool KeepsIndexRecord(std::string_view list_path_field);
 
+// The records of an index that hold a list path and still name no list,
+// because the field has a blank at neither end: the path fills all 30
+// columns, or it is padded with NUL bytes. A field of NUL bytes alone (the
+// read after the last whole record) holds no path and is not one of them.
+struct DroppedIndexRecords {
+  static constexpr std::size_t kKept = 10;
+  struct Record {
+    std::int64_t number = 0;  // from 1
+    std::string path_field;   // all 30 bytes
+  };
+  std::int64_t count = 0;
+  std::vector<Record> first;  // the first kKept
+};
+
 // Writes "DIR.TEM" from the directory index (created empty when missing) on
 // kIndexChannel through kWorkFileWriteChannel; both are closed on return.
 // origin says where the index path was read, for a failure to open it.
-void BuildWorkFile(Channels& channels, std::string_view index_path, std::string_view origin = {});
+DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_path,
+                                  std::string_view origin = {});
 
 // The list paths that an index names, as the work file would give them back;
 // empty when the index is not there. Uses the index channel and closes it;

@@ -565,6 +565,10 @@ std::string DryFileSystem::HostDriveRoot(char letter) { return host_.HostDriveRo
 
 std::size_t DryFileSystem::RootLength(std::string_view path) { return host_.RootLength(path); }
 
+OtherOwner DryFileSystem::OwnerIfNotOurs(const FileInfo& info) {
+  return host_.OwnerIfNotOurs(info);
+}
+
 std::error_code DryFileSystem::OpenForReading(const std::string& path,
                                               std::unique_ptr<ReadableFile>* file) {
   const auto found = shadows_.find(path);

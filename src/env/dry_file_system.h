@@ -92,6 +92,7 @@ class DryFileSystem : public FileSystem {
   std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
   std::string HostDriveRoot(char letter) override;
   std::size_t RootLength(std::string_view path) override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
   bool IgnoresLetterCase() override { return host_.IgnoresLetterCase(); }
   std::error_code OpenForReading(const std::string& path,
                                  std::unique_ptr<ReadableFile>* file) override;

@@ -18,6 +18,8 @@ std::error_code FileSystem::MakeAbsolute(const std::string& path, std::string* a
 
 std::string FileSystem::HostDriveRoot(char) { return {}; }
 
+OtherOwner FileSystem::OwnerIfNotOurs(const FileInfo&) { return {}; }
+
 std::error_code FileSystem::MakeDirectory(const std::string&) {
   return std::make_error_code(std::errc::operation_not_supported);
 }

@@ -122,6 +122,14 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// The owner of a file and the user the process runs as, by name where the
+// host has names ("root", "bbs"), when the two differ.
+struct OtherOwner {
+  std::string owner;
+  std::string process_user;
+  bool differs() const { return !owner.empty(); }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -145,6 +153,10 @@ class FileSystem {
   // How many bytes at the start of an absolute host path name its root: 1
   // for "/" (the default), 3 for "C:/"; 0 for a relative path.
   virtual std::size_t RootLength(std::string_view path);
+  // Whose the file that Stat described is, when it is not the process's own
+  // user's: then a file the process may not replace is in another user's
+  // hands. Nothing (the default) where files have no owners.
+  virtual OtherOwner OwnerIfNotOurs(const FileInfo& info);
   // Whether the host finds a name in any letter case by itself, accented
   // letters included (Windows): false (the default) where a name is found
   // only as it is spelt.

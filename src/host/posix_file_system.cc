@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "host/signals.h"
@@ -499,6 +501,28 @@ std::error_code PosixFileSystem::CreateIfMissing(const std::string& path) {
   if (fd < 0) return errno == EEXIST ? std::error_code() : LastError();
   ::close(fd);
   return {};
+}
+
+namespace {
+
+// A user's login name, or "the user with ID N" when the system knows none.
+std::string UserName(uid_t user) {
+  std::string buffer(16 * 1024, '\0');
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && *found->pw_name != '\0') {
+    return found->pw_name;
+  }
+  return "the user with ID " + std::to_string(user);
+}
+
+}  // namespace
+
+OtherOwner PosixFileSystem::OwnerIfNotOurs(const FileInfo& info) {
+  const uid_t us = ::geteuid();
+  if (static_cast<uid_t>(info.owner) == us) return {};
+  return {UserName(static_cast<uid_t>(info.owner)), UserName(us)};
 }
 
 std::error_code PosixFileSystem::CheckWritable(const std::string& path) {

@@ -45,6 +45,7 @@ class PosixFileSystem : public FileSystem {
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   std::error_code ReadLink(const std::string& path, std::string* target) override;
   std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
 };
 
 // Makes a new, empty directory with a unique name from prefix (a path that

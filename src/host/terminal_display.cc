@@ -206,7 +206,7 @@ bool CanAddressCells() {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour, std::string* refusal) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::FILE* tty = fdopen(fd, "r+");
@@ -225,8 +225,14 @@ std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
   sigaction(SIGTERM, &saved_term, nullptr);
   if (screen != nullptr) {
     set_term(screen);
-    if (CanAddressCells()) {
+    const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
+    if (CanAddressCells() && fits) {
       return std::make_unique<TerminalDisplay>(clock, tty, screen, std::move(saved_locale), colour);
+    }
+    if (!fits && refusal != nullptr) {
+      *refusal = "the terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
+                 ", smaller than the " + std::to_string(kScreenColumns) + " x " +
+                 std::to_string(kScreenRows) + " screen, so no screen is drawn";
     }
     endwin();
     delscreen(screen);

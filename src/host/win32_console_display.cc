@@ -151,7 +151,7 @@ std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<Consol
   return std::make_unique<ConsoleDisplay>(clock, std::move(screen), colour);
 }
 
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour) {
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour, std::string* /*refusal*/) {
   if (!IsConsole(STD_OUTPUT_HANDLE)) return nullptr;
   return MakeConsoleDisplay(clock, std::make_unique<Win32ConsoleScreen>(), colour);
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "env/clock.h"
@@ -51,8 +52,10 @@ std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<Consol
 
 // The display on the console of standard output, or null when standard
 // output is not a console (a scheduled task, a redirection). colour is false
-// under NO_COLOR.
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true);
+// under NO_COLOR. The screen has a buffer of its own, of the screen's size,
+// so refusal is never set.
+std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true,
+                                             std::string* refusal = nullptr);
 
 // Whether standard output (error) is a console: then the fatal-stop line is
 // console text, and standard error lines wait until the screen is gone.

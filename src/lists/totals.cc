@@ -51,6 +51,7 @@ BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput&
   ActivityMarks(console, Activity::kReading);
 
   ListTotals counted;
+  BackupVerdict verdict;
   bool other_text = false;  // a line before the body that is neither blank nor old header
   BodyScanner scanner;
   auto add = [&](std::string_view line, std::int64_t size) {
@@ -64,7 +65,11 @@ BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput&
       case LineRole::kEarlierHeader:
         break;
       case LineRole::kDropped:
-        if (!IsBlankLine(line)) other_text = true;
+        ++verdict.dropped_lines;
+        if (!IsBlankLine(line) && !other_text) {
+          other_text = true;
+          verdict.first_dropped = line.substr(0, BackupVerdict::kDroppedTextKept + 1);
+        }
         break;
       case LineRole::kFirstEntry:
         add(line, EntrySize(line));
@@ -81,7 +86,6 @@ BackupVerdict CountTotals(Channels& channels, Console& console, const HeldInput&
   const std::string dos_path = channels.DosPath(kBackupChannel);
   channels.CloseChannel(kBackupChannel);
 
-  BackupVerdict verdict;
   if (data_after_end_mark) {
     verdict.refusal = "the backup list '" + dos_path +
                       "' holds text after a Ctrl-Z (end-of-file) byte, which the new lists "

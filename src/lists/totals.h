@@ -37,6 +37,13 @@ void AddEntry(ListTotals& totals, std::string_view entry_line);
 struct BackupVerdict {
   std::string refusal;  // empty when the list is rewritten
   bool rewrite() const { return refusal.empty(); }
+  // The lines before the first entry line, an earlier header aside, which
+  // the new lists do not keep, and the first of them that is not blank (at
+  // most kDroppedTextKept bytes of it, and one more when it is longer; empty
+  // when all are blank).
+  static constexpr std::size_t kDroppedTextKept = 79;
+  std::int64_t dropped_lines = 0;
+  std::string first_dropped;
 };
 
 // Reads the backup list on kBackupChannel and adds the entries of the body it

@@ -109,6 +109,17 @@ std::string StatusRow(bool first, std::string_view status, float files, std::int
   return Row(kListIndent, first ? "totals" : "", row);
 }
 
+// The warnings of an area or a run, each in rows of its own.
+std::string WarningRows(std::size_t indent, const Warnings& warnings) {
+  std::string out;
+  for (const std::string& warning : warnings.first) {
+    out += Field(indent, "warning", HostTextForPerson(warning));
+  }
+  const std::int64_t more = warnings.count - static_cast<std::int64_t>(warnings.first.size());
+  if (more > 0) out += Field(indent, "", "and " + Count(more, "warning", "warnings") + " more");
+  return out;
+}
+
 std::string_view ReasonText(UncountedReason reason) {
   switch (reason) {
     case UncountedReason::kSizeNotEndingInColumn21:
@@ -365,6 +376,7 @@ std::string CheckAreaHeading(const AreaReport& area) {
       "\nArea " + std::to_string(area.number) + ": " + BoardTextForPerson(area.name) + "\n";
   out += Field(2, "index", BoardTextForPerson(area.index_path));
   if (!area.index_host_path.empty()) out += Field(2, "", HostTextForPerson(area.index_host_path));
+  out += WarningRows(2, area.warnings);
   return out;
 }
 
@@ -377,7 +389,11 @@ std::string CheckList(const ListReport& list) {
   for (const std::string& collision : list.collisions) {
     out += Field(kListIndent, "collision", HostTextForPerson(collision));
   }
-  if (list.outcome != ListOutcome::kRegenerated) return out;
+  std::string warnings;
+  for (const std::string& warning : list.warnings) {
+    warnings += Field(kListIndent, "warning", HostTextForPerson(warning));
+  }
+  if (list.outcome != ListOutcome::kRegenerated) return out + warnings;
   const ListTotals& totals = list.totals;
   out += StatusRow(true, "online", totals.online_files, totals.online_bytes);
   out += StatusRow(false, "off-line", totals.offline_files, totals.offline_bytes);
@@ -392,12 +408,14 @@ std::string CheckList(const ListReport& list) {
     out += Field(kListIndent, "new",
                  Count(*list.new_entries, "entry", "entries") + " first seen since the last run");
   }
-  return out;
+  return out + warnings;
 }
 
 std::string CheckSummary(const RunReport& report) {
   const auto count = [&](ListOutcome outcome) { return report.lists.Count(outcome); };
-  std::string out = "\n";
+  // What is said of the run as a whole (no area selected) comes first.
+  std::string out = "\n" + WarningRows(0, report.warnings);
+  if (report.warnings.count > 0) out += "\n";
   if (report.interrupted) {
     out += "The check was interrupted.\n\n";
   } else if (!report.check_failure.empty()) {

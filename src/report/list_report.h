@@ -51,6 +51,9 @@ struct ListReport {
   // How many of its entries the run saw first, with a ledger of sightings;
   // none without one or for a list that was not regenerated.
   std::optional<std::int64_t> new_entries;
+  // What the run said of it on standard error beside its outcome (lines it
+  // dropped before the first entry line), each without "zorvi: ".
+  std::vector<std::string> warnings;
 };
 
 }  // namespace zorvi

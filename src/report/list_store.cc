@@ -164,6 +164,7 @@ void Fields(Io& io, List& list) {
       io.Flag(&line.dropped);
     });
   });
+  io.Each(&list.warnings, [&](auto& text) { io.Text(&text); });
 }
 
 void Encode(const ListReport& list, std::string* out) {
@@ -210,6 +211,7 @@ void ListStore::Add(std::size_t area, const ListReport& list) {
   entry.length = static_cast<std::uint32_t>(spilled_ + memory_.size() - entry.offset);
   entries_.push_back(entry);
   ++counts_[static_cast<int>(list.outcome)];
+  warnings_ += static_cast<std::int64_t>(list.warnings.size());
   if (memory_.size() >= (file_ ? kSpillPiece : kMemoryBytes)) Spill();
 }
 

@@ -50,6 +50,8 @@ class ListStore {
 
   std::size_t size() const { return entries_.size(); }
   std::int64_t Count(ListOutcome outcome) const;
+  // The warnings of every list added.
+  std::int64_t WarningCount() const { return warnings_; }
 
   // Each list in order, with its collisions; area_numbers gives each area's
   // number by its index. Stops at the first error of visit or of reading a
@@ -92,6 +94,7 @@ class ListStore {
   std::unique_ptr<ReadableFile> reader_;
   bool spill_failed_ = false;
   std::int64_t counts_[4] = {0, 0, 0, 0};
+  std::int64_t warnings_ = 0;
 };
 
 }  // namespace zorvi

@@ -47,6 +47,14 @@ Json Anomalies(const BodyAnomalies& found) {
               {"uncounted_entries", Json{{"count", found.uncounted_count}, {"first", uncounted}}}};
 }
 
+// Sentences of the host's words (paths and reasons that name board bytes
+// as the messages do).
+Json Texts(const std::vector<std::string>& texts) {
+  Json array = Json::array();
+  for (const std::string& text : texts) array.push_back(Host(text));
+  return array;
+}
+
 Json List(const ListReport& list) {
   Json collisions = Json::array();
   for (const std::string& collision : list.collisions) collisions.push_back(Host(collision));
@@ -68,6 +76,7 @@ Json List(const ListReport& list) {
       {"anomalies", list.anomalies ? Anomalies(*list.anomalies) : Json()},
       {"collisions", collisions},
       {"new_entries", OrNull(list.new_entries)},
+      {"warnings", Texts(list.warnings)},
   };
 }
 
@@ -75,7 +84,8 @@ Json Area(const AreaReport& area) {
   return Json{{"number", area.number},
               {"name", Board(area.name)},
               {"index_path", Board(area.index_path)},
-              {"index_host_path", HostOrNull(area.index_host_path)}};
+              {"index_host_path", HostOrNull(area.index_host_path)},
+              {"warnings", Texts(area.warnings.first)}};
 }
 
 // The findings across the lists, one element of their arrays at a time.
@@ -179,8 +189,21 @@ std::error_code WriteReportJson(const RunReport& report, const TextSink& write) 
         Json{{"drive", std::string(1, drive.letter) + ":"}, {"directory", Host(drive.directory)}});
   }
   Json stop;
-  if (report.stop)
-    stop = Json{{"line", Host(report.stop->line)}, {"detail", Host(report.stop->detail)}};
+  if (report.stop) {
+    Json done = Json::array();
+    for (const RegeneratedInArea& area : report.stop->regenerated_before) {
+      done.push_back(Json{{"area", area.area}, {"name", Board(area.name)}, {"lists", area.lists}});
+    }
+    stop = Json{{"line", Host(report.stop->line)},
+                {"detail", Host(report.stop->detail)},
+                {"regenerated_before", done}};
+  }
+  const auto count = [&](ListOutcome outcome) { return report.lists.Count(outcome); };
+  const Json counts{{"regenerated", count(ListOutcome::kRegenerated)},
+                    {"untouched", count(ListOutcome::kUntouched)},
+                    {"unreachable", count(ListOutcome::kUnreachable)},
+                    {"missing", count(ListOutcome::kMissing)},
+                    {"warnings", report.WarningCount()}};
   const Json head{
       {"format", kReportFormat},
       {"program", "zorvi"},
@@ -195,6 +218,8 @@ std::error_code WriteReportJson(const RunReport& report, const TextSink& write) 
       {"interrupted", report.interrupted},
       {"stop", stop},
       {"check_failure", HostOrNull(report.check_failure)},
+      {"counts", counts},
+      {"warnings", Texts(report.warnings.first)},
   };
   // The document's areas, and their lists as the store gives them back.
   std::string text = Dumped(head, 0);

@@ -23,11 +23,35 @@
 
 namespace zorvi {
 
+// Lines a run writes to standard error beside the lists' outcomes (a list
+// left untouched has its reason, a stop its detail): each a sentence without
+// "zorvi: ". The first kWarningsKept are kept; the count goes on.
+struct Warnings {
+  static constexpr std::size_t kWarningsKept = 50;
+  std::int64_t count = 0;
+  std::vector<std::string> first;
+
+  void Add(std::string_view line) {
+    ++count;
+    if (first.size() < kWarningsKept) first.emplace_back(line);
+  }
+};
+
 struct AreaReport {
   int number = 0;  // the record's position in the area file, from 1
   std::string name;
   std::string index_path;       // DOS path of the directory index
   std::string index_host_path;  // empty when it cannot be mapped
+  // Said of the area outside its lists: its index was missing, records of
+  // the index name no list.
+  Warnings warnings;
+};
+
+// How many lists of an area a run regenerated before it stopped.
+struct RegeneratedInArea {
+  int area = 0;
+  std::string name;  // the area name, as the area file has it
+  std::int64_t lists = 0;
 };
 
 struct DriveReport {
@@ -38,6 +62,8 @@ struct DriveReport {
 struct StopReport {
   std::string line;    // what standard output shows: the error line, or "*Break*"
   std::string detail;  // the line for standard error, without "zorvi: "
+  // The areas whose lists were regenerated before the stop, in order.
+  std::vector<RegeneratedInArea> regenerated_before;
 };
 
 struct RunReport {
@@ -59,6 +85,12 @@ struct RunReport {
   // memory), in words; empty otherwise. Nothing is known of a run then.
   std::string check_failure;
   std::vector<AreaReport> areas;
+  // Whether the last of areas is the one the run is in, so that what is
+  // said now is said of it.
+  bool area_open = false;
+  // Said of the run as a whole: no area selected, a page or the ledger that
+  // could not be written.
+  Warnings warnings;
   // Every list in the order the run took them, each with its area's index in
   // areas.
   ListStore lists;
@@ -72,6 +104,13 @@ struct RunReport {
   // files part ways.
   std::vector<DuplicateReport> duplicates;
   std::vector<DriftReport> drift;
+
+  // Every warning of the run, its areas and its lists.
+  std::int64_t WarningCount() const {
+    std::int64_t count = warnings.count + lists.WarningCount();
+    for (const AreaReport& area : areas) count += area.warnings.count;
+    return count;
+  }
 
   // The areas' numbers, by their index.
   std::vector<int> AreaNumbers() const {

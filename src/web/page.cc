@@ -12,12 +12,17 @@ namespace zorvi {
 namespace {
 
 // The 16 colours of a VGA text screen; f8-f15 are the bright forms that bold
-// selects. A background is always one of the first 8.
+// selects. A background is always one of the first 8. The text is as large
+// as lets 80 columns (48.5 em) fit the screen, from 12 to 16 pixels: on a
+// narrower screen (a phone) a list keeps its columns and scrolls sideways in
+// its own box, and what stands beside it (a table, the hits) does too, so the
+// page never does.
 constexpr std::string_view kStyle =
     "html,body{background:#000;color:#aaa}"
     "body{margin:0;padding:8px;font-family:\"DejaVu Sans Mono\",Consolas,Menlo,monospace;"
-    "font-size:min(16px,calc((100vw - 16px)/48.5))}"
-    "pre{margin:0;font:inherit;line-height:1.1;width:80ch;white-space:pre}"
+    "font-size:max(12px,min(16px,calc((100vw - 16px)/48.5)))}"
+    "pre{margin:0;font:inherit;line-height:1.1;width:80ch;max-width:100%;overflow-x:auto;"
+    "white-space:pre}"
     ".f0{color:#000}.f1{color:#a00}.f2{color:#0a0}.f3{color:#a50}"
     ".f4{color:#00a}.f5{color:#a0a}.f6{color:#0aa}.f7{color:#aaa}"
     ".f8{color:#555}.f9{color:#f55}.f10{color:#5f5}.f11{color:#ff5}"
@@ -27,7 +32,8 @@ constexpr std::string_view kStyle =
     "nav{width:80ch;max-width:100%;display:flex;gap:1ch;margin-bottom:.5em}"
     "input{flex:1;font:inherit;background:#000;color:#fff;border:1px solid #0a0}"
     "a{color:#5ff}h1{font-size:1em;color:#ff5;margin:0}p{margin:0 0 .5em}"
-    "table{border-collapse:collapse}th,td{padding:0 1ch;text-align:right}td{white-space:nowrap}"
+    "table{border-collapse:collapse;display:block;max-width:100%;overflow-x:auto}"
+    "th,td{padding:0 1ch;text-align:right}td{white-space:nowrap}"
     "th:first-child,td:first-child{text-align:left;white-space:normal}thead th{color:#5f5}"
     "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}"
     "h2{font-size:1em;color:#5f5;margin:.5em 0 0}";

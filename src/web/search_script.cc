@@ -245,7 +245,7 @@ std::string IndexPageScript() { return Script(kIndexPage); }
 const std::string_view kSearchStyle =
     ".c{display:block;content-visibility:auto}.c.s{content-visibility:hidden}"
     ".e:target{background:#00a}"
-    "#h{margin:.5em 0}.h{white-space:pre;margin:0 0 .6em;content-visibility:auto;"
+    "#h{margin:.5em 0;overflow-x:auto}.h{white-space:pre;margin:0 0 .6em;content-visibility:auto;"
     "contain-intrinsic-size:auto 3.3em}.h a{text-decoration:none}"
     "button{font:inherit;background:#000;color:#5ff;border:1px solid #0a0}";
 

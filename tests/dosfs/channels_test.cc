@@ -697,7 +697,8 @@ TEST_F(ChannelsTest, OutputOpeningErrors) {
     std::string detail;
   };
   const Case cases[] = {
-      {"RO", 75, "cannot create plain list 'C:\\BBS\\RO' (/board/BBS/RO): permission denied"},
+      {"RO", 75,
+       "cannot create plain list 'C:\\BBS\\RO' (/board/BBS/RO): it is read-only (mode 0444)"},
       {"LIST", 55,
        "cannot create plain list 'C:\\BBS\\LIST' (/board/BBS/LIST): it is already open on "
        "channel 1"},

@@ -182,7 +182,8 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
   };
   const Case cases[] = {
       {"NONE\\LIST.BAK", ""},
-      {"RO.BAK", "cannot create 'C:\\BBS\\RO.BAK' (/board/BBS/RO.BAK): permission denied"},
+      {"RO.BAK",
+       "cannot create 'C:\\BBS\\RO.BAK' (/board/BBS/RO.BAK): it is read-only (mode 0444)"},
       {"LIST", ""},
       {".\\list", ""},
   };

@@ -18,6 +18,7 @@
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/child_process.h"
+#include "testing/sample_board.h"
 
 namespace zorvi {
 namespace {
@@ -94,9 +95,9 @@ int ExpectRunDidWhatTheCheckSaid(const json& check, const json& run) {
       const json& c = check_lists[l];
       const json& r = run_lists[l];
       SCOPED_TRACE(r["dos_path"].get<std::string>());
-      for (const char* field :
-           {"dos_path", "host_path", "description", "outcome", "reason", "totals", "bytes_before",
-            "bytes_after", "colour_bytes_after", "lines_read", "anomalies", "collisions"}) {
+      for (const char* field : {"dos_path", "host_path", "description", "outcome", "reason",
+                                "totals", "bytes_before", "bytes_after", "colour_bytes_after",
+                                "lines_read", "anomalies", "collisions", "warnings"}) {
         EXPECT_EQ(c[field], r[field]) << field;
       }
       if (r["outcome"] != "regenerated") continue;
@@ -177,6 +178,12 @@ TEST_F(CheckReportTest, CheckChangesNothingAndTheRunThenDoesWhatItSaid) {
   EXPECT_EQ(run["exit_status"], 0);
   ASSERT_EQ(run["areas"].size(), 3u);
   EXPECT_EQ(ExpectRunDidWhatTheCheckSaid(check, run), 9);
+  // The counts at the top, so that a script needs no walk: the sample
+  // board's first run drops the old headers of three lists.
+  EXPECT_EQ(run["counts"], json::parse(R"({"regenerated": 9, "untouched": 0, "unreachable": 0,
+                                           "missing": 2, "warnings": 3})"));
+  EXPECT_EQ(check["counts"], run["counts"]);
+  EXPECT_EQ(ran.err, SampleBoardFirstRunWarnings());
   for (const json& area : run["areas"]) {
     for (const json& list : area["lists"]) {
       EXPECT_TRUE(list["outcome"] == "regenerated" || list["outcome"] == "missing") << list;
@@ -384,11 +391,14 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
 
 TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoardFile) {
   WriteSmallBoard(board_);
+  // A directory that is not there is found before anything changes, as a
+  // pages directory is.
+  const std::vector<std::string> files_before = board_.Files();
   const ProcessResult ran = board_.Run({"--report", "no/such/dir/run.json", "ZORVI.CFG"});
-  EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(ran.err.find("zorvi: cannot write the report 'no/such/dir/run.json'"),
-            std::string::npos)
-      << ran.err;
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "zorvi: --report cannot use 'no/such/dir/run.json': its directory '" +
+                         (board_.root() / "no/such/dir").string() + "' is not there\n");
+  EXPECT_EQ(board_.Files(), files_before);
   // A report path mistyped as one of the board's files.
   for (const char* file :
        {"utils/DOS", "utils/NOTES", "utils/DOS.BAK", "utils/DOSG", "ZORVI.CFG"}) {
@@ -416,6 +426,87 @@ TEST_F(CheckReportTest, ReportThatCannotBeWrittenFailsTheRunAndNeverReplacesABoa
   ASSERT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
   EXPECT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
   EXPECT_EQ(json::parse(board_.Read("run.json"))["exit_status"], 3);
+}
+
+// A run that did nothing says why in its report, also when the board was
+// busy or the command line wrong, so that a monitoring script never reads
+// an older run's report as the last one.
+TEST_F(CheckReportTest, ARunThatDidNothingLeavesAReportThatSaysWhy) {
+  WriteSmallBoard(board_);
+  ASSERT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 3);
+  {
+    board_.Write("ZORVI.LCK", "");
+    PosixFileSystem host;
+    std::unique_ptr<FileLock> held;
+    ASSERT_FALSE(host.TryLock((board_.root() / "ZORVI.LCK").string(), &held));
+    EXPECT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 75);
+    const json busy = json::parse(board_.Read("run.json"));
+    EXPECT_EQ(busy["exit_status"], 75);
+    EXPECT_EQ(busy["stop"]["detail"], "another run holds the board (lock file " +
+                                          (board_.root() / "ZORVI.LCK").string() +
+                                          "); nothing was changed, try again later");
+  }
+  const json zero = json::parse(R"({"regenerated": 0, "untouched": 0, "unreachable": 0,
+                                    "missing": 0, "warnings": 0})");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string mode;
+    std::string detail;
+  } cases[] = {
+      {{"--bogus", "--report", "run.json", "ZORVI.CFG"}, "run", "unknown option '--bogus'"},
+      {{"--report=run.json", "--drive", "Q:=/no/such/drive", "ZORVI.CFG"},
+       "run",
+       "drive Q: cannot be '/no/such/drive': no such file"},
+      {{"--check", "--report", "-", "ZORVI.CFG", "OTHER.CFG"},
+       "check",
+       "more than one configuration file given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    const ProcessResult wrong = board_.Run(c.arguments);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')), "zorvi: " + c.detail);
+    const json report = json::parse(c.mode == "check" ? wrong.out : board_.Read("run.json"));
+    EXPECT_EQ(report["exit_status"], 2);
+    EXPECT_EQ(report["mode"], c.mode);
+    EXPECT_EQ(report["stop"]["line"], "");
+    EXPECT_EQ(report["stop"]["detail"], c.detail);
+    EXPECT_EQ(report["counts"], zero);
+    EXPECT_EQ(report["areas"], json::array());
+  }
+  // A file there that is no report is kept, as a run keeps it.
+  board_.Write("notes.txt", "the sysop's notes\r\n");
+  const ProcessResult kept = board_.Run({"--bogus", "--report", "notes.txt", "ZORVI.CFG"});
+  EXPECT_EQ(kept.status, 2);
+  EXPECT_NE(kept.err.find("zorvi: cannot write the report 'notes.txt'"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(board_.Read("notes.txt"), "the sysop's notes\r\n");
+}
+
+// A configuration that selects nothing is no failure (status 0), but the
+// report holds the warning and the check's summary begins with it.
+TEST_F(CheckReportTest, NoAreaSelectedIsTheRunsOwnWarning) {
+  WriteSmallBoard(board_);
+  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:x\r\n");
+  const std::string said =
+      "no area is selected: the area selection flags are characters 6 to 44 of counted item 4 "
+      "of 'ZORVI.CFG', 'SCAN:x', and only an upper-case X there selects an area";
+  const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
+  EXPECT_EQ(checked.status, 0);
+  const json check = json::parse(checked.out);
+  EXPECT_EQ(check["warnings"], json::array({said}));
+  EXPECT_EQ(check["counts"]["warnings"], 1);
+  // The summary follows the files on disk.
+  const ProcessResult text = board_.Run({"--check", "ZORVI.CFG"});
+  const std::size_t files = text.out.find("\nFiles on disk: ");
+  ASSERT_NE(files, std::string::npos) << text.out;
+  const std::size_t summary = text.out.find("\n\n", files) + 2;
+  EXPECT_EQ(text.out.substr(summary, text.out.find('\n', summary) - summary),
+            "warning      no area is selected: the area selection flags are characters 6 to")
+      << text.out;
+  const ProcessResult ran = board_.Run({"--report", "run.json", "ZORVI.CFG"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(json::parse(board_.Read("run.json"))["warnings"], json::array({said}));
 }
 
 // A list big enough that the interrupt meets the run inside it.

@@ -146,7 +146,7 @@ TEST_F(PrepareRunTest, AMistakeEndsWithTheUsageLineAndStatusTwo) {
     EXPECT_FALSE(startup.run);
     EXPECT_EQ(startup.status, 2);
     EXPECT_EQ(startup.out, "");
-    EXPECT_EQ(startup.err, (std::vector<std::string>{c.reason, UsageLine()}));
+    EXPECT_EQ(startup.err, (std::vector<std::string>{c.reason, UsageLines()[0], UsageLines()[1]}));
   }
 }
 
@@ -163,6 +163,7 @@ TEST_F(PrepareRunTest, CheckAndReportAreTakenInAnyOrder) {
       {{"--report=/var/log/zorvi.json", "ZORVI.CFG"}, false, "/var/log/zorvi.json"},
       {{"--report", "-", "--check", "ZORVI.CFG"}, true, "-"},
   };
+  fs_.AddDirectory("/var/log");
   for (const Case& c : cases) {
     const Startup startup = PrepareRun(fs_, c.arguments);
     SCOPED_TRACE(c.arguments.front());
@@ -171,6 +172,41 @@ TEST_F(PrepareRunTest, CheckAndReportAreTakenInAnyOrder) {
     EXPECT_EQ(startup.line.report_path, c.report);
     EXPECT_EQ(startup.line.config_path, "ZORVI.CFG");
   }
+}
+
+// The report's directory is found before the run, as a pages directory is;
+// a wrong one is status 2, and no report goes there.
+TEST_F(PrepareRunTest, AReportInADirectoryThatIsNotThereIsAMistake) {
+  struct Case {
+    std::string report;
+    std::string problem;  // empty when the run starts
+  } cases[] = {
+      {"-", ""},
+      {"run.json", ""},
+      {"files/run.json", ""},
+      {"/srv/bbs/run.json", ""},
+      {"logs/run.json",
+       "--report cannot use 'logs/run.json': its directory '/srv/bbs/logs' is not "
+       "there"},
+      {"ZORVI.CFG/run.json",
+       "--report cannot use 'ZORVI.CFG/run.json': its directory '/srv/bbs/ZORVI.CFG' is not a "
+       "directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    const Startup startup = PrepareRun(fs_, {"--check", "--report", c.report, "ZORVI.CFG"});
+    EXPECT_EQ(startup.run, c.problem.empty());
+    if (c.problem.empty()) continue;
+    EXPECT_EQ(startup.status, 2);
+    EXPECT_EQ(startup.err, std::vector<std::string>{"zorvi: " + c.problem});
+    EXPECT_EQ(startup.usage_error, c.problem);
+    EXPECT_EQ(startup.usage_report_path, "");
+  }
+  // Any other mistake leaves the report path to say so.
+  const Startup wrong = PrepareRun(fs_, {"--frobnicate", "--report=run.json", "ZORVI.CFG"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.usage_error, "unknown option '--frobnicate'");
+  EXPECT_EQ(wrong.usage_report_path, "run.json");
 }
 
 // Each area once, its directory taken as given: whether it is there is the
@@ -191,7 +227,7 @@ TEST_F(PrepareRunTest, FilesGiveAnAreaItsDirectory) {
     SCOPED_TRACE(wrong);
     const Startup startup = PrepareRun(fs_, {"--check", "--files", wrong, "ZORVI.CFG"});
     EXPECT_EQ(startup.status, 2);
-    EXPECT_EQ(startup.err, (std::vector<std::string>{form, UsageLine()}));
+    EXPECT_EQ(startup.err, (std::vector<std::string>{form, UsageLines()[0], UsageLines()[1]}));
   }
   const Startup twice =
       PrepareRun(fs_, {"--check", "--files", "1=/a", "--files", "01=/b", "ZORVI.CFG"});

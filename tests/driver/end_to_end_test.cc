@@ -7,6 +7,7 @@
 #include "lists/cp437_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 
 namespace zorvi {
 namespace {
@@ -28,7 +29,11 @@ TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   ProcessResult result = board.Run({"ZORVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  // The free text is not in the new lists: the backup keeps it, for now.
+  EXPECT_EQ(result.err,
+            "zorvi: list 'C:\\UTILS\\DOS': 1 line above its first entry line is not in the new "
+            "lists, the first 'Free text above the entries'; it is kept in C:\\UTILS\\DOS.BAK "
+            "until the next run\n");
 
   const std::string expected = Cp437(
       "╔═════════════════════════════════════════════════════════════════════════════╗\n"
@@ -106,7 +111,7 @@ TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
   const ProcessResult result = board.Run({"ZORVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, SampleBoardFirstRunWarnings());
 
   auto masked_digest = [](std::string bytes) {
     constexpr std::string_view kDateKey = "Last Updated on: ";
@@ -179,7 +184,7 @@ TEST(EndToEndTest, CommandLineAndItsExitStatuses) {
   EXPECT_TRUE(help.out.starts_with(
       "usage: zorvi [--check] [--report FILE] [--drive L:=DIR]... [--html DIR] "
       "[--export DIR] [--no-screen] CONFIG" +
-      HostLineEnd()))
+      HostLineEnd() + "   or: zorvi --html-of LISTG" + HostLineEnd()))
       << help.out;
   EXPECT_EQ(board.Run({"--version"}).status, 0);
 

@@ -232,7 +232,23 @@ class FaultInjectionTest : public ::testing::Test {
                                      << " bytes, expected " << want->size();
   }
 
-  void Check(const Fault& fault, const Outcome& got) const {
+  // The lines of standard error that name a fault: those that say which
+  // lines a regenerated list dropped above its first entry line, and which
+  // lists a stop came after, are about what went well.
+  static std::vector<std::string> FaultLines(const std::vector<std::string>& err) {
+    std::vector<std::string> lines;
+    for (const std::string& line : err) {
+      if (line.find(" above its first entry line ") == std::string::npos &&
+          !line.starts_with("zorvi: before the stop, ")) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  void Check(const Fault& fault, const Outcome& unfiltered) const {
+    Outcome got = unfiltered;
+    got.err = FaultLines(unfiltered.err);
     const FaultyFileSystem::Call& failing = log_[fault.failing_call];
     const std::string& name = fault.name;
     const std::string copy_of = BackupCopyOf(failing);
@@ -364,16 +380,18 @@ TEST_F(FaultInjectionTest, PermissionsAndFailingOperationsNeverLoseAList) {
   const Case cases[] = {
       {"read-only list",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES/ARCADE"); },
-       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "permission denied", "NNOO"},
+       kExitFatal, "Path/File access error", "/board/GAMES/ARCADE", "it is read-only (mode 0444)",
+       "NNOO"},
       {"read-only colour list",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOSG"); },
-       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "permission denied", "OOOO"},
+       kExitFatal, "Path/File access error", "/board/UTILS/DOSG", "it is read-only (mode 0444)",
+       "OOOO"},
       {"list directory that cannot be written",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/GAMES"); },
        kExitListsUntouched, "", "/board/GAMES/ARCADE.BAK", "permission denied", "NNOO"},
       {"read-only old backup",
        [](MemoryFileSystem& fs, FaultyFileSystem&) { fs.SetReadOnly("/board/UTILS/DOS.BAK"); },
-       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "permission denied", "ONNN"},
+       kExitListsUntouched, "", "/board/UTILS/DOS.BAK", "it is read-only (mode 0444)", "ONNN"},
       {"unreadable configuration",
        [&](MemoryFileSystem&, FaultyFileSystem& faulty) {
          faulty.FailFile(Op::kOpenForReading, "/board/ZORVI.CFG", denied);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 
 namespace zorvi {
 namespace {
@@ -28,7 +29,7 @@ TEST(FirstRunEndToEndTest, FirstConfigurationMistakesOnTheSampleBoard) {
     std::string err;  // {root} stands for the board's directory
   };
   const Case cases[] = {
-      {"byte-order mark", "\xEF\xBB\xBF" + sample, 0, ""},
+      {"byte-order mark", "\xEF\xBB\xBF" + sample, 0, SampleBoardFirstRunWarnings()},
       // Every item moves up by one: both lines show what was taken.
       {"comma in the site name", replaced("The Night Owl BBS", "The Night Owl, BBS"), 1,
        "zorvi: no area is selected: the area selection flags are characters 6 to 44 of counted "
@@ -52,7 +53,8 @@ TEST(FirstRunEndToEndTest, FirstConfigurationMistakesOnTheSampleBoard) {
       err.replace(at, 6, board.root().string());
     }
     EXPECT_EQ(result.err, err) << c.name;
-    EXPECT_EQ(board.Exists("Files/Utils/UTILS.BAK"), c.status == 0 && c.err.empty()) << c.name;
+    EXPECT_EQ(board.Exists("Files/Utils/UTILS.BAK"), c.status == 0 && c.name == "byte-order mark")
+        << c.name;
   }
 }
 

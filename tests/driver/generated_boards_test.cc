@@ -223,7 +223,22 @@ void ExpectTrueRun(const std::string& what, const Board::Outcome& outcome, const
     }
   }
   bool untouched = false;
+  std::set<std::string> missing_indexes;
+  std::set<std::string> named_indexes;
   for (const auto& area : outcome.report["areas"]) {
+    // An index that is not there is created empty and named: the area has
+    // lost its lists, and the status says so.
+    // Two areas may share it: the first finds it missing.
+    const std::string index = Text(area, "index_host_path");
+    if (!index.empty() && !before.contains(index) && after.contains(index)) {
+      missing_indexes.insert(index);
+      for (const auto& warning : area["warnings"]) {
+        if (warning.get<std::string>().find("(" + index + ") did not exist; created empty") !=
+            std::string::npos) {
+          named_indexes.insert(index);
+        }
+      }
+    }
     for (const auto& list : area["lists"]) {
       const std::string name = what + Text(list, "dos_path") + " (area " +
                                std::to_string(area.value("number", 0)) + "): ";
@@ -248,7 +263,8 @@ void ExpectTrueRun(const std::string& what, const Board::Outcome& outcome, const
       }
     }
   }
-  EXPECT_EQ(outcome.status, untouched ? 3 : 0) << what << outcome.err;
+  EXPECT_EQ(named_indexes, missing_indexes) << what << outcome.err;
+  EXPECT_EQ(outcome.status, untouched || !missing_indexes.empty() ? 3 : 0) << what << outcome.err;
   // Nothing else of the board changes.
   for (const auto& [path, bytes] : before) {
     if (written.contains(path) || path.ends_with(kReportName)) continue;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "lists/header.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/child_process.h"
@@ -715,6 +716,97 @@ TEST_F(LiveBoardTest, WarningsWithStandardErrorClosedGoNowhere) {
   EXPECT_EQ(WEXITSTATUS(raw), 3);
   for (const std::string& file : board_.Files()) {
     EXPECT_EQ(board_.Read(file).find("zorvi:"), std::string::npos) << file;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Files the run may not replace.
+
+// The files of a board but the work file, which every run writes.
+std::vector<std::string> WithoutWorkFile(std::vector<std::string> files) {
+  std::erase(files, "DIR.TEM");
+  return files;
+}
+
+// A trial run as root leaves files of root's behind; the board's user then
+// meets them. Each is named with its owner and what to do, and nothing of
+// its list changes: the run stops, or for a backup leaves the list
+// untouched.
+TEST_F(LiveBoardTest, AnotherUsersFileInTheWayIsNamedWithWhatToDo) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root to leave a file of root's to another user";
+  struct Case {
+    const char* file;
+    int status;
+    std::string said;  // {host} stands for the file's host path
+  };
+  const Case cases[] = {
+      {"DIR.TEM", 1, "zorvi: cannot create work file 'C:\\DIR.TEM' ({host}): "},
+      {"UTILS/DOS.BAK", 3,
+       "zorvi: list '\\UTILS\\DOS' left untouched: the backup list 'C:\\UTILS\\DOS.BAK' could "
+       "not be made: cannot create 'C:\\UTILS\\DOS.BAK' ({host}): "},
+      {"UTILS/DOSG", 1, "zorvi: cannot create colour list 'C:\\UTILS\\DOSG' ({host}): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    BoardDir board;
+    WriteBoard(board, "\\UTILS\\UPLOADS");
+    board.Write("UTILS/DOS", Entries("A", 3));
+    GiveToNobody(board.root());
+    // Written as root, so root's; a colour list begins as one does.
+    const std::string bytes =
+        (std::string(c.file).ends_with("G") ? std::string(ColourListStart()) : "") +
+        "root's file\r\n";
+    board.Write(c.file, bytes);
+    const std::vector<std::string> files = WithoutWorkFile(board.Files());
+    const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", kAsNobody);
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    const std::string host = (board.root() / c.file).string();
+    std::string said = c.said;
+    said.replace(said.find("{host}"), 6, host);
+    said +=
+        "it belongs to root, and this run is nobody's: remove it, or give it to nobody (as "
+        "root: chown nobody '" +
+        host + "')";
+    EXPECT_NE(result.err.find(said), std::string::npos) << said << "\n" << result.err;
+    EXPECT_EQ(board.Read(c.file), bytes);
+    EXPECT_TRUE(board.Read("UTILS/DOS") == Entries("A", 3)) << "changed";
+    if (c.status == 1) {
+      EXPECT_EQ(WithoutWorkFile(board.Files()), files);
+    }
+  }
+}
+
+// A list its owner made read-only stops the run where its header would be
+// written, with its mode, and nothing of it changes: no backup is made, and
+// the one of the last run stays.
+TEST_F(LiveBoardTest, AReadOnlyListStopsTheRunAndKeepsItsBackup) {
+  const bool as_nobody = ::geteuid() == 0;
+  if (as_nobody && !CanRunAsNobody()) GTEST_SKIP() << "root writes a read-only file: no setpriv";
+  for (const bool old_backup : {false, true}) {
+    SCOPED_TRACE(old_backup ? "with the last run's backup" : "without a backup");
+    BoardDir board;
+    WriteBoard(board, "\\UTILS\\UPLOADS");
+    board.Write("UTILS/DOS", Entries("A", 3));
+    if (old_backup) board.Write("UTILS/DOS.BAK", Entries("A", 2));
+    fs::permissions(board.root() / "UTILS/DOS",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (as_nobody) GiveToNobody(board.root());
+    const std::vector<std::string> files = WithoutWorkFile(board.Files());
+    const ProcessResult result = board.Run({"ZORVI.CFG"}, ".", as_nobody ? kAsNobody : "");
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_TRUE(
+        result.out.starts_with("\nPath/File access error in module ZORVI21  at address 0102:0002"))
+        << result.out;
+    EXPECT_EQ(result.err, "zorvi: cannot create plain list 'C:\\UTILS\\DOS' (" +
+                              (board.root() / "UTILS/DOS").string() +
+                              "): it is read-only (mode 0444); nothing of the list was changed, "
+                              "and its backup is as it was; read as list 1 of the directory index "
+                              "\\UTILS\\DIR.IDX\n");
+    EXPECT_EQ(WithoutWorkFile(board.Files()), files);
+    EXPECT_TRUE(board.Read("UTILS/DOS") == Entries("A", 3)) << "changed";
+    if (old_backup) {
+      EXPECT_TRUE(board.Read("UTILS/DOS.BAK") == Entries("A", 2)) << "changed";
+    }
   }
 }
 

@@ -106,7 +106,13 @@ TEST_F(RunDriverTest, AnAreaWithoutListJobsStillGetsItsUploadsAndTheRunGoesOn) {
   fs_.AddFile("/board/EMPTY/UPLOADS", Entry("U.ZIP", 10));
   fs_.AddFile("/board/NEXT/DIR.IDX", "");
   fs_.AddFile("/board/NEXT/UPLOADS", Entry("N.ZIP", 20));
-  ASSERT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
+  // The missing index is named, and its area's lists count as not done.
+  ASSERT_EQ(RunZorvi(), kExitListsUntouched) << streams_.ErrText();
+  EXPECT_EQ(streams_.err(),
+            std::vector<std::string>{
+                "zorvi: directory index 'C:\\EMPTY\\DIR.IDX' (/board/EMPTY/DIR.IDX) did not "
+                "exist; created empty; area 1 has no lists beside its uploads list; read as the "
+                "directory index of area 1 (Empty, line 31 of its record in AREAS.DAT)"});
   EXPECT_EQ(fs_.Contents("/board/EMPTY/DIR.IDX"), "");
   // The description is the area name as read, trailing blanks included.
   EXPECT_NE(Lines("/board/EMPTY/UPLOADS")[3].find("Empty   Recent Uploads"), std::string::npos);
@@ -155,13 +161,14 @@ TEST_F(RunDriverTest, AListThatAnEndedRunLeftSetAsideIsPutBackFirst) {
 }
 
 TEST_F(RunDriverTest, FileNotFoundLandsOnRowTwenty) {
-  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  // The second area's index is on a drive that is not mapped: the run stops
+  // there, before its end, to look at the screen.
+  Board("XX",
+        {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}, {"Second", "UPLOADS", "D:\\DIR.IDX"}});
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\FILES.TXT", "Text"));
   fs_.AddFile("/board/UTILS/FILES.TXT", Entry("A.ZIP", 1000));
   run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams_, &interrupt_},
                                       DriveMap{{'C', "/board"}}, "ZORVI.CFG");
-  // Stop the run just before its end, to look at the screen.
-  fs_.AddFile("/board/AREAS.DAT", fs_.Contents("/board/AREAS.DAT") + "A SECOND, SHORT RECORD\r\n");
   EXPECT_EQ(RunDriver(*run_), kExitFatal);
   EXPECT_EQ(run_->console.RowText(20).substr(0, 14), "File Not found");
   EXPECT_EQ(run_->console.At(20, 1).attribute, 0x17);
@@ -292,7 +299,7 @@ TEST_F(RunDriverTest, AConfigurationThatSelectsNoAreaIsNamedOnStandardError) {
     Board("", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
                {"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"}});
     fs_.AddFile("/board/ZORVI.CFG", c.config);
-    fs_.AddDirectory("/board/GAMES");
+    fs_.AddFile("/board/GAMES/DIR.IDX", "");
     CapturedStreams streams;
     run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, streams, &interrupt_},
                                         DriveMap{{'C', "/board"}}, "ZORVI.CFG");

@@ -85,6 +85,37 @@ TEST_F(WorkFileTest, PartialLastRecordIsJudgedWithNulBytes) {
   EXPECT_EQ(jobs[1].description, "");
 }
 
+// A record that holds a path and is dropped is given back with its number;
+// the read after the last whole record, all NUL bytes, and an all-blank
+// field hold none.
+TEST_F(WorkFileTest, RecordsThatHoldAPathAndNameNoListAreGivenBack) {
+  const std::string full(30, 'A');
+  const std::string nul_padded = "FILES\\TP" + std::string(22, '\0');
+  fs_.AddFile("/board/FILES/DIR.IDX", IndexRecord("FILES\\UTILS", "Kept") +
+                                          IndexRecord(full, "Full") + IndexRecord("", "Blank") +
+                                          nul_padded + std::string(66, ' ') + IndexRecord("X", "") +
+                                          std::string(96, '\0') + "PARTIAL");
+  const DroppedIndexRecords dropped = BuildWorkFile(channels_, "FILES\\DIR.IDX");
+  EXPECT_EQ(dropped.count, 3);
+  ASSERT_EQ(dropped.first.size(), 3u);
+  EXPECT_EQ(dropped.first[0].number, 2);
+  EXPECT_EQ(dropped.first[0].path_field, full);
+  EXPECT_EQ(dropped.first[1].number, 4);
+  EXPECT_EQ(dropped.first[1].path_field, nul_padded);
+  // A partial last record is completed with NUL bytes, and judged so.
+  EXPECT_EQ(dropped.first[2].number, 7);
+  EXPECT_EQ(dropped.first[2].path_field, "PARTIAL" + std::string(23, '\0'));
+
+  // Only the first few are kept; the count goes on.
+  std::string many;
+  for (int i = 0; i < 12; ++i) many += IndexRecord(full, "Full");
+  fs_.AddFile("/board/FILES/DIR.IDX", many);
+  const DroppedIndexRecords more = BuildWorkFile(channels_, "FILES\\DIR.IDX");
+  EXPECT_EQ(more.count, 12);
+  ASSERT_EQ(more.first.size(), DroppedIndexRecords::kKept);
+  EXPECT_EQ(more.first.back().number, static_cast<std::int64_t>(DroppedIndexRecords::kKept));
+}
+
 TEST_F(WorkFileTest, MissingIndexIsCreatedEmptyAndGivesAnEmptyWorkFile) {
   BuildWorkFile(channels_, "FILES\\NEW.IDX");
   EXPECT_EQ(fs_.Contents("/board/FILES/NEW.IDX"), "");

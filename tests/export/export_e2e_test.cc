@@ -156,6 +156,7 @@ TEST(ExportRunTest, RealListingsGiveEveryEntryBack) {
     board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
     board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
     board.Write("FILES/UPLOADS", ReadFileBytes(corpus / listing.file));
+    board.Write("FILES/DIR.IDX", "");  // the area has its uploads list alone
     std::filesystem::create_directory(board.root() / "exports");
     const ProcessResult result = board.Run({"--export", "exports", "--export-utf8", "ZORVI.CFG"});
     ASSERT_EQ(result.status, 0) << result.err;

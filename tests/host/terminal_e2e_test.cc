@@ -2,10 +2,10 @@
 // while the key prompt after a fatal stop waits, and what the restored
 // terminal holds after the key.
 //
-// The board has one selected area whose two lists are regenerated; its area
-// file ends inside the second record, so the run stops with "Input past end
-// of file" after the first area. The expected screen is built with the same
-// console operations and compared row by row with tmux's capture.
+// The board has two selected areas: the first one's two lists are
+// regenerated, and the second one's index is in a directory that is not
+// there, so the run stops with "Path not found" after the first area. The expected screen is built
+// with the same console operations and compared row by row with tmux's capture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,20 +99,10 @@ class TerminalEndToEndTest : public ::testing::Test {
   }
 
   void MakeBoard() {
-    WriteFile(dir_ / "ZORVI.CFG", "Test Board BBS\r\nunused\r\nC:\\AREAS.DAT\r\nAREASX\r\n");
-    std::string areas;
-    for (int line = 1; line <= 33; ++line) {
-      if (line == 1) {
-        areas += "Utilities";
-      } else if (line == 15) {
-        areas += "C:\\UPLOADS";
-      } else if (line == 31) {
-        areas += "C:\\DIR.IDX";
-      }
-      areas += "\r\n";
-    }
-    areas += "Second area\r\n\r\n\r\n";  // ends inside the second record
-    WriteFile(dir_ / "AREAS.DAT", areas);
+    WriteFile(dir_ / "ZORVI.CFG", "Test Board BBS\r\nunused\r\nC:\\AREAS.DAT\r\nAREASXX\r\n");
+    WriteFile(dir_ / "AREAS.DAT",
+              AreaRecordBytes("Utilities", "C:\\UPLOADS", "C:\\DIR.IDX") +
+                  AreaRecordBytes("Second area", "C:\\UPLOADS", "C:\\NODIR\\DIR.IDX"));
     WriteFile(dir_ / "DIR.IDX",
               Padded("C:\\LIST1", 30) + std::string(30, ' ') + Padded("Games and more", 34) + "  ");
     const std::string list =
@@ -125,8 +115,8 @@ class TerminalEndToEndTest : public ::testing::Test {
   // Starts zorvi in the board's directory in an 80 x 25 tmux window:
   // environment in front of the command, arguments after it; standard error
   // goes to stderr.txt unless keep_stderr, and the window stays after the run.
-  void Start(const std::string& environment, const std::string& arguments,
-             bool keep_stderr = false) {
+  void Start(const std::string& environment, const std::string& arguments, bool keep_stderr = false,
+             const std::string& size = "-x 80 -y 25") {
     // Each run gets a window and a script of its own, so a later run never
     // meets an earlier one's.
     session_ = "zorvi" + std::to_string(++runs_);
@@ -134,7 +124,7 @@ class TerminalEndToEndTest : public ::testing::Test {
     WriteFile(script, "cd '" + dir_.string() + "' && " + environment + " '" + ZORVI_BINARY + "' " +
                           arguments + (keep_stderr ? "" : " 2>stderr.txt") +
                           "; echo \"exit=$?\"; sleep 60\n");
-    Tmux("new-session -d -s " + session_ + " -x 80 -y 25 'sh " + script.string() + "'");
+    Tmux("new-session -d -s " + session_ + " " + size + " 'sh " + script.string() + "'");
   }
 
   void SendKey() { Tmux("send-keys -t " + session_ + " q"); }
@@ -200,12 +190,12 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
       << screen;
   // The fatal-stop line starts on the row after the marks' cursor, the key
   // prompt two rows below it.
-  const std::regex fatal(
-      "Input past end of file in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  const std::regex fatal("Path not found in module ZORVI21  at address [0-9A-F]{4}:[0-9A-F]{4}");
   EXPECT_TRUE(std::regex_match(rows[20], fatal)) << rows[20] << "\n" << screen;
   // Between them, the line for standard error, cut to the row.
   const std::string error_line = StandardError().substr(0, StandardError().find('\n'));
-  EXPECT_TRUE(error_line.starts_with("zorvi: cannot read area file 'C:\\AREAS.DAT'")) << error_line;
+  EXPECT_TRUE(error_line.starts_with("zorvi: cannot open directory index 'C:\\NODIR\\DIR.IDX'"))
+      << error_line;
   EXPECT_GT(error_line.size(), 80u) << error_line;
   EXPECT_EQ(rows[21], error_line.substr(0, 80)) << screen;
   EXPECT_EQ(rows[22], "Hit any key to return to system") << screen;
@@ -214,8 +204,7 @@ TEST_F(TerminalEndToEndTest, ShowsTheRunAndTheFatalStopWhileThePromptWaits) {
   // again there, and the run's standard error holds the detail line.
   SendKey();
   const std::string after = WaitFor("exit=");
-  EXPECT_NE(after.find("Input past end of file in module ZORVI21  at address"), std::string::npos)
-      << after;
+  EXPECT_NE(after.find("Path not found in module ZORVI21  at address"), std::string::npos) << after;
   EXPECT_EQ(after.find("Hit any key"), std::string::npos) << after;
   EXPECT_EQ(after.find("╔"), std::string::npos) << after;
 }
@@ -252,15 +241,15 @@ TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
   } cases[] = {{"TERM=dumb", ""}, {"", "--no-screen "}};
   for (const Case& c : cases) {
     const std::string name = c.environment + c.options;
-    // The board's area file ends inside its second record: a fatal stop.
+    // The board's second index is not there: a fatal stop.
     Start(c.environment, drive + c.options + "ZORVI.CFG", /*keep_stderr=*/true);
     const std::string waiting = WaitFor("Hit any key to return to system");
     const std::vector<std::string> rows = NonEmptyRows(waiting);
     ASSERT_GE(rows.size(), 3u) << name << "\n" << waiting;
-    EXPECT_TRUE(rows[0].starts_with("Input past end of file in module ZORVI21  at address"))
-        << name << "\n"
-        << waiting;
-    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot read area file")) << name << "\n" << waiting;
+    EXPECT_TRUE(rows[0].starts_with("Path not found in module ZORVI21  at address")) << name << "\n"
+                                                                                     << waiting;
+    EXPECT_TRUE(rows[1].starts_with("zorvi: cannot open directory index")) << name << "\n"
+                                                                           << waiting;
     EXPECT_EQ(rows.back(), "Hit any key to return to system") << name << "\n" << waiting;
     EXPECT_FALSE(HasBoxCharacters(waiting)) << name << "\n" << waiting;
     SendKey();
@@ -272,6 +261,56 @@ TEST_F(TerminalEndToEndTest, WithoutAScreenEverythingIsPlainText) {
     const std::string done = WaitFor("exit=");
     EXPECT_EQ(NonEmptyRows(done), std::vector<std::string>{"exit=0"}) << name << "\n" << done;
     MakeBoard();
+  }
+}
+
+// A terminal smaller than the screen would hide the rows that matter (the
+// fatal-stop line and the key prompt stand on rows 21 to 23): it gets no
+// screen, and the run says so once; a terminal of the screen's size or
+// larger gets the screen.
+TEST_F(TerminalEndToEndTest, ATerminalSmallerThanTheScreenGetsPlainTextAndSaysSo) {
+  MakeBoard();
+  struct Case {
+    std::string size;
+    bool screen;
+  } cases[] = {{"-x 60 -y 20", false},
+               {"-x 80 -y 24", false},
+               {"-x 80 -y 25", true},
+               {"-x 100 -y 30", true}};
+  for (const Case& c : cases) {
+    Start("", "--drive 'C:=" + dir_.string() + "' ZORVI.CFG", /*keep_stderr=*/true, c.size);
+    const std::string waiting = WaitFor("Hit any key to return to system");
+    EXPECT_NE(waiting.find("Hit any key to return to system"), std::string::npos) << c.size << "\n"
+                                                                                  << waiting;
+    EXPECT_EQ(HasBoxCharacters(waiting), c.screen) << c.size << "\n" << waiting;
+    // The terminal wraps a long line at its width.
+    const std::string columns = c.size.substr(3, c.size.find(' ', 3) - 3);
+    const std::string lines = c.size.substr(c.size.rfind(' ') + 1);
+    const auto unwrapped = [&](const std::string& screen) {
+      std::string joined;
+      for (const std::string& row : Lines(screen)) {
+        joined += row.size() == std::stoul(columns) ? row : row + "\n";
+      }
+      return joined;
+    };
+    const std::vector<std::string> rows = NonEmptyRows(unwrapped(waiting));
+    if (!c.screen) {
+      ASSERT_GE(rows.size(), 4u) << c.size << "\n" << waiting;
+      EXPECT_EQ(rows[0], "zorvi: the terminal is " + columns + " x " + lines +
+                             ", smaller than the 80 x 25 screen, so no screen is drawn")
+          << waiting;
+      EXPECT_TRUE(rows[1].starts_with("Path not found in module ZORVI21  at address")) << waiting;
+      EXPECT_EQ(rows.back(), "Hit any key to return to system") << waiting;
+    }
+    SendKey();
+    const std::string after = unwrapped(WaitFor("exit=1"));
+    EXPECT_NE(after.find("exit=1"), std::string::npos) << c.size << "\n" << after;
+    std::size_t said = 0;
+    for (std::size_t at = after.find("smaller than the 80 x 25 screen"); at != std::string::npos;
+         at = after.find("smaller than the 80 x 25 screen", at + 1)) {
+      ++said;
+    }
+    EXPECT_EQ(said, c.screen ? 0u : 1u) << c.size << "\n" << after;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 #include "testing/shell.h"
 #include "testing/temp_dir.h"
 
@@ -312,8 +313,13 @@ TEST(CronExampleTest, TheJobRunsAsTheBoardsUserUnderCronsPath) {
   command = ReplaceAll(example.Moved(command), "/usr/bin/zorvi", ZORVI_BINARY);
   const ShellResult run = RunShellAsCron(command);
   EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
-  EXPECT_EQ(run.output, "") << "cron mails whatever a run prints";
+  // Cron mails whatever a run prints: the first night what the new lists do
+  // not keep of the sample board's old headers, and nothing after that.
+  EXPECT_EQ(run.output, SampleBoardFirstRunWarnings());
   EXPECT_TRUE(std::filesystem::exists(example.board() + "/Files/Utils/UTILS.BAK")) << command;
+  const ShellResult next_night = RunShellAsCron(command);
+  EXPECT_EQ(next_night.status, 0) << command << "\n" << next_night.output;
+  EXPECT_EQ(next_night.output, "") << "cron mails whatever a run prints";
 }
 
 // The Task Scheduler task is well-formed XML of the task schema and starts

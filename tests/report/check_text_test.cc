@@ -84,7 +84,8 @@ TEST(CheckTextTest, WholePrintoutFitsEightyColumnsAndShowsControlBytesAsGlyphs) 
   report.drives = {{'C', "/srv/bbs"}};
   report.exit_status = 1;
   report.stop = StopReport{"Input past end of file in module ZORVI21  at address 0107:0001",
-                           "reading the work file"};
+                           "reading the work file",
+                           {}};
   AreaReport area;
   area.number = 1;
   area.name = "Files \x07";

@@ -70,8 +70,8 @@ RunReport SampleReport(const std::string& first_description = "Utilities") {
   report.lists.Add(0, untouched);
 
   // An area without lists, and one whose list is the colour list above.
-  report.areas.push_back({4, "Empty", "C:\\EMPTY\\DIR.IDX", ""});
-  report.areas.push_back({5, "Uploads", "C:\\UP\\DIR.IDX", "/srv/bbs/UP/DIR.IDX"});
+  report.areas.push_back({4, "Empty", "C:\\EMPTY\\DIR.IDX", "", {}});
+  report.areas.push_back({5, "Uploads", "C:\\UP\\DIR.IDX", "/srv/bbs/UP/DIR.IDX", {}});
   ListReport colour;
   colour.dos_path = "C:\\UP\\UPLOADSG";
   colour.host_path = "/srv/bbs/UP/UPLOADSG";
@@ -145,8 +145,8 @@ TEST(ReportJsonTest, HostileBoardTextsStayValidAndSurvive) {
   report.site_name = "\xC9\xCD\xBB \"Joe's\" C:\\BBS \x01\x1B[2J\x7F\x00 \xDB"s;
   report.areas[0].name = "\x1A\r\nArea";
   report.config_path = "/srv/\xC9.CFG";  // a host path that is not UTF-8
-  report.stop = StopReport{"Input past end of file in module ZORVI21  at address 0106:0003",
-                           "reading 'C:\\A\"B'"};
+  report.stop = StopReport{
+      "Input past end of file in module ZORVI21  at address 0106:0003", "reading 'C:\\A\"B'", {}};
   const std::string text = ReportJson(report);
 
   for (unsigned char c : text) {

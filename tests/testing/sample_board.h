@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "testing/memory_file_system.h"
 
@@ -28,6 +29,21 @@ inline void LoadSampleBoard(MemoryFileSystem& fs, const std::string& root = "/bo
     }
   }
   fs.SetCurrentDirectory(root);
+}
+
+// What a first run on the sample board says: three of its lists begin with
+// the six-line header of another program, which the new lists do not keep.
+inline std::string SampleBoardFirstRunWarnings() {
+  std::string text;
+  for (const auto& [list, title] : {std::pair{"UTILS\\DISKTOOL", "Disk and File Tools"},
+                                    std::pair{"COMM\\TERMINAL", "Terminal Programs"},
+                                    std::pair{"GFX\\VIEWERS", "Viewers and Converters"}}) {
+    text += "zorvi: list 'C:\\FILES\\" + std::string(list) +
+            "': 6 lines above its first entry line are not in the new lists, the first 'The "
+            "Night Owl BBS  -  " +
+            title + "'; they are kept in C:\\FILES\\" + list + ".BAK until the next run\n";
+  }
+  return text;
 }
 
 }  // namespace zorvi

@@ -193,6 +193,7 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
     board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
     board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
     board.Write("FILES/UPLOADS", ReadFileBytes(file.path()));
+    board.Write("FILES/DIR.IDX", "");  // the area has its uploads list alone
     std::filesystem::create_directory(board.root() / "web");
     ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
     ASSERT_EQ(result.status, 0) << file.path().filename() << result.err;
@@ -258,6 +259,7 @@ TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
   board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
   board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
   board.Write("UTILS/UPLOADS", Entry("A.ZIP", 1));
+  board.Write("UTILS/DIR.IDX", "");
   board.Write("web", "a file, not a directory");
   const std::vector<std::string> files = board.Files();
   ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
