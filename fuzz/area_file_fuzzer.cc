@@ -1,8 +1,8 @@
 // Walks an arbitrary area file with NextSelectedArea as the run does, until
 // the file ends. The first input byte is the length of the area flags (at
 // most 39) and that many bytes follow as the flags; the rest is the file.
-#include "dosfs/error.h"
 #include "driver/area_file.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "dosfs/channels.h"
-#include "dosfs/error.h"
 #include "dosfs/text_input.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 #include "support/values.h"
 

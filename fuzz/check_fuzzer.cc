@@ -12,13 +12,13 @@
 // own failure instead of the run's verdict, and only then.
 #include <nlohmann/json.hpp>
 
-#include "dosfs/error.h"
 #include "driver/board_lock.h"
 #include "driver/exit_status.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "driver/run_record.h"
 #include "env/dry_file_system.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 #include "report/check_text.h"
 #include "report/report_json.h"

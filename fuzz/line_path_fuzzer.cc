@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dosfs/channels.h"
-#include "dosfs/error.h"
 #include "dosfs/text_input.h"
-#include "dosfs/text_limit.h"
+#include "env/error.h"
+#include "env/text_limit.h"
 #include "fuzz_board.h"
 
 namespace zorvi {

@@ -6,9 +6,9 @@
 // gets a complete new one, and no other file is left behind.
 #include <set>
 
-#include "dosfs/error.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"

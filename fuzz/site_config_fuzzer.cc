@@ -1,8 +1,8 @@
 // Reads an arbitrary configuration file with ReadSiteConfig: it either raises
 // the system's error or gives a configuration of at most 39 area flags and
 // closes its channel.
-#include "dosfs/error.h"
 #include "driver/site_config.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,8 +6,8 @@
 // reading back gives one job per whole 68-byte pair.
 #include <vector>
 
-#include "dosfs/error.h"
 #include "driver/work_file.h"
+#include "env/error.h"
 #include "fuzz_board.h"
 
 namespace zorvi {

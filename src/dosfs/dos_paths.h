@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 #include "env/file_system.h"
 
 namespace zorvi {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "dosfs/text_limit.h"
+#include "env/text_limit.h"
 
 namespace zorvi {
 

@@ -28,8 +28,8 @@
 #include <system_error>
 
 #include "dosfs/byte_scan.h"
-#include "dosfs/text_limit.h"
 #include "env/file_system.h"
+#include "env/text_limit.h"
 
 namespace zorvi {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "dosfs/channels.h"
-#include "dosfs/error.h"
 #include "driver/exit_status.h"
+#include "env/error.h"
 #include "env/streams.h"
 
 namespace zorvi {

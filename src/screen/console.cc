@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 
 namespace zorvi {
 namespace {

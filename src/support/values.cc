@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 
 namespace zorvi {
 namespace {

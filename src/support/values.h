@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs/text_limit.h"
+#include "env/text_limit.h"
 
 namespace zorvi {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 #include "host/platform.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"

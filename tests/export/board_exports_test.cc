@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/error.h"
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
+#include "env/error.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/captured_streams.h"

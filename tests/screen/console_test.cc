@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 #include "testing/screen_rows.h"
 
 namespace zorvi {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 #include "testing/raised_by.h"
 
 namespace zorvi {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dosfs/error.h"
+#include "env/error.h"
 
 namespace zorvi {
 

@@ -35,6 +35,8 @@ TEST(CheckLayeringTest, PassesTheLayersAndRefusesEachBreach) {
       {"driver/run.h", "#include \"dosfs/channels.h\"\n#include <string>\n"},
       {"dosfs/channels.h", "#include \"env/file_system.h\"\n"},
       {"env/file_system.h", "#include <system_error>\n"},
+      {"support/values.h", "#include \"env/error.h\"\n"},
+      {"screen/console.h", "#include \"env/display.h\"\n#include \"support/values.h\"\n"},
       {"host/posix.h", "#include \"env/file_system.h\"\n#include \"host/posix_util.h\"\n"},
       {"host/posix_util.h", ""},
   };
@@ -52,6 +54,8 @@ TEST(CheckLayeringTest, PassesTheLayersAndRefusesEachBreach) {
       {"host/ outside main.cc", "dosfs/channels.h", "#include \"host/posix.h\"\n"},
       {"host/ including the board's code", "host/posix_util.h", "#include \"dosfs/channels.h\"\n"},
       {"env/ including another folder", "env/file_system.h", "#include \"screen/console.h\"\n"},
+      {"support/ on the board's files", "support/values.h", "#include \"dosfs/channels.h\"\n"},
+      {"screen/ on the board's files", "screen/console.h", "#include \"dosfs/channels.h\"\n"},
   };
   for (const Case& c : breaches) {
     std::map<std::string, std::string> files = layered;

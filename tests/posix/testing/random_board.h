@@ -4,8 +4,8 @@
 // are another area's index or the area's own, colour-list names that another
 // list or a stranger's file holds. Every list holds entries with names of its
 // own, so that a test can tell that none was lost.
-#ifndef ZORVI_TESTING_RANDOM_BOARD_H_
-#define ZORVI_TESTING_RANDOM_BOARD_H_
+#ifndef ZORVI_POSIX_TESTING_RANDOM_BOARD_H_
+#define ZORVI_POSIX_TESTING_RANDOM_BOARD_H_
 
 #include <cstdint>
 #include <string>
@@ -30,4 +30,4 @@ std::vector<std::string> EntryLinesOf(const std::string& list);
 
 }  // namespace zorvi
 
-#endif  // ZORVI_TESTING_RANDOM_BOARD_H_
+#endif  // ZORVI_POSIX_TESTING_RANDOM_BOARD_H_

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "host/posix_file_system.h"
+#include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
-#include "testing/child_process.h"
 
 namespace zorvi {
 namespace {

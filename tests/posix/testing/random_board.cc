@@ -1,5 +1,5 @@
 // Random boards for tests and fuzz targets.
-#include "testing/random_board.h"
+#include "posix/testing/random_board.h"
 
 #include <random>
 #include <string_view>

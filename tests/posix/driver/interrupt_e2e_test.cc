@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
-#include "testing/child_process.h"
 
 namespace zorvi {
 namespace {

@@ -1,7 +1,7 @@
 // The longest text the system handles: a line or an item read from a file, a
 // joined text. Longer is an error where the text is made.
-#ifndef ZORVI_DOSFS_TEXT_LIMIT_H_
-#define ZORVI_DOSFS_TEXT_LIMIT_H_
+#ifndef ZORVI_ENV_TEXT_LIMIT_H_
+#define ZORVI_ENV_TEXT_LIMIT_H_
 
 #include <cstddef>
 
@@ -11,4 +11,4 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 }  // namespace zorvi
 
-#endif  // ZORVI_DOSFS_TEXT_LIMIT_H_
+#endif  // ZORVI_ENV_TEXT_LIMIT_H_

@@ -26,11 +26,11 @@
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
 #include "host/posix_file_system.h"
+#include "posix/testing/random_board.h"
 #include "testing/board_dir.h"
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
-#include "testing/random_board.h"
 
 namespace zorvi {
 namespace {

@@ -1,5 +1,5 @@
 // The error numbers, their messages and the RunError that carries them.
-#include "dosfs/error.h"
+#include "env/error.h"
 
 #include <gtest/gtest.h>
 

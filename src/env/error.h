@@ -12,8 +12,8 @@
 // and leaves every output channel for FatalStop to throw away. Below the
 // exception, lookups that may fail report an ErrorCode (kNone when they
 // succeed) for their caller to raise or to pass over.
-#ifndef ZORVI_DOSFS_ERROR_H_
-#define ZORVI_DOSFS_ERROR_H_
+#ifndef ZORVI_ENV_ERROR_H_
+#define ZORVI_ENV_ERROR_H_
 
 #include <cstdint>
 #include <exception>
@@ -124,4 +124,4 @@ class BreakRequest : public std::exception {
 
 }  // namespace zorvi
 
-#endif  // ZORVI_DOSFS_ERROR_H_
+#endif  // ZORVI_ENV_ERROR_H_

@@ -1,5 +1,5 @@
 // Starting, signalling and reaping a child process.
-#include "testing/child_process.h"
+#include "posix/testing/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "lists/header.h"
+#include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
-#include "testing/child_process.h"
 
 namespace zorvi {
 namespace {

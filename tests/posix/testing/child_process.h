@@ -2,8 +2,8 @@
 // runs: started with fork and exec in a directory, standard input from
 // /dev/null and standard output and error to files, then signalled and
 // waited for.
-#ifndef ZORVI_TESTING_CHILD_PROCESS_H_
-#define ZORVI_TESTING_CHILD_PROCESS_H_
+#ifndef ZORVI_POSIX_TESTING_CHILD_PROCESS_H_
+#define ZORVI_POSIX_TESTING_CHILD_PROCESS_H_
 
 #include <chrono>
 #include <filesystem>
@@ -43,4 +43,4 @@ class ChildProcess {
 
 }  // namespace zorvi
 
-#endif  // ZORVI_TESTING_CHILD_PROCESS_H_
+#endif  // ZORVI_POSIX_TESTING_CHILD_PROCESS_H_

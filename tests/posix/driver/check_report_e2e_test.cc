@@ -15,9 +15,9 @@
 
 #include "host/posix_file_system.h"
 #include "lists/header.h"
+#include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
-#include "testing/child_process.h"
 #include "testing/sample_board.h"
 
 namespace zorvi {

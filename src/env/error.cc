@@ -1,5 +1,5 @@
 // Error numbers and their messages.
-#include "dosfs/error.h"
+#include "env/error.h"
 
 #include <utility>
 

@@ -31,10 +31,10 @@
 #include "driver/run_driver.h"
 #include "host/posix_file_system.h"
 #include "host/system_clock.h"
+#include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/captured_streams.h"
-#include "testing/child_process.h"
 #include "testing/faulty_file_system.h"
 
 namespace zorvi {
