@@ -14,8 +14,8 @@
 
 #include "driver/board_lock.h"
 #include "driver/exit_status.h"
+#include "driver/list_regeneration.h"
 #include "driver/run.h"
-#include "driver/run_driver.h"
 #include "driver/run_record.h"
 #include "env/dry_file_system.h"
 #include "env/error.h"

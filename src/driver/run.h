@@ -138,6 +138,11 @@ struct Run final : Checkpoint {
   std::unique_ptr<BoardAudit> audit;
 };
 
+// Where a path of the current area's record was read (see area_file.h).
+std::string AreaLine(const Run& run, int line);
+// Where the area file's path was read.
+std::string AreaFileOrigin(const Run& run);
+
 }  // namespace zorvi
 
 #endif  // ZORVI_DRIVER_RUN_H_

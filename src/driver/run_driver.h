@@ -1,5 +1,6 @@
-// The whole of one run: the title screen, the configuration, the area loop,
-// and for every selected area its lists and then its uploads list.
+// The whole of one run, to its exit status: the steps of run_steps.h, and
+// however they end (a fatal stop, an interrupt, a check's own limit) the
+// run's record closed.
 #ifndef ZORVI_DRIVER_RUN_DRIVER_H_
 #define ZORVI_DRIVER_RUN_DRIVER_H_
 
@@ -11,11 +12,6 @@ namespace zorvi {
 // after a fatal stop, 3 when a list was left untouched or a page could not
 // be written, 75 when another run holds the board, 130 after an interrupt.
 int RunDriver(Run& run);
-
-// Regenerates one list when it exists: backup, panel, totals, header, body.
-// The uploads list closes the list channels (the work file's among them)
-// afterwards.
-void RegenerateList(Run& run, const ListJob& job, bool uploads_list);
 
 }  // namespace zorvi
 

@@ -1,0 +1,45 @@
+// Writing the run's web pages.
+#include "driver/page_publishing.h"
+
+#include "web/search_index.h"
+
+namespace zorvi {
+
+void BeginPages(Run& run) {
+  if (run.pages != nullptr) {
+    run.pages->Begin(run.site.site_name, run.host.clock.Now());
+    // No page is written over a list, a file the run reads or a lock file.
+    run.pages->SetGuard(
+        [&run](const std::string& host_path) { return run.picture.WhatIs(host_path, ""); });
+  }
+}
+
+void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
+                 const ListTotals& totals, const FileInfo& list_info) {
+  if (run.pages == nullptr) return;
+  const ResolvedPath colour = run.paths.Resolve(colour_name);
+  std::string why;
+  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, list_info,
+                              &why)) {
+    ++run.untouched_lists;
+    run.Warn(why);
+  }
+}
+
+void FinishPages(Run& run) {
+  if (run.pages != nullptr) {
+    run.pages->RemoveStalePages();
+    if (std::string why; !run.pages->WriteIndex(&why)) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+    // A check keeps no page to read back: its search index holds no entry,
+    // and what would keep the run's from being written keeps it too.
+    for (const std::string& why : WriteSearchIndex(*run.pages, run.check == nullptr).problems) {
+      ++run.untouched_lists;
+      run.Warn(why);
+    }
+  }
+}
+
+}  // namespace zorvi
