@@ -70,7 +70,13 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   name = UpToNul(name);
   // No name (an area without an uploads list holds blanks) asks for no list.
   if (name.find_first_not_of(' ') == std::string_view::npos) return probe;
-  const ResolvedPath path = paths.Resolve(name);
+  return ProbeFile(paths, name, paths.Resolve(name));
+}
+
+FileProbe ProbeFile(DosPaths& paths, std::string_view name, const ResolvedPath& path) {
+  FileProbe probe;
+  name = UpToNul(name);
+  if (name.find_first_not_of(' ') == std::string_view::npos) return probe;
   probe.dos = path.dos;
   probe.host = path.host;
   // A missing file or directory is simply missing. A name that DOS refuses

@@ -29,6 +29,8 @@ struct FileProbe {
 };
 // Never fails.
 FileProbe ProbeFile(DosPaths& paths, std::string_view name);
+// The same look at a name already resolved (path is paths.Resolve(name)).
+FileProbe ProbeFile(DosPaths& paths, std::string_view name, const ResolvedPath& path);
 
 // Whether the file can be opened for reading; a directory, a missing file and
 // a bad name all give false. Never fails.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/list_files.h"
 #include "driver/run.h"
 
 namespace zorvi {
@@ -25,7 +26,7 @@ void KeepWorkFileForReading(Run& run);
 // later job reads go.
 class ListReadBack {
  public:
-  ListReadBack(Run& run, const ListJob& job);
+  ListReadBack(Run& run, const ListFiles& files);
   ~ListReadBack();
   ListReadBack(const ListReadBack&) = delete;
   ListReadBack& operator=(const ListReadBack&) = delete;

@@ -14,12 +14,13 @@ void BeginExports(Run& run) {
   }
 }
 
-void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListTotals& totals,
-                bool uploads_list) {
+void ExportList(Run& run, const ListRun& list, const ListTotals& totals) {
   if (run.exports == nullptr) return;
+  const FileProbe& plain = list.files.list;
   std::string why;
-  if (!run.exports->Regenerated({job.description, job.list_path, list.dos, list.host, uploads_list},
-                                totals, run, &why)) {
+  if (!run.exports->Regenerated(
+          {list.job.description, list.job.list_path, plain.dos, plain.host, list.uploads_list},
+          totals, run, &why)) {
     ++run.untouched_lists;
     run.Warn(why);
   }

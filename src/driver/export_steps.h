@@ -6,7 +6,7 @@
 #ifndef ZORVI_DRIVER_EXPORT_STEPS_H_
 #define ZORVI_DRIVER_EXPORT_STEPS_H_
 
-#include "dosfs/file_utils.h"
+#include "driver/list_files.h"
 #include "driver/run.h"
 
 namespace zorvi {
@@ -16,8 +16,7 @@ namespace zorvi {
 void BeginExports(Run& run);
 
 // The exports of a list just regenerated, from its plain list.
-void ExportList(Run& run, const ListJob& job, const FileProbe& list, const ListTotals& totals,
-                bool uploads_list);
+void ExportList(Run& run, const ListRun& list, const ListTotals& totals);
 
 }  // namespace zorvi
 

@@ -13,6 +13,7 @@
 #include "driver/export_steps.h"
 #include "driver/late_writes.h"
 #include "driver/list_commit.h"
+#include "driver/list_files.h"
 #include "driver/page_publishing.h"
 #include "driver/run_record.h"
 #include "driver/target_rules.h"
@@ -27,10 +28,11 @@
 namespace zorvi {
 namespace {
 
-void LeaveUntouched(Run& run, const ListJob& job, std::string_view reason,
+void LeaveUntouched(Run& run, const ListRun& list_run, std::string_view reason,
                     ListOutcome outcome = ListOutcome::kUntouched) {
+  const ListJob& job = list_run.job;
   ++run.untouched_lists;
-  RecordListEnd(run, outcome, reason);
+  RecordListEnd(run, list_run, outcome, reason);
   if (run.pages != nullptr)
     run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true);
   // A check names it in its report instead.
@@ -92,16 +94,16 @@ constexpr int kAttempts = 3;
 // Ends a list whose new list is in place but whose late writes could not be
 // regenerated: they are appended, and why, when there is a reason, goes to
 // standard error.
-void FinishWithLateWrites(Run& run, const ListJob& job, const FileProbe& list,
-                          const LateWrites& late, const ListTotals& totals,
-                          const std::string& colour_name, bool uploads_list,
-                          std::string_view why = {}) {
+void FinishWithLateWrites(Run& run, const ListRun& list_run, const LateWrites& late,
+                          const ListTotals& totals, std::string_view why = {}) {
+  const ListJob& job = list_run.job;
+  const FileProbe& list = list_run.files.list;
   AppendLateWrites(run, list, late);
   NoteRegeneratedInArea(run);
-  RecordListEnd(run, ListOutcome::kRegenerated, {}, totals);
-  PublishPage(run, job, colour_name, totals, list.info);
+  RecordListEnd(run, list_run, ListOutcome::kRegenerated, {}, totals);
+  PublishPage(run, list_run, totals);
   NoteRegeneratedList(run, job, list);
-  ExportList(run, job, list, totals, uploads_list);
+  ExportList(run, list_run, totals);
   if (why.empty()) return;
   ++run.untouched_lists;
   run.Warn("list '" + job.list_path + "' was regenerated, and what another program wrote to it " +
@@ -135,10 +137,13 @@ std::string WhyChanged(Committed::Result result, const std::string& backup_path)
   }
 }
 
-void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
+void RegenerateListSteps(Run& run, ListRun& list_run) {
+  const ListJob& job = list_run.job;
+  const bool uploads_list = list_run.uploads_list;
+  const FileProbe& list = list_run.files.list;
   run.Check();
-  RecordListStart(run, job, uploads_list);
-  const FileProbe list = ProbeFile(run.paths, job.list_path);
+  RecordListStart(run, list_run);
+  ProbeListFile(run.paths, list_run.files);
   if (run.audit) run.audit->ListTaken(run.area_number, list, uploads_list);
   if (!list.exists) {
     // A list that is there but cannot be looked at or read keeps its content,
@@ -147,13 +152,11 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       // A path that leads nowhere on the host (a drive not mapped, a link
       // out of its drive) cannot be reached; a file that is there but cannot
       // be read is left untouched.
-      const std::string_view name =
-          std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
-      const bool reached = run.paths.Resolve(name).error == ErrorCode::kNone;
-      LeaveUntouched(run, job, list.unreadable,
-                     reached ? ListOutcome::kUntouched : ListOutcome::kUnreachable);
+      LeaveUntouched(
+          run, list_run, list.unreadable,
+          list_run.files.reached() ? ListOutcome::kUntouched : ListOutcome::kUnreachable);
     } else {
-      RecordListEnd(run, ListOutcome::kMissing);
+      RecordListEnd(run, list_run, ListOutcome::kMissing);
       if (run.pages != nullptr) {
         run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
       }
@@ -163,26 +166,22 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
   // A name that leads to a file the run reads or its lock file is no list:
   // its new list would replace that file.
   if (const std::string read = run.picture.WhatIs(list.host, list.dos, false); !read.empty()) {
-    LeaveUntouched(run, job, "it is " + read + " (" + list.host + ")");
+    LeaveUntouched(run, list_run, "it is " + read + " (" + list.host + ")");
     return;
   }
-  // The backup and colour names come from the completed name, without the
-  // blanks that DOS pads a name with.
-  const std::string backup_name = list.dos + ".BAK";
-  const std::string colour_name = list.dos + "G";
-  const ResolvedPath backup_target = run.paths.Resolve(backup_name);
-  const ResolvedPath colour_target = run.paths.Resolve(colour_name);
+  const ResolvedPath& backup_target = list_run.files.backup;
+  const ResolvedPath& colour_target = list_run.files.colour;
   // A backup name that names no file fails the backup below, as before.
   if (backup_target.error == ErrorCode::kNone) {
     for (const auto& [target, what, colour] : {std::tuple{&backup_target, "backup list", false},
                                                {&colour_target, "colour list", true}}) {
       if (std::string why = WhyNotTarget(run, list, *target, what, colour); !why.empty()) {
-        LeaveUntouched(run, job, why);
+        LeaveUntouched(run, list_run, why);
         return;
       }
     }
   }
-  StopWhenListCannotBeReplaced(run, list, colour_name);
+  StopWhenListCannotBeReplaced(run, list_run.files);
   const TargetJudge backup_judge =
       JudgeAtReplacement(run, list, backup_target, "backup list", false);
   const TargetJudge colour_judge =
@@ -199,7 +198,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         late ? OpenMergedInput(run, list, *late, &input) : OpenListInput(run, list, &input);
     if (late && !opened) {
       // The list's name leads to another file now: the late bytes go to its end.
-      FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
+      FinishWithLateWrites(run, list_run, *late, regenerated);
       break;
     }
     BackupFrom from{input.bytes.get(), input.like, backup_judge};
@@ -213,10 +212,9 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
       run.console.SetColour(7, 9);
       run.console.MoveCursor(20, 1);
       if (late) {
-        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
-                             backup.refusal);
+        FinishWithLateWrites(run, list_run, *late, regenerated, backup.refusal);
       } else {
-        LeaveUntouched(run, job, backup.refusal);
+        LeaveUntouched(run, list_run, backup.refusal);
       }
       return;
     }
@@ -245,20 +243,21 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     std::optional<ListTotals> totals;
     BackupVerdict read;  // what the lines above the first entry line were
     try {
-      if (run.anomalies) run.anomalies.emplace();  // each attempt reads the list anew
-      const BackupVerdict verdict = CountTotals(run.channels, run.console, source, run.totals,
-                                                run.anomalies ? &*run.anomalies : nullptr,
-                                                run.audit ? run.audit->Reading() : nullptr);
-      run.anomalies_read = true;
+      // Each attempt reads the list anew.
+      if (run.list_recording) run.list_recording->anomalies = BodyAnomalyScanner();
+      const BackupVerdict verdict =
+          CountTotals(run.channels, run.console, source, list_run.totals,
+                      run.list_recording ? &run.list_recording->anomalies : nullptr,
+                      run.audit ? run.audit->Reading() : nullptr);
+      if (run.list_recording) run.list_recording->read = true;
       read = verdict;
       if (!verdict.rewrite() && !backup_changed()) {
         const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
-        run.totals = ListTotals{};
+        list_run.totals = ListTotals{};
         if (late) {
-          FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list,
-                               refusal);
+          FinishWithLateWrites(run, list_run, *late, regenerated, refusal);
         } else {
-          LeaveUntouched(run, job, refusal);
+          LeaveUntouched(run, list_run, refusal);
         }
         return;
       }
@@ -270,9 +269,9 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         run.channels.HoldReplacements(list.info);
         const ListOutputs outputs =
             WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                             list.dos, run.totals, run.caption_colour, run.rule_colour);
+                             list.dos, list_run.totals, run.caption_colour, run.rule_colour);
         RewriteBody(run.channels, run.console, outputs, source);
-        totals = run.totals;
+        totals = list_run.totals;
       }
     } catch (const RunError&) {
       if (!backup_changed()) throw;
@@ -280,7 +279,7 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         run.channels.Discard(channel);
       }
     }
-    run.totals = ListTotals{};
+    list_run.totals = ListTotals{};
     if (!totals || (!run.check && !AsPlaced(backup.placed, backup_state))) {
       // The backup list changed: regenerated again.
     } else if (!opened) {
@@ -307,21 +306,20 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
         continue;
       }
       if (committed.late) {
-        FinishWithLateWrites(run, job, list, *committed.late, regenerated, colour_name,
-                             uploads_list);
+        FinishWithLateWrites(run, list_run, *committed.late, regenerated);
         break;
       }
       WarnOfDroppedLines(run, list, backup, read);
       NoteRegeneratedInArea(run);
-      RecordListEnd(run, ListOutcome::kRegenerated, {}, regenerated);
+      RecordListEnd(run, list_run, ListOutcome::kRegenerated, {}, regenerated);
       if (!committed.colour_refusal.empty()) {
         KeepColourList(run, job, committed.colour_refusal);
       } else {
         // The page shows the colour list now in place.
-        PublishPage(run, job, colour_name, regenerated, list.info);
+        PublishPage(run, list_run, regenerated);
         NoteRegeneratedList(run, job, list);
       }
-      ExportList(run, job, list, regenerated, uploads_list);
+      ExportList(run, list_run, regenerated);
       break;
     }
     if (committed.result == Committed::kBackupChanged) {
@@ -331,10 +329,10 @@ void RegenerateListSteps(Run& run, const ListJob& job, bool uploads_list) {
     }
     if (attempt == kAttempts) {
       if (late) {
-        FinishWithLateWrites(run, job, list, *late, regenerated, colour_name, uploads_list);
+        FinishWithLateWrites(run, list_run, *late, regenerated);
         break;
       }
-      LeaveUntouched(run, job, WhyChanged(committed.result, backup.path));
+      LeaveUntouched(run, list_run, WhyChanged(committed.result, backup.path));
       break;
     }
   }
@@ -350,9 +348,12 @@ void CloseListChannels(Channels& channels) {
 }
 
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
-  const ListReadBack read_back(run, job);
+  // The list's names are worked out once, here; every step takes them from
+  // the list's value.
+  ListRun list_run{job, uploads_list, ResolveListFiles(run.paths, job.list_path), {}};
+  const ListReadBack read_back(run, list_run.files);
   try {
-    RegenerateListSteps(run, job, uploads_list);
+    RegenerateListSteps(run, list_run);
     if (run.audit) ReadListLeftBeforeCounting(run);
   } catch (const RunError& error) {
     if (job.origin.empty()) throw;

@@ -1,6 +1,8 @@
 // Writing the run's web pages.
 #include "driver/page_publishing.h"
 
+#include <string>
+
 #include "web/search_index.h"
 
 namespace zorvi {
@@ -14,13 +16,11 @@ void BeginPages(Run& run) {
   }
 }
 
-void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
-                 const ListTotals& totals, const FileInfo& list_info) {
+void PublishPage(Run& run, const ListRun& list, const ListTotals& totals) {
   if (run.pages == nullptr) return;
-  const ResolvedPath colour = run.paths.Resolve(colour_name);
   std::string why;
-  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, list_info,
-                              &why)) {
+  if (!run.pages->Regenerated(list.job.description, list.job.list_path, list.files.colour.host,
+                              totals, list.files.list.info, &why)) {
     ++run.untouched_lists;
     run.Warn(why);
   }

@@ -7,8 +7,7 @@
 #ifndef ZORVI_DRIVER_PAGE_PUBLISHING_H_
 #define ZORVI_DRIVER_PAGE_PUBLISHING_H_
 
-#include <string>
-
+#include "driver/list_files.h"
 #include "driver/run.h"
 
 namespace zorvi {
@@ -18,8 +17,7 @@ namespace zorvi {
 void BeginPages(Run& run);
 
 // The page of a list just regenerated, from its colour list.
-void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
-                 const ListTotals& totals, const FileInfo& list_info);
+void PublishPage(Run& run, const ListRun& list, const ListTotals& totals);
 
 // At the end of a run that did not stop.
 void FinishPages(Run& run);

@@ -1,6 +1,7 @@
 // The values of one run, owned by the driver and handed on to every phase:
 // the host's services, the channels, the screen, and the run-wide values
-// (configuration, area number, current area and list, totals, header colours).
+// (configuration, area number and current area, header colours). What is
+// one list's alone goes with the list's steps (driver/list_files.h).
 #ifndef ZORVI_DRIVER_RUN_H_
 #define ZORVI_DRIVER_RUN_H_
 
@@ -85,8 +86,6 @@ struct Run final : Checkpoint {
   SiteConfig site;
   int area_number = 0;
   AreaRecord area;
-  ListJob job;
-  ListTotals totals;
   std::string caption_colour;
   std::string rule_colour;
   // Lists that the run left untouched; any makes the exit status 3.
@@ -128,11 +127,16 @@ struct Run final : Checkpoint {
   std::map<std::string, int> takes_left;
   // What the run records for its report; null when it keeps none.
   std::unique_ptr<RunReport> report;
-  // While a list is looked at for the report: what its body holds, whether
-  // the list was read through, and when the list was begun.
-  std::optional<BodyAnomalyScanner> anomalies;
-  bool anomalies_read = false;
-  std::int64_t list_started_milliseconds = 0;
+  // The report's record of the list being looked at, from its start to its
+  // end: what its body holds, whether the list was read through, and when it
+  // was begun. It lies beside the report, not with the list's steps, as a
+  // stop that comes before the list's end closes it at the end of the run.
+  struct ListRecording {
+    BodyAnomalyScanner anomalies;
+    bool read = false;
+    std::int64_t started_milliseconds = 0;
+  };
+  std::optional<ListRecording> list_recording;
   // The names across the lists and the areas' files on disk, for the
   // report; null when it keeps none.
   std::unique_ptr<BoardAudit> audit;

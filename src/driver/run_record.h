@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/list_files.h"
 #include "driver/run.h"
 #include "report/run_report.h"
 
@@ -20,10 +21,10 @@ void RecordSite(Run& run);
 void RecordArea(Run& run);
 void RecordAreaEnd(Run& run);
 // Before a list is looked at: its paths and its size; starts its clock.
-void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
+void RecordListStart(Run& run, const ListRun& list);
 // After the list, with what became of it. A regenerated list has the totals
 // its header shows; the sizes of the new lists are taken.
-void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {},
+void RecordListEnd(Run& run, const ListRun& list, ListOutcome outcome, std::string_view reason = {},
                    const ListTotals& totals = {});
 // After a regenerated list: how many of its entries the run saw first.
 void RecordNewEntries(Run& run, std::int64_t count);

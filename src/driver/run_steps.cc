@@ -75,19 +75,19 @@ void ProcessArea(Run& run) {
   if (index.error == ErrorCode::kNone && !index.exists) WarnOfMissingIndex(run, index);
   WarnOfDroppedIndexRecords(run, dropped, run.paths.Resolve(run.area.index_path));
   const WorkFileFields fields = OpenWorkFile(run.channels);
+  ListJob job;
   // An area whose index keeps no record has no list jobs; its uploads list is
   // still regenerated.
   for (int list = 1;; ++list) {
     run.Check();
-    if (!ReadListJob(run.channels, fields, run.job)) break;
-    run.job.origin = "list " + std::to_string(list) + " of the directory index " +
-                     std::string(TrimRight(run.area.index_path));
-    RegenerateList(run, run.job, false);
+    if (!ReadListJob(run.channels, fields, job)) break;
+    job.origin = "list " + std::to_string(list) + " of the directory index " +
+                 std::string(TrimRight(run.area.index_path));
+    RegenerateList(run, job, false);
   }
   ListJob uploads{run.area.uploads_path, run.area.area_name + " Recent Uploads",
                   "the uploads list of " + AreaLine(run, 15)};
-  run.job = uploads;
-  RegenerateList(run, run.job, true);
+  RegenerateList(run, uploads, true);
 }
 
 // A configuration that selects nothing is a mistake the run would otherwise

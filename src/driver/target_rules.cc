@@ -50,15 +50,15 @@ std::string WhyNotFile(Run& run, const FileProbe& list, const ResolvedPath& targ
 
 }  // namespace
 
-void StopWhenListCannotBeReplaced(Run& run, const FileProbe& list, const std::string& colour_name) {
+void StopWhenListCannotBeReplaced(Run& run, const ListFiles& files) {
   const struct {
-    const std::string& name;
+    const ResolvedPath& target;
     std::string_view what;
     int channel;
-  } outputs[] = {{list.dos, "plain list", kPlainListChannel},
-                 {colour_name, "colour list", kColourListChannel}};
+  } outputs[] = {{files.path, "plain list", kPlainListChannel},
+                 {files.colour, "colour list", kColourListChannel}};
   for (const auto& output : outputs) {
-    const ResolvedPath target = run.paths.Resolve(output.name);
+    const ResolvedPath& target = output.target;
     if (target.error != ErrorCode::kNone || !target.exists || target.is_directory) continue;
     if (const std::error_code error = run.host.fs.CheckWritable(target.host)) {
       Raise(ErrorForHost(error),

@@ -13,6 +13,7 @@
 #include "dosfs/dos_paths.h"
 #include "dosfs/file_utils.h"
 #include "dosfs/output_file.h"
+#include "driver/list_files.h"
 #include "driver/run.h"
 
 namespace zorvi {
@@ -31,7 +32,7 @@ TargetJudge JudgeAtReplacement(Run& run, const FileProbe& list, const ResolvedPa
 // A plain or colour list that the run may not replace (read-only, or
 // another user's) stops the run where writing its header would, but before
 // the backup: the list is as it was, and so is the backup of the last run.
-void StopWhenListCannotBeReplaced(Run& run, const FileProbe& list, const std::string& colour_name);
+void StopWhenListCannotBeReplaced(Run& run, const ListFiles& files);
 
 }  // namespace zorvi
 

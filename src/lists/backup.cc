@@ -2,13 +2,14 @@
 #include "lists/backup.h"
 
 #include "dosfs/file_utils.h"
+#include "lists/list_names.h"
 
 namespace zorvi {
 
 Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
                   Checkpoint* checkpoint, const BackupFrom* from) {
   Backup backup;
-  backup.path = std::string(list_path) + ".BAK";
+  backup.path = BackupListName(list_path);
   // The copy replaces an old backup only once it is complete, so the old
   // one is not deleted first: a failed copy leaves it as it was.
   std::string why;

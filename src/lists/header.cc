@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dosfs/channel_plan.h"
+#include "lists/list_names.h"
 #include "support/clock_text.h"
 #include "support/values.h"
 
@@ -191,7 +192,7 @@ ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view 
                              std::string_view rule_colour) {
   const ListOutputs outputs;
   channels.OpenOutput(outputs.plain_channel, list_path, "plain list");
-  channels.OpenOutput(outputs.colour_channel, std::string(list_path) + "G", "colour list");
+  channels.OpenOutput(outputs.colour_channel, ColourListName(list_path), "colour list");
   HeaderFields fields{site_name, description, totals, {}, {}};
 
   // The date and time are read when each list's header is written.
