@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/board_lock.h"
 #include "driver/check_reads.h"
 #include "driver/run_record.h"
 #include "driver/run_steps.h"
@@ -50,7 +51,8 @@ void TellWhatWasDoneBeforeTheStop(Run& run, std::string_view stop) {
 // The run, to its exit status.
 int RunOrStop(Run& run) {
   try {
-    if (int status = RunSteps(run); status != kExitNormal) {
+    if (const std::error_code refused = RunSteps(run)) {
+      const int status = LockExitStatus(refused);
       if (run.report) run.report->board_busy = status == kExitBoardBusy;
       return status;
     }

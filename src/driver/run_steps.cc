@@ -117,7 +117,7 @@ void ClearForEnd(Run& run) {
 
 }  // namespace
 
-int RunSteps(Run& run) {
+std::error_code RunSteps(Run& run) {
   run.area_number = 0;
   const std::string escape = CharText(27);
   run.caption_colour = escape + "[37;40m";
@@ -131,9 +131,9 @@ int RunSteps(Run& run) {
   RecordSite(run);
   // The lock comes before the first file is changed, and after the
   // configuration, so that a mistyped configuration path leaves no lock file.
-  if (int status = TakeBoardLocks(run); status != kExitNormal) {
+  if (std::error_code refused = TakeBoardLocks(run)) {
     ClearForEnd(run);
-    return status;
+    return refused;
   }
   BeginPages(run);
   BeginExports(run);
@@ -157,7 +157,7 @@ int RunSteps(Run& run) {
   FinishWhatsNew(run);
   FinishPages(run);
   ClearForEnd(run);
-  return kExitNormal;
+  return {};
 }
 
 }  // namespace zorvi

@@ -5,13 +5,15 @@
 #ifndef ZORVI_DRIVER_RUN_STEPS_H_
 #define ZORVI_DRIVER_RUN_STEPS_H_
 
+#include <system_error>
+
 #include "driver/run.h"
 
 namespace zorvi {
 
-// kExitNormal, or the status of a run that could not take its locks;
-// nothing has been changed then. Errors raise RunError.
-int RunSteps(Run& run);
+// Errors raise RunError. The error of the lock that the run could not take,
+// when it could not take the board: nothing has been changed then.
+std::error_code RunSteps(Run& run);
 
 }  // namespace zorvi
 
