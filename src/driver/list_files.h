@@ -9,12 +9,14 @@
 #define ZORVI_DRIVER_LIST_FILES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dosfs/dos_paths.h"
 #include "dosfs/file_utils.h"
 #include "driver/work_file.h"
+#include "lists/body_anomalies.h"
 #include "lists/totals.h"
 
 namespace zorvi {
@@ -40,13 +42,24 @@ struct ListFiles {
 ListFiles ResolveListFiles(DosPaths& paths, std::string_view list_path);
 void ProbeListFile(DosPaths& paths, ListFiles& files);
 
-// One list job as its steps hand it on: the job, its files, and the totals
-// counted from its backup by the attempt under way.
+// What the report records of a list while its steps run, from its start to
+// its end: what its body holds, whether the list was read through, and when
+// it was begun.
+struct ListRecording {
+  BodyAnomalyScanner anomalies;
+  bool read = false;
+  std::int64_t started_milliseconds = 0;
+};
+
+// One list job as its steps hand it on: the job, its files, the totals
+// counted from its backup by the attempt under way, and its recording when
+// the run keeps a report.
 struct ListRun {
   const ListJob& job;
   bool uploads_list = false;
   ListFiles files;
   ListTotals totals;
+  std::optional<ListRecording> recording;
 };
 
 }  // namespace zorvi

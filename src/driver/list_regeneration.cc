@@ -28,7 +28,7 @@
 namespace zorvi {
 namespace {
 
-void LeaveUntouched(Run& run, const ListRun& list_run, std::string_view reason,
+void LeaveUntouched(Run& run, ListRun& list_run, std::string_view reason,
                     ListOutcome outcome = ListOutcome::kUntouched) {
   const ListJob& job = list_run.job;
   ++run.untouched_lists;
@@ -94,7 +94,7 @@ constexpr int kAttempts = 3;
 // Ends a list whose new list is in place but whose late writes could not be
 // regenerated: they are appended, and why, when there is a reason, goes to
 // standard error.
-void FinishWithLateWrites(Run& run, const ListRun& list_run, const LateWrites& late,
+void FinishWithLateWrites(Run& run, ListRun& list_run, const LateWrites& late,
                           const ListTotals& totals, std::string_view why = {}) {
   const ListJob& job = list_run.job;
   const FileProbe& list = list_run.files.list;
@@ -244,12 +244,12 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
     BackupVerdict read;  // what the lines above the first entry line were
     try {
       // Each attempt reads the list anew.
-      if (run.list_recording) run.list_recording->anomalies = BodyAnomalyScanner();
-      const BackupVerdict verdict =
-          CountTotals(run.channels, run.console, source, list_run.totals,
-                      run.list_recording ? &run.list_recording->anomalies : nullptr,
-                      run.audit ? run.audit->Reading() : nullptr);
-      if (run.list_recording) run.list_recording->read = true;
+      std::optional<ListRecording>& recording = list_run.recording;
+      if (recording) recording->anomalies = BodyAnomalyScanner();
+      const BackupVerdict verdict = CountTotals(run.channels, run.console, source, list_run.totals,
+                                                recording ? &recording->anomalies : nullptr,
+                                                run.audit ? run.audit->Reading() : nullptr);
+      if (recording) recording->read = true;
       read = verdict;
       if (!verdict.rewrite() && !backup_changed()) {
         const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
@@ -350,15 +350,21 @@ void CloseListChannels(Channels& channels) {
 void RegenerateList(Run& run, const ListJob& job, bool uploads_list) {
   // The list's names are worked out once, here; every step takes them from
   // the list's value.
-  ListRun list_run{job, uploads_list, ResolveListFiles(run.paths, job.list_path), {}};
+  ListRun list_run{job, uploads_list, ResolveListFiles(run.paths, job.list_path), {}, {}};
   const ListReadBack read_back(run, list_run.files);
   try {
     RegenerateListSteps(run, list_run);
     if (run.audit) ReadListLeftBeforeCounting(run);
   } catch (const RunError& error) {
+    RecordListCut(run, list_run);
     if (job.origin.empty()) throw;
     // Whatever failed on the way, the operator learns which list it was.
     throw RunError(error.code(), error.site(), error.detail() + "; read as " + job.origin);
+  } catch (...) {
+    // An interrupt, a check's own limit, memory run out: the list's record
+    // is closed where the run ends.
+    RecordListCut(run, list_run);
+    throw;
   }
 }
 

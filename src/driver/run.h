@@ -6,9 +6,7 @@
 #define ZORVI_DRIVER_RUN_H_
 
 #include <csignal>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +27,6 @@
 #include "env/file_system.h"
 #include "env/streams.h"
 #include "export/board_exports.h"
-#include "lists/body_anomalies.h"
 #include "lists/totals.h"
 #include "report/run_report.h"
 #include "screen/console.h"
@@ -127,16 +124,6 @@ struct Run final : Checkpoint {
   std::map<std::string, int> takes_left;
   // What the run records for its report; null when it keeps none.
   std::unique_ptr<RunReport> report;
-  // The report's record of the list being looked at, from its start to its
-  // end: what its body holds, whether the list was read through, and when it
-  // was begun. It lies beside the report, not with the list's steps, as a
-  // stop that comes before the list's end closes it at the end of the run.
-  struct ListRecording {
-    BodyAnomalyScanner anomalies;
-    bool read = false;
-    std::int64_t started_milliseconds = 0;
-  };
-  std::optional<ListRecording> list_recording;
   // The names across the lists and the areas' files on disk, for the
   // report; null when it keeps none.
   std::unique_ptr<BoardAudit> audit;

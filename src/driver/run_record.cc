@@ -32,28 +32,21 @@ std::optional<std::int64_t> SizeOf(Run& run, const ListFiles& files) {
   return SizeAt(run, path.host);
 }
 
-void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason,
-             const ListTotals& totals, const ListFiles* files) {
-  Run::ListRecording& recording = *run.list_recording;
-  list.outcome = outcome;
-  list.reason = std::string(reason);
-  if (outcome == ListOutcome::kRegenerated && files != nullptr) {
-    // The new lists are in place at the names the list's steps wrote.
-    list.totals = totals;
-    list.bytes_after = SizeAt(run, files->path.host);
-    if (files->colour.error == ErrorCode::kNone) {
-      list.colour_bytes_after = SizeAt(run, files->colour.host);
-    }
-  }
+// What the recording measured, into the list's record.
+void TakeRecording(Run& run, ListReport& list, ListRecording& recording) {
   if (recording.read) {
     list.anomalies = recording.anomalies.Finish(list.totals);
     list.lines_read = list.anomalies->lines_read;
   }
   list.elapsed_milliseconds =
       run.host.clock.MonotonicMilliseconds() - recording.started_milliseconds;
+}
+
+void CloseList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason) {
+  list.outcome = outcome;
+  list.reason = std::string(reason);
   run.report->lists.Add(run.report->areas.size() - 1, list);
   run.report->open_list.reset();
-  run.list_recording.reset();
 }
 
 // The mapping the run uses: on Windows the drives it reached without a
@@ -98,7 +91,7 @@ void RecordAreaEnd(Run& run) {
   if (run.report) run.report->area_open = false;
 }
 
-void RecordListStart(Run& run, const ListRun& list_run) {
+void RecordListStart(Run& run, ListRun& list_run) {
   if (!run.report || run.report->areas.empty()) return;
   const ListFiles& files = list_run.files;
   ListReport list;
@@ -110,18 +103,39 @@ void RecordListStart(Run& run, const ListRun& list_run) {
   list.uploads_list = list_run.uploads_list;
   list.bytes_before = SizeOf(run, files);
   run.report->open_list = std::move(list);
-  run.list_recording.emplace();
-  run.list_recording->started_milliseconds = run.host.clock.MonotonicMilliseconds();
+  list_run.recording.emplace();
+  list_run.recording->started_milliseconds = run.host.clock.MonotonicMilliseconds();
 }
 
-void RecordListEnd(Run& run, const ListRun& list_run, ListOutcome outcome, std::string_view reason,
+void RecordListEnd(Run& run, ListRun& list_run, ListOutcome outcome, std::string_view reason,
                    const ListTotals& totals) {
   ListReport* list = CurrentList(run);
-  if (list == nullptr || !run.list_recording) return;
+  if (list == nullptr || !list_run.recording) return;
   // What a check that met a limit of its own makes of a list is no verdict:
   // the list stays open, and the end says where the check stopped.
-  if (run.check && !run.check->OwnFailure().empty()) return;
-  EndList(run, *list, outcome, reason, totals, &list_run.files);
+  if (run.check && !run.check->OwnFailure().empty()) {
+    RecordListCut(run, list_run);
+    return;
+  }
+  if (outcome == ListOutcome::kRegenerated) {
+    // The new lists are in place at the names the list's steps wrote.
+    const ListFiles& files = list_run.files;
+    list->totals = totals;
+    list->bytes_after = SizeAt(run, files.path.host);
+    if (files.colour.error == ErrorCode::kNone) {
+      list->colour_bytes_after = SizeAt(run, files.colour.host);
+    }
+  }
+  TakeRecording(run, *list, *list_run.recording);
+  list_run.recording.reset();
+  CloseList(run, *list, outcome, reason);
+}
+
+void RecordListCut(Run& run, ListRun& list_run) {
+  ListReport* list = CurrentList(run);
+  if (list == nullptr || !list_run.recording) return;
+  TakeRecording(run, *list, *list_run.recording);
+  list_run.recording.reset();
 }
 
 void RecordNewEntries(Run& run, std::int64_t count) {
@@ -141,15 +155,16 @@ void RecordEnd(Run& run, int exit_status) {
   if (!run.report) return;
   RunReport& report = *run.report;
   // A list that the stop met keeps its content.
-  if (ListReport* list = CurrentList(run); list != nullptr && run.list_recording) {
+  if (ListReport* list = CurrentList(run)) {
     if (!report.check_failure.empty()) {
-      run.list_recording->read = false;  // what was read of it shows nothing whole
-      EndList(run, *list, ListOutcome::kUntouched, "the check stopped here, at a limit of its own",
-              {}, nullptr);
+      // What was read of it shows nothing whole.
+      list->anomalies.reset();
+      list->lines_read = 0;
+      CloseList(run, *list, ListOutcome::kUntouched,
+                "the check stopped here, at a limit of its own");
     } else {
-      EndList(run, *list, ListOutcome::kUntouched,
-              report.interrupted ? "the run was interrupted here" : "the run stopped here", {},
-              nullptr);
+      CloseList(run, *list, ListOutcome::kUntouched,
+                report.interrupted ? "the run was interrupted here" : "the run stopped here");
     }
   }
   if (!run.stop_text.empty()) {
