@@ -8,9 +8,12 @@
 
 namespace zorvi {
 
-// Runs to the end and gives the exit status (driver/exit_status.h): 0, 1
-// after a fatal stop, 3 when a list was left untouched or a page could not
-// be written, 75 when another run holds the board, 130 after an interrupt.
+// Runs to the end and gives the exit status (driver/exit_status.h):
+// kExitNormal; kExitFatal after a fatal stop, a lock that could not be taken
+// or a check that met a limit of its own; kExitListsUntouched when a list
+// was left untouched, a directory index was missing or a page could not be
+// written; kExitBoardBusy when another run holds the board; kExitInterrupted
+// after an interrupt. kExitUsage is PrepareRun's, before any run.
 int RunDriver(Run& run);
 
 }  // namespace zorvi
