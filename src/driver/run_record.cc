@@ -75,12 +75,11 @@ void RecordSite(Run& run) {
   if (run.report) run.report->site_name = run.site.site_name;
 }
 
-void RecordArea(Run& run) {
+void RecordArea(Run& run, const ResolvedPath& index) {
   if (!run.report) return;
   AreaReport area;
   area.number = static_cast<int>(run.area_number);
   area.name = run.area.area_name;
-  const ResolvedPath index = run.paths.Resolve(run.area.index_path);
   area.index_path = index.error == ErrorCode::kNone ? index.dos : run.area.index_path;
   if (index.error == ErrorCode::kNone) area.index_host_path = index.host;
   run.report->areas.push_back(std::move(area));

@@ -17,8 +17,9 @@ namespace zorvi {
 void RecordStart(Run& run);
 // Once the configuration is read.
 void RecordSite(Run& run);
-// For each selected area, before its lists, and after its uploads list.
-void RecordArea(Run& run);
+// For each selected area, before its lists (with its index's name as the
+// run resolved it), and after its uploads list.
+void RecordArea(Run& run, const ResolvedPath& index);
 void RecordAreaEnd(Run& run);
 // Before a list is looked at: its paths and its size; starts its
 // recording (list.recording).

@@ -62,18 +62,17 @@ void WarnOfDroppedIndexRecords(Run& run, const DroppedIndexRecords& dropped,
   }
 }
 
-void ProcessArea(Run& run) {
+void ProcessArea(Run& run, const ResolvedPath& index) {
   if (run.pages != nullptr) {
     run.pages->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
   if (run.exports != nullptr) {
     run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
-  const ResolvedPath index = run.paths.Resolve(run.area.index_path);
   const DroppedIndexRecords dropped = BuildWorkFile(run.channels, run.area.index_path,
                                                     "the directory index of " + AreaLine(run, 31));
   if (index.error == ErrorCode::kNone && !index.exists) WarnOfMissingIndex(run, index);
-  WarnOfDroppedIndexRecords(run, dropped, run.paths.Resolve(run.area.index_path));
+  WarnOfDroppedIndexRecords(run, dropped, index);
   const WorkFileFields fields = OpenWorkFile(run.channels);
   ListJob job;
   // An area whose index keeps no record has no list jobs; its uploads list is
@@ -147,8 +146,10 @@ std::error_code RunSteps(Run& run) {
     run.Check();
     NextSelectedArea(run.channels, run.site.area_flags, run.area_number, run.area);
     if (IsSelected(run.site.area_flags, run.area_number)) {
-      RecordArea(run);
-      ProcessArea(run);
+      // The index's name is worked out once for the area's steps.
+      const ResolvedPath index = run.paths.Resolve(run.area.index_path);
+      RecordArea(run, index);
+      ProcessArea(run, index);
       RecordAreaEnd(run);
     }
   } while (!run.channels.AtEnd(kAreaFileChannel));
