@@ -15,6 +15,8 @@
 namespace zorvi {
 namespace {
 
+// One function in strict mode, so that the scripts' names stay inside it:
+// what both share, then the page's own.
 std::string Script(std::string_view body) {
   return "(function () {\n'use strict';\n" + std::string(kSearchWordsJs) + std::string(body) +
          "})();\n";
