@@ -33,7 +33,7 @@
 #include "host/posix_streams.h"
 #include "report/check_text.h"
 #include "report/file_names.h"
-#include "still_clock.h"
+#include "testing/fixed_clock.h"
 
 namespace zorvi {
 namespace {
@@ -165,7 +165,7 @@ int CheckOnce(const std::string& kind) {
   int status = 0;
   {
     DryFileSystem dry(host, scratch);
-    StillClock clock;
+    FixedClock clock;
     PosixStreams streams;
     zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
     run.check = &dry;

@@ -24,7 +24,7 @@
 #include "env/clock.h"
 #include "env/streams.h"
 #include "host/posix_file_system.h"
-#include "still_clock.h"
+#include "testing/fixed_clock.h"
 
 namespace zorvi {
 namespace {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
     zorvi::PosixFileSystem fs;
-    zorvi::StillClock clock;
+    zorvi::FixedClock clock;
     zorvi::QuietStreams streams;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;

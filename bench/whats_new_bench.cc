@@ -28,7 +28,7 @@
 #include "env/streams.h"
 #include "host/posix_file_system.h"
 #include "lists/list_format.h"
-#include "still_clock.h"
+#include "testing/fixed_clock.h"
 #include "web/site_pages.h"
 #include "web/whats_new.h"
 
@@ -124,7 +124,7 @@ int RunOnce(const std::filesystem::path& root, bool with_ledger) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(root);
   PosixFileSystem fs;
-  StillClock clock;
+  FixedClock clock;
   QuietStreams streams;
   int status = 0;
   {
