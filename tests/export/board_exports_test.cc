@@ -23,6 +23,7 @@
 #include "testing/files_bbs.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -55,15 +56,11 @@ class BoardExportsTest : public ::testing::Test {
   // One area, "Utilities", whose index names the lists.
   void AddBoard(const std::vector<std::pair<std::string, std::string>>& lists,
                 const std::string& uploads = "") {
-    fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-    std::string index;
-    for (const auto& [name, bytes] : lists) {
-      index += IndexRecord("FILES\\" + name, name + " files");
-      fs_.AddFile("/board/FILES/" + name, bytes);
-    }
-    fs_.AddFile("/board/FILES/DIR.IDX", index);
-    if (!uploads.empty()) fs_.AddFile("/board/FILES/UPLOADS", uploads);
+    SmallBoard board;
+    board.Site("Owl BBS", "unused").Area("Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX").Index("");
+    for (const auto& [name, bytes] : lists) board.List("FILES\\" + name, name + " files", bytes);
+    if (!uploads.empty()) board.Uploads(uploads);
+    board.WriteTo(fs_);
   }
 
   // A run that exports into directory; with out_fs, the exports are
