@@ -35,20 +35,6 @@ class QuietStreams : public Streams {
   int lines = 0;
 };
 
-// The area file of a board of one area: its name on line 1 of the record,
-// its uploads list on line 15 and its directory index on line 31.
-inline std::string OneAreaFile(std::string_view name, std::string_view uploads,
-                               std::string_view index) {
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += name;
-    if (line == 15) area += uploads;
-    if (line == 31) area += index;
-    area += "\r\n";
-  }
-  return area;
-}
-
 inline void Check(std::error_code error, const char* what) {
   if (error) {
     std::fprintf(stderr, "%s: %s\n", what, error.message().c_str());
