@@ -15,17 +15,13 @@
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/files_bbs.h"
+#include "testing/sample_board.h"
 #include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
 
 using Json = nlohmann::json;
-
-void CopySampleBoard(const BoardDir& board) {
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
-}
 
 // Every file below a folder of the board, relative to the board, with its
 // bytes.

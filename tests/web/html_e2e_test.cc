@@ -12,6 +12,7 @@
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 #include "testing/search_index_json.h"
 #include "testing/small_board.h"
 
@@ -48,8 +49,7 @@ std::map<std::string, std::string> Pages(const BoardDir& board) {
 
 TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   BoardDir board;
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
+  CopySampleBoard(board);
   std::filesystem::create_directory(board.root() / "web");
   ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(first_run.status, 0) << first_run.err;

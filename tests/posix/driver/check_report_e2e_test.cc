@@ -131,10 +131,7 @@ class CheckReportTest : public ::testing::Test {
  protected:
   // The sample board in board/ below the temporary root, so that reports can
   // be written beside it.
-  void CopySampleBoard() {
-    fs::copy(fs::path(ZORVI_SOURCE_DIR) / "examples" / "board", board_.root() / "board",
-             fs::copy_options::recursive);
-  }
+  void CopySampleBoard() { zorvi::CopySampleBoard(board_, "board"); }
   fs::path Board() const { return board_.root() / "board"; }
   fs::path ReportPath() const { return board_.root() / "report.json"; }
   json Report() const { return json::parse(ReadFileBytes(ReportPath())); }

@@ -13,6 +13,7 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 #include "testing/small_board.h"
 
 namespace zorvi {
@@ -64,8 +65,7 @@ using Type = json::value_t;
 
 TEST(FindingsEndToEndTest, SampleBoardHoldsTheseDuplicatesInTheirOrder) {
   BoardDir board;
-  fs::copy(fs::path(ZORVI_SOURCE_DIR) / "examples" / "board", board.root() / "board",
-           fs::copy_options::recursive);
+  CopySampleBoard(board, "board");
   const ProcessResult checked = board.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
   ASSERT_EQ(checked.status, 0) << checked.err;
   const json check = json::parse(checked.out);
