@@ -528,19 +528,6 @@ bool Channels::DataAfterEndMark(int channel) {
   return found;
 }
 
-void Channels::WriteText(int channel, std::string_view text) {
-  if (checkpoint_) checkpoint_->Check();
-  ErrorSite site = Site(Operation::kWriteText, channel);
-  Channel& open = Get(channel, Operation::kWriteText);
-  if (open.mode != Channel::Mode::kOutput) {
-    Raise(ErrorCode::kBadFileMode, site,
-          Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
-  }
-  if (std::error_code error = open.output->Write(text)) {
-    FailTransfer(channel, site, ErrorForHost(error), "write", HostReason(error));
-  }
-}
-
 void Channels::WriteLine(int channel, std::string_view text) {
   if (checkpoint_) checkpoint_->Check();
   OutputFile& output = LinesOut(channel);
