@@ -42,6 +42,14 @@ inline void Check(std::error_code error, const char* what) {
   }
 }
 
+// The same for a step that says why it failed in words, empty when it did not.
+inline void Check(const std::string& why, const char* what) {
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", what, why.c_str());
+    std::exit(1);
+  }
+}
+
 inline double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
