@@ -24,13 +24,16 @@ namespace {
 
 // The web page of one colour list on standard output.
 int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Streams& streams) {
-  const zorvi::PageOutcome outcome =
-      zorvi::ConvertStandaloneListFile(fs, list_path, zorvi::WriteStandardOutput);
-  if (!outcome.error) return zorvi::kExitNormal;
+  std::error_code write_error;
+  const std::error_code error =
+      zorvi::ConvertStandaloneListFile(fs, list_path, [&write_error](std::string_view bytes) {
+        return write_error = zorvi::WriteStandardOutput(bytes);
+      });
+  if (!error) return zorvi::kExitNormal;
   streams.Err("zorvi: " +
-              (outcome.reading ? "cannot read '" + list_path + "'"
-                               : std::string("cannot write the page to standard output")) +
-              ": " + zorvi::HostReason(outcome.error));
+              (write_error ? std::string("cannot write the page to standard output")
+                           : "cannot read '" + list_path + "'") +
+              ": " + zorvi::HostReason(error));
   return zorvi::kExitFatal;
 }
 

@@ -18,9 +18,10 @@ void BeginPages(Run& run) {
 
 void PublishPage(Run& run, const ListRun& list, const ListTotals& totals) {
   if (run.pages == nullptr) return;
-  std::string why;
-  if (!run.pages->Regenerated(list.job.description, list.job.list_path, list.files.colour.host,
-                              totals, list.files.list.info, &why)) {
+  if (const std::string why =
+          run.pages->Regenerated(list.job.description, list.job.list_path, list.files.colour.host,
+                                 totals, list.files.list.info);
+      !why.empty()) {
     ++run.untouched_lists;
     run.Warn(why);
   }
@@ -29,7 +30,7 @@ void PublishPage(Run& run, const ListRun& list, const ListTotals& totals) {
 void FinishPages(Run& run) {
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
-    if (std::string why; !run.pages->WriteIndex(&why)) {
+    if (const std::string why = run.pages->WriteIndex(); !why.empty()) {
       ++run.untouched_lists;
       run.Warn(why);
     }

@@ -35,7 +35,7 @@ RunPlan::RunPlan(const CommandLine& line, Host host, ScratchSpace scratch)
     run.whats_new = whats_new_.get();
   }
   if (!line.export_directory.empty()) {
-    if (line.check) export_paths_ = std::make_unique<DosPaths>(host_fs_, line.drives);
+    if (line.check) export_paths_ = std::make_unique<DirectoryCache>(host_fs_);
     exports_ = std::make_unique<BoardExports>(run.paths, export_paths_ ? *export_paths_ : run.paths,
                                               line.export_directory,
                                               ExportOptions{line.export_utf8, line.export_all});

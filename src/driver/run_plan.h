@@ -55,7 +55,7 @@ class RunPlan {
   std::unique_ptr<WhatsNew> whats_new_;
   // A check writes its exports all the same, through paths of the host's
   // own file system.
-  std::unique_ptr<DosPaths> export_paths_;
+  std::unique_ptr<DirectoryCache> export_paths_;
   std::unique_ptr<BoardExports> exports_;
 };
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 
+#include "env/host_error.h"
+
 namespace zorvi {
 
 struct DryFileSystem::Shadow {

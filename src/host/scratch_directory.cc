@@ -1,6 +1,7 @@
 // Making and removing a scratch directory.
 #include "host/scratch_directory.h"
 
+#include "env/host_error.h"
 #include "host/platform.h"
 
 namespace zorvi {
