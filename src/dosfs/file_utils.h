@@ -54,11 +54,14 @@ struct CopyTarget {
 };
 
 // The same copy from a source that is open already, read from its current
-// position; state is the source's as the copy began (its modification time
-// goes to the copy), and source names it.
+// position, between names that the caller resolved: from is source's
+// resolution and to destination's, and neither is worked out again (what is
+// at the destination is looked at as the copy begins). state is the
+// source's as the copy began (its modification time goes to the copy).
 std::string CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
-                         std::string_view source, std::string_view destination,
-                         Checkpoint* checkpoint = nullptr, CopyTarget* target = nullptr);
+                         const ResolvedPath& from, std::string_view source, const ResolvedPath& to,
+                         std::string_view destination, Checkpoint* checkpoint = nullptr,
+                         CopyTarget* target = nullptr);
 
 }  // namespace zorvi
 

@@ -201,7 +201,8 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
       FinishWithLateWrites(run, list_run, *late, regenerated);
       break;
     }
-    BackupFrom from{input.bytes.get(), input.like, backup_judge};
+    BackupFrom from{input.bytes.get(), input.like, backup_judge, &list_run.files.path,
+                    &backup_target};
     const Backup backup =
         BackupList(run.paths, run.console, list.dos, &run, opened ? &from : nullptr);
     ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
@@ -229,7 +230,7 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
       source.host = list.host;
       if (opened) source.ranges.push_back({input.bytes, 0, input.state.size});
     } else {
-      source = run.channels.HoldInput(kBackupChannel, backup.path, "backup list", &backup_state);
+      source = run.channels.HoldInput(kBackupChannel, backup_target, "backup list", &backup_state);
     }
     // Another program that writes the backup list through its name while the
     // phases read it changes what they read: what that makes of the lines
@@ -267,9 +268,9 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
         // before either new list replaces its file, and the new lists take
         // their names only while the list is still the file that was copied.
         run.channels.HoldReplacements(list.info);
-        const ListOutputs outputs =
-            WriteHeaderBlock(run.channels, run.host.clock, run.site.site_name, job.description,
-                             list.dos, list_run.totals, run.caption_colour, run.rule_colour);
+        const ListOutputs outputs = WriteHeaderBlock(
+            run.channels, run.host.clock, run.site.site_name, job.description, list_run.files.path,
+            colour_target, list_run.totals, run.caption_colour, run.rule_colour);
         RewriteBody(run.channels, run.console, outputs, source);
         totals = list_run.totals;
       }

@@ -18,8 +18,8 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
   } else {
     backup.copied = from->state;
     CopyTarget target{from->judge, {}};
-    why =
-        CopyOpenFile(paths, *from->list, from->state, list_path, backup.path, checkpoint, &target);
+    why = CopyOpenFile(paths, *from->list, from->state, *from->list_name, list_path,
+                       *from->backup_name, backup.path, checkpoint, &target);
     backup.placed = target.placed;
   }
   if (why.empty()) return backup;
