@@ -60,12 +60,16 @@ void CollectRunLists(Run& run) {
   Channels channels(run.paths, nullptr);
   std::set<std::string> folders_seen;
   auto add = [&](const std::string& list_path) {
+    const std::string_view name = std::string_view(list_path).substr(0, list_path.find('\0'));
+    // No name (an area without an uploads list holds blanks) asks for no list.
+    if (name.find_first_not_of(' ') == std::string_view::npos) return;
+    ResolvedPath path = run.paths.Resolve(name);
     // A list that a run ended during its replacement left set aside has its
     // name back before the run looks at it.
-    PutBackSetAsideFiles(run, list_path, folders_seen);
+    if (PutBackSetAsideFiles(run, path, folders_seen)) path = run.paths.Resolve(name);
     // A list that is not there yet is known by its name: the files the run
     // writes must not take a name that the board gives a list.
-    const FileProbe probe = ProbeFile(run.paths, list_path);
+    const FileProbe probe = ProbeFile(run.paths, name, path);
     if (probe.dos.empty()) return;
     run.picture.AddList(probe.dos, probe.host);
     if (run.check) ++run.takes_left[probe.dos];
