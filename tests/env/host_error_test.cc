@@ -38,7 +38,9 @@ TEST(HostReasonTest, SaysItInShortWords) {
   EXPECT_EQ(HostReason(std::make_error_code(std::errc::no_such_file_or_directory)), "no such file");
   EXPECT_EQ(HostReason(std::make_error_code(std::errc::no_space_on_device)),
             "no space left on the disk");
-  EXPECT_EQ(HostReason(std::make_error_code(std::errc::protocol_error)), "protocol error");
+  // Any other error in the host's own words, in lower case (a broken pipe
+  // is worded alike by both hosts' C libraries).
+  EXPECT_EQ(HostReason(std::make_error_code(std::errc::broken_pipe)), "broken pipe");
 }
 
 }  // namespace
