@@ -137,6 +137,178 @@ std::string WhyChanged(Committed::Result result, const std::string& backup_path)
   }
 }
 
+// What the attempts at one list hand on to each other.
+struct Attempts {
+  TargetJudge backup_judge;
+  TargetJudge colour_judge;
+  // Set once writes reached the old file after the new list took its name:
+  // the list is regenerated again from them.
+  std::optional<LateWrites> late;
+  int late_rounds = 0;
+  ListTotals regenerated;  // of the new list now in place, once there is one
+};
+
+// How one attempt at a list ended.
+enum class AttemptEnd {
+  kDone,       // the list is regenerated or left as it is, and that is said
+  kLeft,       // the same, before its new lists were begun
+  kAgain,      // the list or its backup changed: another attempt
+  kLateAgain,  // regenerated again from the late writes, which is no attempt
+};
+
+// One attempt at a list: the backup, the totals, the new lists and their
+// commit.
+AttemptEnd Attempt(Run& run, ListRun& list_run, Attempts& attempts, int attempt) {
+  const ListJob& job = list_run.job;
+  const FileProbe& list = list_run.files.list;
+  const ResolvedPath& backup_target = list_run.files.backup;
+  const ResolvedPath& colour_target = list_run.files.colour;
+  ListInput input;
+  const bool opened = attempts.late ? OpenMergedInput(run, list, *attempts.late, &input)
+                                    : OpenListInput(run, list, &input);
+  if (attempts.late && !opened) {
+    // The list's name leads to another file now: the late bytes go to its end.
+    FinishWithLateWrites(run, list_run, *attempts.late, attempts.regenerated);
+    return AttemptEnd::kDone;
+  }
+  BackupFrom from{input.bytes.get(), input.like, attempts.backup_judge, &list_run.files.path,
+                  &backup_target};
+  const Backup backup =
+      BackupList(run.paths, run.console, list.dos, &run, opened ? &from : nullptr);
+  ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
+  if (!backup.made()) {
+    // The list keeps its content: rebuilding it from a missing, partial or
+    // stale backup would lose entries. The console is left as the marks
+    // leave it, so a later "File Not found" lands on the same cells.
+    run.console.SetColour(7, 9);
+    run.console.MoveCursor(20, 1);
+    if (attempts.late) {
+      FinishWithLateWrites(run, list_run, *attempts.late, attempts.regenerated, backup.refusal);
+    } else {
+      LeaveUntouched(run, list_run, backup.refusal);
+    }
+    return AttemptEnd::kLeft;
+  }
+  run.Check();
+  // The phases read the copy that was made, through one handle on it,
+  // whatever the backup's name leads to meanwhile. A check has made its
+  // backup list in memory only, with the list's bytes; it reads the list.
+  HeldInput source;
+  FileInfo backup_state;
+  if (run.check) {
+    source.dos = list.dos;
+    source.host = list.host;
+    if (opened) source.ranges.push_back({input.bytes, 0, input.state.size});
+  } else {
+    source = run.channels.HoldInput(kBackupChannel, backup_target, "backup list", &backup_state);
+  }
+  // Another program that writes the backup list through its name while the
+  // phases read it changes what they read: what that makes of the lines
+  // (a refusal, a line too long) is a changed backup list, and the list is
+  // regenerated again.
+  auto backup_changed = [&] {
+    return !run.check &&
+           (!AsPlaced(backup.placed, backup_state) || BackupChanged(run, source, backup_state));
+  };
+  Committed committed = Ended(Committed::kBackupChanged);
+  std::optional<ListTotals> totals;
+  BackupVerdict read;  // what the lines above the first entry line were
+  try {
+    // Each attempt reads the list anew.
+    std::optional<ListRecording>& recording = list_run.recording;
+    if (recording) recording->anomalies = BodyAnomalyScanner();
+    const BackupVerdict verdict = CountTotals(run.channels, run.console, source, list_run.totals,
+                                              recording ? &recording->anomalies : nullptr,
+                                              run.audit ? run.audit->Reading() : nullptr);
+    if (recording) recording->read = true;
+    read = verdict;
+    if (!verdict.rewrite() && !backup_changed()) {
+      const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
+      list_run.totals = ListTotals{};
+      if (attempts.late) {
+        FinishWithLateWrites(run, list_run, *attempts.late, attempts.regenerated, refusal);
+      } else {
+        LeaveUntouched(run, list_run, refusal);
+      }
+      return AttemptEnd::kLeft;
+    }
+    if (verdict.rewrite()) {
+      run.Check();
+      // The backup list, the list and the colour list are written whole
+      // before either new list replaces its file, and the new lists take
+      // their names only while the list is still the file that was copied.
+      run.channels.HoldReplacements(list.info);
+      const ListOutputs outputs = WriteHeaderBlock(
+          run.channels, run.host.clock, run.site.site_name, job.description, list_run.files.path,
+          colour_target, list_run.totals, run.caption_colour, run.rule_colour);
+      RewriteBody(run.channels, run.console, outputs, source);
+      totals = list_run.totals;
+    }
+  } catch (const RunError&) {
+    if (!backup_changed()) throw;
+    for (int channel : {kPlainListChannel, kBackupChannel, kColourListChannel}) {
+      run.channels.Discard(channel);
+    }
+  }
+  list_run.totals = ListTotals{};
+  if (!totals || (!run.check && !AsPlaced(backup.placed, backup_state))) {
+    // The backup list changed: regenerated again.
+  } else if (!opened) {
+    committed = Ended(Committed::kChanged);
+  } else {
+    committed = CommitList(run, list, input, source, backup_state, colour_target.host,
+                           attempts.colour_judge);
+  }
+  run.channels.DiscardHeld();
+  if (committed.result == Committed::kReplaced) {
+    run.paths.NoteCreated(list.host);
+    run.picture.Replaced(list.host);
+    attempts.regenerated = *totals;
+    if (committed.writer_left) {
+      ++run.untouched_lists;
+      run.Warn("list '" + job.list_path + "': another program kept its old file open for " +
+               "writing for " + std::to_string(kLateWriterWaitMilliseconds / 1000) +
+               " seconds after the new list took its name; what it writes there now is lost");
+    }
+    if (committed.late && attempts.late_rounds < kAttempts) {
+      // Writes reached the old file as the new list took its name.
+      ++attempts.late_rounds;
+      attempts.late = std::move(committed.late);
+      return AttemptEnd::kLateAgain;
+    }
+    if (committed.late) {
+      FinishWithLateWrites(run, list_run, *committed.late, attempts.regenerated);
+      return AttemptEnd::kDone;
+    }
+    WarnOfDroppedLines(run, list, backup, read);
+    NoteRegeneratedInArea(run);
+    RecordListEnd(run, list_run, ListOutcome::kRegenerated, {}, attempts.regenerated);
+    if (!committed.colour_refusal.empty()) {
+      KeepColourList(run, job, committed.colour_refusal);
+    } else {
+      // The page shows the colour list now in place.
+      PublishPage(run, list_run, attempts.regenerated);
+      NoteRegeneratedList(run, job, list);
+    }
+    ExportList(run, list_run, attempts.regenerated);
+    return AttemptEnd::kDone;
+  }
+  if (committed.result == Committed::kBackupChanged) {
+    run.Warn("backup list '" + backup.path + "' (" + source.host +
+             ") was changed by another program while '" + list.dos +
+             "' was regenerated; the list is regenerated again");
+  }
+  if (attempt == kAttempts) {
+    if (attempts.late) {
+      FinishWithLateWrites(run, list_run, *attempts.late, attempts.regenerated);
+      return AttemptEnd::kDone;
+    }
+    LeaveUntouched(run, list_run, WhyChanged(committed.result, backup.path));
+    return AttemptEnd::kDone;
+  }
+  return AttemptEnd::kAgain;
+}
+
 void RegenerateListSteps(Run& run, ListRun& list_run) {
   const ListJob& job = list_run.job;
   const bool uploads_list = list_run.uploads_list;
@@ -182,160 +354,16 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
     }
   }
   StopWhenListCannotBeReplaced(run, list_run.files);
-  const TargetJudge backup_judge =
-      JudgeAtReplacement(run, list, backup_target, "backup list", false);
-  const TargetJudge colour_judge =
-      JudgeAtReplacement(run, list, colour_target, "colour list", true);
-  const std::string& colour_host = colour_target.host;
-  // Set once writes reached the old file after the new list took its name:
-  // the list is regenerated again from them.
-  std::optional<LateWrites> late;
-  int late_rounds = 0;
-  ListTotals regenerated;  // of the new list now in place, once there is one
+  Attempts attempts{JudgeAtReplacement(run, list, backup_target, "backup list", false),
+                    JudgeAtReplacement(run, list, colour_target, "colour list", true),
+                    {},
+                    0,
+                    {}};
   for (int attempt = 1;; ++attempt) {
-    ListInput input;
-    const bool opened =
-        late ? OpenMergedInput(run, list, *late, &input) : OpenListInput(run, list, &input);
-    if (late && !opened) {
-      // The list's name leads to another file now: the late bytes go to its end.
-      FinishWithLateWrites(run, list_run, *late, regenerated);
-      break;
-    }
-    BackupFrom from{input.bytes.get(), input.like, backup_judge, &list_run.files.path,
-                    &backup_target};
-    const Backup backup =
-        BackupList(run.paths, run.console, list.dos, &run, opened ? &from : nullptr);
-    ProgressPanel(run.console, job.list_path, job.description, run.area.area_name);
-    if (!backup.made()) {
-      // The list keeps its content: rebuilding it from a missing, partial or
-      // stale backup would lose entries. The console is left as the marks
-      // leave it, so a later "File Not found" lands on the same cells.
-      run.console.SetColour(7, 9);
-      run.console.MoveCursor(20, 1);
-      if (late) {
-        FinishWithLateWrites(run, list_run, *late, regenerated, backup.refusal);
-      } else {
-        LeaveUntouched(run, list_run, backup.refusal);
-      }
-      return;
-    }
-    run.Check();
-    // The phases read the copy that was made, through one handle on it,
-    // whatever the backup's name leads to meanwhile. A check has made its
-    // backup list in memory only, with the list's bytes; it reads the list.
-    HeldInput source;
-    FileInfo backup_state;
-    if (run.check) {
-      source.dos = list.dos;
-      source.host = list.host;
-      if (opened) source.ranges.push_back({input.bytes, 0, input.state.size});
-    } else {
-      source = run.channels.HoldInput(kBackupChannel, backup_target, "backup list", &backup_state);
-    }
-    // Another program that writes the backup list through its name while the
-    // phases read it changes what they read: what that makes of the lines
-    // (a refusal, a line too long) is a changed backup list, and the list is
-    // regenerated again.
-    auto backup_changed = [&] {
-      return !run.check &&
-             (!AsPlaced(backup.placed, backup_state) || BackupChanged(run, source, backup_state));
-    };
-    Committed committed = Ended(Committed::kBackupChanged);
-    std::optional<ListTotals> totals;
-    BackupVerdict read;  // what the lines above the first entry line were
-    try {
-      // Each attempt reads the list anew.
-      std::optional<ListRecording>& recording = list_run.recording;
-      if (recording) recording->anomalies = BodyAnomalyScanner();
-      const BackupVerdict verdict = CountTotals(run.channels, run.console, source, list_run.totals,
-                                                recording ? &recording->anomalies : nullptr,
-                                                run.audit ? run.audit->Reading() : nullptr);
-      if (recording) recording->read = true;
-      read = verdict;
-      if (!verdict.rewrite() && !backup_changed()) {
-        const std::string refusal = AsTheRunSaysIt(run, verdict.refusal, list.dos, backup.path);
-        list_run.totals = ListTotals{};
-        if (late) {
-          FinishWithLateWrites(run, list_run, *late, regenerated, refusal);
-        } else {
-          LeaveUntouched(run, list_run, refusal);
-        }
-        return;
-      }
-      if (verdict.rewrite()) {
-        run.Check();
-        // The backup list, the list and the colour list are written whole
-        // before either new list replaces its file, and the new lists take
-        // their names only while the list is still the file that was copied.
-        run.channels.HoldReplacements(list.info);
-        const ListOutputs outputs = WriteHeaderBlock(
-            run.channels, run.host.clock, run.site.site_name, job.description, list_run.files.path,
-            colour_target, list_run.totals, run.caption_colour, run.rule_colour);
-        RewriteBody(run.channels, run.console, outputs, source);
-        totals = list_run.totals;
-      }
-    } catch (const RunError&) {
-      if (!backup_changed()) throw;
-      for (int channel : {kPlainListChannel, kBackupChannel, kColourListChannel}) {
-        run.channels.Discard(channel);
-      }
-    }
-    list_run.totals = ListTotals{};
-    if (!totals || (!run.check && !AsPlaced(backup.placed, backup_state))) {
-      // The backup list changed: regenerated again.
-    } else if (!opened) {
-      committed = Ended(Committed::kChanged);
-    } else {
-      committed = CommitList(run, list, input, source, backup_state, colour_host, colour_judge);
-    }
-    run.channels.DiscardHeld();
-    if (committed.result == Committed::kReplaced) {
-      run.paths.NoteCreated(list.host);
-      run.picture.Replaced(list.host);
-      regenerated = *totals;
-      if (committed.writer_left) {
-        ++run.untouched_lists;
-        run.Warn("list '" + job.list_path + "': another program kept its old file open for " +
-                 "writing for " + std::to_string(kLateWriterWaitMilliseconds / 1000) +
-                 " seconds after the new list took its name; what it writes there now is lost");
-      }
-      if (committed.late && late_rounds < kAttempts) {
-        // Writes reached the old file as the new list took its name.
-        ++late_rounds;
-        late = std::move(committed.late);
-        --attempt;
-        continue;
-      }
-      if (committed.late) {
-        FinishWithLateWrites(run, list_run, *committed.late, regenerated);
-        break;
-      }
-      WarnOfDroppedLines(run, list, backup, read);
-      NoteRegeneratedInArea(run);
-      RecordListEnd(run, list_run, ListOutcome::kRegenerated, {}, regenerated);
-      if (!committed.colour_refusal.empty()) {
-        KeepColourList(run, job, committed.colour_refusal);
-      } else {
-        // The page shows the colour list now in place.
-        PublishPage(run, list_run, regenerated);
-        NoteRegeneratedList(run, job, list);
-      }
-      ExportList(run, list_run, regenerated);
-      break;
-    }
-    if (committed.result == Committed::kBackupChanged) {
-      run.Warn("backup list '" + backup.path + "' (" + source.host +
-               ") was changed by another program while '" + list.dos +
-               "' was regenerated; the list is regenerated again");
-    }
-    if (attempt == kAttempts) {
-      if (late) {
-        FinishWithLateWrites(run, list_run, *late, regenerated);
-        break;
-      }
-      LeaveUntouched(run, list_run, WhyChanged(committed.result, backup.path));
-      break;
-    }
+    const AttemptEnd end = Attempt(run, list_run, attempts, attempt);
+    if (end == AttemptEnd::kLeft) return;
+    if (end == AttemptEnd::kDone) break;
+    if (end == AttemptEnd::kLateAgain) --attempt;
   }
   if (uploads_list) CloseListChannels(run.channels);
 }
