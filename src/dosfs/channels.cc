@@ -148,11 +148,6 @@ void Channels::FailOpen(ErrorCode code, ErrorSite site, std::string detail, std:
 
 ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
                                       std::string_view what, std::string_view origin) {
-  if (path.empty()) {
-    FailOpen(ErrorCode::kBadFileNameOrNumber, site,
-             "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty", "",
-             kind, origin);
-  }
   ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
   CheckResolved(resolved, path, kind, site, what, origin);
   return resolved;
@@ -160,6 +155,11 @@ ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, Erro
 
 void Channels::CheckResolved(const ResolvedPath& resolved, std::string_view path, PathKind kind,
                              ErrorSite site, std::string_view what, std::string_view origin) {
+  if (path.empty()) {
+    FailOpen(ErrorCode::kBadFileNameOrNumber, site,
+             "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty", "",
+             kind, origin);
+  }
   if (resolved.error != ErrorCode::kNone) {
     std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
     FailOpen(resolved.error, site,
@@ -309,9 +309,23 @@ void Channels::OpenResolvedOutput(int channel, ErrorSite site, ResolvedPath reso
 
 void Channels::OpenRecords(int channel, std::string_view path, int record_length,
                            std::string_view what, std::string_view origin) {
-  ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
+  const ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
+  OpenResolvedRecords(channel, site, ResolveForOpen(path, PathKind::kDos, site, what, origin),
+                      record_length, what, origin);
+}
+
+void Channels::OpenRecords(int channel, const ResolvedPath& resolved, int record_length,
+                           std::string_view what, std::string_view origin) {
+  const ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
+  CheckFree(channel, site, resolved.dos, what);
+  CheckResolved(resolved, resolved.dos, PathKind::kDos, site, what, origin);
+  OpenResolvedRecords(channel, site, resolved, record_length, what, origin);
+}
+
+void Channels::OpenResolvedRecords(int channel, ErrorSite site, ResolvedPath resolved,
+                                   int record_length, std::string_view what,
+                                   std::string_view origin) {
   std::string described = FileDescription(what, resolved.dos, resolved.host);
   if (record_length < 1) {
     Raise(ErrorCode::kIllegalFunctionCall, site,

@@ -75,6 +75,9 @@ class Channels {
                   std::string_view origin = {});
   void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what,
                    std::string_view origin = {});
+  // The same of a DOS name resolved already, as the opens above take one.
+  void OpenRecords(int channel, const ResolvedPath& resolved, int record_length,
+                   std::string_view what, std::string_view origin = {});
 
   RecordField DeclareField(int channel, int width);
   // The bytes now in the field's range, exactly as read.
@@ -166,6 +169,8 @@ class Channels {
                          FileInfo* info);
   void OpenResolvedOutput(int channel, ErrorSite site, ResolvedPath resolved, std::string_view what,
                           std::string_view origin);
+  void OpenResolvedRecords(int channel, ErrorSite site, ResolvedPath resolved, int record_length,
+                           std::string_view what, std::string_view origin);
   // Opens a resolved file for reading, raising as OpenInput does.
   std::unique_ptr<ReadableFile> OpenForInput(const ResolvedPath& resolved, ErrorSite site,
                                              std::string_view what, PathKind kind,

@@ -91,10 +91,11 @@ void CollectRunLists(Run& run) {
       if (!IsSelected(run.site.area_flags, area_number)) continue;
       // An index that does not exist yet is created empty: it is known by
       // its name too.
-      add_read(run.paths.Resolve(area.index_path), "the directory index");
+      const ResolvedPath index = run.paths.Resolve(area.index_path);
+      add_read(index, "the directory index");
       const std::string origin =
           "the directory index of " + AreaLine(run.site.area_file_path, area_number, area, 31);
-      for (const std::string& list_path : IndexListPaths(channels, area.index_path, origin)) {
+      for (const std::string& list_path : IndexListPaths(channels, index, origin)) {
         add(list_path);
       }
       add(area.uploads_path);

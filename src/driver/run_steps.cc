@@ -69,8 +69,8 @@ void ProcessArea(Run& run, const ResolvedPath& index) {
   if (run.exports != nullptr) {
     run.exports->StartArea(run.area_number, run.area.area_name, run.area.index_path);
   }
-  const DroppedIndexRecords dropped = BuildWorkFile(run.channels, run.area.index_path,
-                                                    "the directory index of " + AreaLine(run, 31));
+  const DroppedIndexRecords dropped =
+      BuildWorkFile(run.channels, index, "the directory index of " + AreaLine(run, 31));
   if (index.error == ErrorCode::kNone && !index.exists) WarnOfMissingIndex(run, index);
   WarnOfDroppedIndexRecords(run, dropped, index);
   const WorkFileFields fields = OpenWorkFile(run.channels);

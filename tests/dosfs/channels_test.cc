@@ -538,20 +538,37 @@ TEST_F(ChannelsTest, AHeldFileIsReadThroughItsHandleWhateverItsNameLeadsTo) {
 // its resolution found fails the open as the name's own open fails.
 TEST_F(ChannelsTest, ANameResolvedBeforeOpensAsTheNameItselfDoes) {
   fs_.AddDirectory("/board/BBS/SUB");
+  enum class Open { kHeld, kOutput, kRecords };
   struct Case {
     std::string name;
-    bool output;
+    Open open;
   };
   const Case cases[] = {
-      {"MISSING", false}, {"SUB", false}, {"Q:\\LIST", false}, {"BAD>NAME", false},
-      {"SUB", true},      {"Q:\\LIST", true}, {"NOSUCH\\LIST", true},
+      {"MISSING", Open::kHeld},
+      {"SUB", Open::kHeld},
+      {"Q:\\LIST", Open::kHeld},
+      {"BAD>NAME", Open::kHeld},
+      {"", Open::kHeld},
+      {"SUB", Open::kOutput},
+      {"Q:\\LIST", Open::kOutput},
+      {"NOSUCH\\LIST", Open::kOutput},
+      {"", Open::kOutput},
+      {"SUB", Open::kRecords},
+      {"NOSUCH\\DIR", Open::kRecords},
+      {"", Open::kRecords},
   };
   for (const Case& c : cases) {
     auto open = [&](auto path) {
-      if (c.output) {
-        channels_.OpenOutput(2, path, "colour list");
-      } else {
-        channels_.HoldInput(2, path, "backup list");
+      switch (c.open) {
+        case Open::kHeld:
+          channels_.HoldInput(2, path, "backup list");
+          break;
+        case Open::kOutput:
+          channels_.OpenOutput(2, path, "colour list");
+          break;
+        case Open::kRecords:
+          channels_.OpenRecords(2, path, 96, "directory index");
+          break;
       }
     };
     const RunError by_name = RaisedBy([&] { open(std::string_view(c.name)); });
