@@ -36,6 +36,10 @@ struct ListFiles {
   ResolvedPath colour;
 
   bool reached() const { return path.error == ErrorCode::kNone; }
+  // The completed name when the list's name reached a file; else empty.
+  std::string_view reached_dos() const {
+    return reached() ? std::string_view(path.dos) : std::string_view();
+  }
 };
 
 // The names, resolved; list is left to ProbeListFile.

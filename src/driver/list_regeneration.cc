@@ -34,7 +34,8 @@ void LeaveUntouched(Run& run, ListRun& list_run, std::string_view reason,
   ++run.untouched_lists;
   RecordListEnd(run, list_run, outcome, reason);
   if (run.pages != nullptr)
-    run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true);
+    run.pages->NotRegenerated(job.description, job.list_path, "left untouched", true,
+                              list_run.files.reached_dos());
   // A check names it in its report instead.
   if (run.check) return;
   std::string line = "list '" + job.list_path + "' left untouched: ";
@@ -112,10 +113,12 @@ void FinishWithLateWrites(Run& run, ListRun& list_run, const LateWrites& late,
 
 // A list regenerated whose colour list's name was taken by some other file
 // while it was written: that file is kept, and the list has no page.
-void KeepColourList(Run& run, const ListJob& job, const std::string& why) {
+void KeepColourList(Run& run, const ListRun& list_run, const std::string& why) {
+  const ListJob& job = list_run.job;
   ++run.untouched_lists;
   if (run.pages != nullptr) {
-    run.pages->NotRegenerated(job.description, job.list_path, "its colour list is kept", true);
+    run.pages->NotRegenerated(job.description, job.list_path, "its colour list is kept", true,
+                              list_run.files.reached_dos());
   }
   if (run.check) return;
   run.Warn("list '" + job.list_path + "' was regenerated, but " + why);
@@ -284,7 +287,7 @@ AttemptEnd Attempt(Run& run, ListRun& list_run, Attempts& attempts, int attempt)
     NoteRegeneratedInArea(run);
     RecordListEnd(run, list_run, ListOutcome::kRegenerated, {}, attempts.regenerated);
     if (!committed.colour_refusal.empty()) {
-      KeepColourList(run, job, committed.colour_refusal);
+      KeepColourList(run, list_run, committed.colour_refusal);
     } else {
       // The page shows the colour list now in place.
       PublishPage(run, list_run, attempts.regenerated);
@@ -330,7 +333,8 @@ void RegenerateListSteps(Run& run, ListRun& list_run) {
     } else {
       RecordListEnd(run, list_run, ListOutcome::kMissing);
       if (run.pages != nullptr) {
-        run.pages->NotRegenerated(job.description, job.list_path, "missing", false);
+        run.pages->NotRegenerated(job.description, job.list_path, "missing", false,
+                                  list_run.files.reached_dos());
       }
     }
     return;

@@ -20,7 +20,7 @@ void PublishPage(Run& run, const ListRun& list, const ListTotals& totals) {
   if (run.pages == nullptr) return;
   if (const std::string why =
           run.pages->Regenerated(list.job.description, list.job.list_path, list.files.colour.host,
-                                 totals, list.files.list.info);
+                                 totals, list.files.list.info, list.files.reached_dos());
       !why.empty()) {
     ++run.untouched_lists;
     run.Warn(why);
