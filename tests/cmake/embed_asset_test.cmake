@@ -48,6 +48,9 @@ function(expect_refused mode source says)
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${file} -DOUTPUT=${file}.h -DCONSTANT=kX -DMODE=${mode}
             -P ${embed_asset}
     RESULT_VARIABLE status ERROR_VARIABLE error)
+  # CMake wraps a message to fit the line, and where it breaks depends on how
+  # long the scratch folder's path is.
+  string(REGEX REPLACE "[ \t\r\n]+" " " error "${error}")
   if(status EQUAL 0 OR NOT error MATCHES "${says}")
     message(SEND_ERROR "[${source}] (${mode}) should stop saying \"${says}\"; status ${status}: ${error}")
   endif()
