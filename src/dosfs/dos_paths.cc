@@ -27,13 +27,6 @@ std::string UpperAscii(std::string_view text) {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string Join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 // The directory that holds path; the root (its first root_length bytes)
 // holds itself.
 std::string ParentOf(const std::string& path, std::size_t root_length) {
@@ -104,7 +97,7 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 }  // namespace
 
 DosPaths::Directory& DosPaths::Known(const std::string& directory) {
-  const std::string key = Trimmed(directory, fs_.RootLength(directory));
+  const std::string key = Trimmed(directory, RootLength(fs_.Style(), directory));
   auto found = known_.find(key);
   if (found != known_.end()) return found->second;
   Directory& known = known_[key];
@@ -130,8 +123,8 @@ std::vector<std::string> DosPaths::NamesStartingWith(const std::string& director
 }
 
 void DosPaths::NoteCreated(const std::string& host_path) {
-  const std::string parent = ParentOf(host_path, fs_.RootLength(host_path));
-  auto found = known_.find(Trimmed(parent, fs_.RootLength(parent)));
+  const std::string parent = ParentOf(host_path, RootLength(fs_.Style(), host_path));
+  auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
@@ -143,8 +136,8 @@ void DosPaths::NoteCreated(const std::string& host_path) {
 }
 
 void DosPaths::NoteRemoved(const std::string& host_path) {
-  const std::string parent = ParentOf(host_path, fs_.RootLength(host_path));
-  auto found = known_.find(Trimmed(parent, fs_.RootLength(parent)));
+  const std::string parent = ParentOf(host_path, RootLength(fs_.Style(), host_path));
+  auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
   if (found == known_.end()) return;
   Directory& known = found->second;
   const std::string name = NameOf(host_path);
@@ -163,7 +156,7 @@ void DosPaths::NoteRemoved(const std::string& host_path) {
 std::error_code DosPaths::FindEntry(const std::string& directory, const std::string& name,
                                     std::string* found, FileInfo* info, bool* unlisted) {
   if (unlisted != nullptr) *unlisted = false;
-  std::error_code error = fs_.Stat(Join(directory, name), info);
+  std::error_code error = fs_.Stat(JoinHostPath(directory, name), info);
   if (!error) {
     *found = name;
     return {};
@@ -175,7 +168,7 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
   // Only a symbolic link that leads nowhere is still to be told from no
   // entry: one that the listing lacks was made since, and is replaced by a
   // file made at its name, never followed.
-  if (fs_.IgnoresLetterCase()) {
+  if (fs_.Style().ignores_letter_case) {
     if (unlisted != nullptr) *unlisted = Known(directory).by_upper.count(UpperAscii(name)) == 0;
     return error;
   }
@@ -193,21 +186,21 @@ std::error_code DosPaths::FindEntry(const std::string& directory, const std::str
         if (unlisted != nullptr) *unlisted = true;
         break;
       }
-      known_.erase(Trimmed(directory, fs_.RootLength(directory)));
+      known_.erase(Trimmed(directory, RootLength(fs_.Style(), directory)));
       continue;
     }
     bool stale = false;
     for (const std::string& entry : same->second) {
       if (entry == name) continue;
       *found = entry;
-      error = fs_.Stat(Join(directory, entry), info);
+      error = fs_.Stat(JoinHostPath(directory, entry), info);
       if (error != std::errc::no_such_file_or_directory) return error;
       FileInfo link;
-      if (!fs_.LinkStat(Join(directory, entry), &link)) return error;  // a dangling link
+      if (!fs_.LinkStat(JoinHostPath(directory, entry), &link)) return error;  // a dangling link
       stale = true;
     }
     if (!stale) break;
-    known_.erase(Trimmed(directory, fs_.RootLength(directory)));
+    known_.erase(Trimmed(directory, RootLength(fs_.Style(), directory)));
   }
   return std::make_error_code(std::errc::no_such_file_or_directory);
 }
@@ -229,7 +222,9 @@ std::error_code DosPaths::FollowDangling(const std::string& path, std::string* f
     }
     std::string target;
     if (std::error_code read_error = fs_.ReadLink(at, &target)) return read_error;
-    at = fs_.RootLength(target) > 0 ? target : Join(ParentOf(at, fs_.RootLength(at)), target);
+    at = RootLength(fs_.Style(), target) > 0
+             ? target
+             : JoinHostPath(ParentOf(at, RootLength(fs_.Style(), at)), target);
   }
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -250,14 +245,14 @@ void DosPaths::SetUp() {
   if (set_up_) return;
   set_up_ = true;
   std::string cwd_real;
-  if (std::error_code error = fs_.CurrentDirectory(&cwd_)) {
+  if (std::error_code error = fs_.MakeAbsolute("", &cwd_)) {
     cwd_problem_ = "cannot find the current directory: " + HostReason(error);
   } else if (std::error_code real_error = fs_.RealPath(cwd_, &cwd_real)) {
     cwd_problem_ = "cannot resolve the current directory " + cwd_ + ": " + HostReason(real_error);
   }
   for (const auto& [letter, directory] : given_) {
     Drive drive;
-    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = Join(cwd_, directory);
+    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = JoinHostPath(cwd_, directory);
     FileInfo info;
     std::error_code error = fs_.RealPath(drive.root, &drive.real_root);
     if (!error) error = fs_.Stat(drive.real_root, &info);
@@ -288,7 +283,7 @@ void DosPaths::SetUp() {
     if (host != nullptr && !host->real_root.empty()) {
       drives_[own] = *host;
       current_drive_ = own;
-    } else if (!fs_.HostDriveRoot('C').empty()) {
+    } else if (!DriveRoot(fs_.Style(), 'C').empty()) {
       cwd_problem_ = "the current directory " + cwd_real +
                      " lies on no drive letter, or its letter is mapped elsewhere; run from "
                      "inside a drive or map one with --drive X:=DIR";
@@ -451,16 +446,18 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     bool unlisted = false;
     std::error_code error = part.host.empty()
                                 ? FindEntry(directory, part.dos, &name, &info, &unlisted)
-                                : fs_.Stat(Join(directory, name), &info);
+                                : fs_.Stat(JoinHostPath(directory, name), &info);
     if (error == std::errc::no_such_file_or_directory && last) {
       // A symbolic link that leads nowhere names the file at its end, which
       // is checked to lie inside the drive before anything is made there;
       // where the directory holds no entry of the name, there is none.
-      std::string final = Join(directory, name);
+      std::string final = JoinHostPath(directory, name);
       if (std::error_code link_error =
-              unlisted ? std::error_code() : FollowDangling(Join(directory, name), &final)) {
-        return fail(ErrorForHost(link_error), "cannot follow the link " + Join(directory, name) +
-                                                  ": " + HostReason(link_error));
+              unlisted ? std::error_code()
+                       : FollowDangling(JoinHostPath(directory, name), &final)) {
+        return fail(ErrorForHost(link_error), "cannot follow the link " +
+                                                  JoinHostPath(directory, name) + ": " +
+                                                  HostReason(link_error));
       }
       directory = final;
       exists = false;
@@ -471,15 +468,15 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
       result->absent = true;
       // The host path that was tried: the missing directory, then the rest
       // of the path as it would be made.
-      std::string tried = Join(directory, name);
-      for (std::size_t j = i + 1; j < parts.size(); ++j) tried = Join(tried, parts[j].dos);
+      std::string tried = JoinHostPath(directory, name);
+      for (std::size_t j = i + 1; j < parts.size(); ++j) tried = JoinHostPath(tried, parts[j].dos);
       result->host = tried;
       return fail(ErrorCode::kPathNotFound, "no such directory '" + DosText(letter, walked) + "'");
     }
     if (error) {
       return fail(ErrorForHost(error), "cannot look into " + directory + ": " + HostReason(error));
     }
-    directory = Join(directory, name);
+    directory = JoinHostPath(directory, name);
     if (!last && !info.is_directory) {
       return fail(ErrorCode::kPathNotFound, "'" + DosText(letter, walked) + "' is not a directory");
     }
@@ -488,7 +485,8 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
   // Confinement: symbolic links and ".." on the host must not lead out of
   // the drive.
   std::string real;
-  std::string checked = exists ? directory : ParentOf(directory, fs_.RootLength(directory));
+  std::string checked =
+      exists ? directory : ParentOf(directory, RootLength(fs_.Style(), directory));
   if (std::error_code error = fs_.RealPath(checked, &real)) {
     if (error == std::errc::no_such_file_or_directory) {
       return fail(ErrorCode::kPathNotFound,
@@ -508,7 +506,7 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
     // another letter case on a host that ignores it, or through a link); a
     // file that only the real path shows is there all the same: a new file
     // is made under the real path, and a check keeps it by that path.
-    const std::string made = Join(real, NameOf(directory));
+    const std::string made = JoinHostPath(real, NameOf(directory));
     if (!fs_.Stat(made, &info) && !info.is_directory) {
       exists = true;
       result->absent = false;
@@ -516,7 +514,7 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
       real = made;
     }
   }
-  result->host = exists ? real : Join(real, NameOf(directory));
+  result->host = exists ? real : JoinHostPath(real, NameOf(directory));
   result->exists = exists;
   result->is_directory = exists && info.is_directory;
 }
@@ -551,7 +549,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     return result;
   }
   host_path = absolute;
-  const std::size_t root_length = fs_.RootLength(absolute);
+  const std::size_t root_length = RootLength(fs_.Style(), absolute);
   std::string directory = absolute.substr(0, root_length);
   FileInfo info;
   info.is_directory = true;
@@ -566,9 +564,9 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     bool last = start >= host_path.size();
     std::string name = component;
     std::error_code error = component == "." || component == ".."
-                                ? fs_.Stat(Join(directory, component), &info)
+                                ? fs_.Stat(JoinHostPath(directory, component), &info)
                                 : FindEntry(directory, component, &name, &info);
-    directory = Join(directory, name);
+    directory = JoinHostPath(directory, name);
     if (error == std::errc::no_such_file_or_directory && last) {
       exists = false;
       break;
@@ -578,7 +576,8 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
       result.error = ErrorCode::kPathNotFound;
       result.reason = (error ? "no such directory " : "not a directory: ") + directory;
       // The host path that was tried, the rest of it as given.
-      result.host = start < host_path.size() ? Join(directory, host_path.substr(start)) : directory;
+      result.host =
+          start < host_path.size() ? JoinHostPath(directory, host_path.substr(start)) : directory;
       return result;
     }
     if (error) {
@@ -595,7 +594,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
 }
 
 const DosPaths::Drive* DosPaths::HostDrive(char letter) {
-  const std::string root = fs_.HostDriveRoot(letter);
+  const std::string root = DriveRoot(fs_.Style(), letter);
   if (root.empty()) return nullptr;
   auto [found, added] = host_drives_.try_emplace(letter);
   Drive& drive = found->second;
@@ -617,7 +616,7 @@ const DosPaths::Drive* DosPaths::HostDrive(char letter) {
 char DosPaths::HostDriveLetterOf(const std::string& host_path) {
   if (host_path.size() < 3 || host_path[1] != ':' || !IsLetter(host_path[0])) return 0;
   const char letter = UpperAscii(host_path[0]);
-  const std::string root = fs_.HostDriveRoot(letter);
+  const std::string root = DriveRoot(fs_.Style(), letter);
   if (root.empty() || !SameNameIgnoringCase(host_path.substr(0, root.size()), root)) return 0;
   return letter;
 }

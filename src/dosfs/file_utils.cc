@@ -170,7 +170,8 @@ CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vie
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot write " + Named(to, destination) + ": " + HostReason(error));
   }
-  if (std::error_code error = fs.SetModified(out.temporary_path(), info.modified)) {
+  if (std::error_code error =
+          fs.CopyAttributes(out.temporary_path(), info, Attributes::kModified)) {
     return Failed(CopyResult::kFailedAfterOpen, reason,
                   "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
   }

@@ -338,7 +338,7 @@ std::string ReportPathIn(const std::vector<std::string>& arguments) {
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
   // A host with drive letters of its own is Windows.
-  const bool windows = !fs.HostDriveRoot('C').empty();
+  const bool windows = fs.Style().drive_letters;
   startup.line = ParseCommandLine(arguments, windows);
   bool report_unusable = false;
   if (!startup.line.error.empty()) {

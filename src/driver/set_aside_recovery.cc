@@ -14,7 +14,8 @@ void PutBackSetAsideFiles(Run& run, std::string_view list_path,
   const std::size_t slash = path.host.rfind('/');
   if (slash == std::string::npos) return;
   std::string folder = path.host.substr(0, slash);
-  if (folder.size() < run.host.fs.RootLength(path.host)) folder = path.host.substr(0, slash + 1);
+  if (folder.size() < RootLength(run.host.fs.Style(), path.host))
+    folder = path.host.substr(0, slash + 1);
   if (!folders_seen.insert(folder).second) return;
   for (const PutBack& back : RecoverSetAsideFiles(run.paths, folder)) {
     run.Warn(std::string(run.check ? "a run would first put back " : "put back ") + back.host_path +

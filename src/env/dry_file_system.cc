@@ -276,8 +276,8 @@ class DryFileSystem::Writer : public WritableFile {
     if (owner_->scratch_directory_.empty()) return false;
     Shadow& shadow = *shadow_;
     const std::string path =
-        owner_->scratch_directory_ + "/" + std::to_string(++owner_->last_scratch_);
-    std::error_code error = owner_->host_.CreateNew(path, &spill_);
+        JoinHostPath(owner_->scratch_directory_, std::to_string(++owner_->last_scratch_));
+    std::error_code error = owner_->host_.CreateNew(path, &spill_, nullptr);
     if (!error) error = spill_->Write(shadow.data);
     if (!error) error = spill_->Write(data);
     if (error) {
@@ -410,7 +410,7 @@ void DryFileSystem::NoteOwnFailure(std::string words) {
 
 // The directory that holds path; a root holds itself ("/", "C:/").
 std::string DryFileSystem::ParentOf(const std::string& path) {
-  const std::size_t root = host_.RootLength(path);
+  const std::size_t root = RootLength(host_.Style(), path);
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash < root ? path.substr(0, root) : path.substr(0, std::max(slash, root));
@@ -527,7 +527,7 @@ std::error_code DryFileSystem::ListDirectory(const std::string& path,
   std::set<std::string> listed(names->begin(), names->end());
   // The shadows of the directory's entries lie together in the map, after
   // the directory's path and its slash.
-  const std::string prefix = path + (path.ends_with('/') ? "" : "/");
+  const std::string prefix = JoinHostPath(path, "");
   for (auto it = shadows_.lower_bound(prefix);
        it != shadows_.end() && it->first.starts_with(prefix); ++it) {
     if (it->first.find('/', prefix.size()) != std::string::npos) continue;
@@ -547,23 +547,17 @@ std::error_code DryFileSystem::RealPath(const std::string& path, std::string* re
     if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
     std::string parent;
     if (std::error_code error = host_.RealPath(ParentOf(path), &parent)) return error;
-    *real = parent + (parent.ends_with('/') ? "" : "/") + NameOf(path);
+    *real = JoinHostPath(parent, NameOf(path));
     return {};
   }
   return host_.RealPath(path, real);
-}
-
-std::error_code DryFileSystem::CurrentDirectory(std::string* path) {
-  return host_.CurrentDirectory(path);
 }
 
 std::error_code DryFileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
   return host_.MakeAbsolute(path, absolute);
 }
 
-std::string DryFileSystem::HostDriveRoot(char letter) { return host_.HostDriveRoot(letter); }
-
-std::size_t DryFileSystem::RootLength(std::string_view path) { return host_.RootLength(path); }
+PathStyle DryFileSystem::Style() { return host_.Style(); }
 
 OtherOwner DryFileSystem::OwnerIfNotOurs(const FileInfo& info) {
   return host_.OwnerIfNotOurs(info);
@@ -615,17 +609,6 @@ std::error_code DryFileSystem::OpenForReading(const std::string& path,
   return {};
 }
 
-std::error_code DryFileSystem::OpenForWriting(const std::string& path, bool truncate,
-                                              std::unique_ptr<WritableFile>* file) {
-  if (std::error_code error = CheckWritable(path);
-      error && error != std::errc::no_such_file_or_directory) {
-    return error;
-  }
-  // Only whole rewrites are made here; writing into a file in place is not.
-  if (!truncate) return Error(std::errc::operation_not_supported);
-  return NewFile(path, file);
-}
-
 std::error_code DryFileSystem::OpenForAppending(const std::string& path,
                                                 std::unique_ptr<WritableFile>* file) {
   if (std::error_code error = CheckWritable(path)) return error;
@@ -643,30 +626,15 @@ std::error_code DryFileSystem::OpenForAppending(const std::string& path,
   return {};
 }
 
-std::error_code DryFileSystem::CreateLocked(const std::string& path,
-                                            std::unique_ptr<WritableFile>* file,
-                                            std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = CreateNew(path, file)) return error;
-  *lock = std::make_unique<NoLock>();
-  return {};
-}
-
-std::error_code DryFileSystem::TryLockExisting(const std::string& path,
-                                               std::unique_ptr<FileLock>* lock) {
-  if (const Shadow* shadow = Find(path)) {
-    if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
-    *lock = std::make_unique<NoLock>();
-    return {};
-  }
-  // A lock changes no byte; a live run's temporary file stays its own.
-  return host_.TryLockExisting(path, lock);
-}
-
 std::error_code DryFileSystem::CreateNew(const std::string& path,
-                                         std::unique_ptr<WritableFile>* file) {
+                                         std::unique_ptr<WritableFile>* file,
+                                         std::unique_ptr<FileLock>* lock) {
   FileInfo info;
   if (!Stat(path, &info)) return Error(std::errc::file_exists);
-  return NewFile(path, file);
+  if (std::error_code error = NewFile(path, file)) return error;
+  // Nobody else sees a file made here: its lock needs not be taken.
+  if (lock != nullptr) *lock = std::make_unique<NoLock>();
+  return {};
 }
 
 std::error_code DryFileSystem::CreateIfMissing(const std::string& path) {
@@ -686,7 +654,11 @@ std::error_code DryFileSystem::CheckWritable(const std::string& path) {
   return host_.CheckWritable(path);
 }
 
-std::error_code DryFileSystem::Rename(const std::string& from, const std::string& to) {
+std::error_code DryFileSystem::Rename(const std::string& from, const std::string& to,
+                                      RenameMode mode) {
+  // Only a plain rename is made here: the run then takes the way of a host
+  // that has no rename in one step.
+  if (mode != RenameMode::kReplace) return Error(std::errc::operation_not_supported);
   Shadow* moving = nullptr;  // the host's file gets a shadow that can move
   if (std::error_code error = ShadowOfHost(from, &moving)) return error;
   if (from == to) return {};
@@ -720,27 +692,34 @@ std::error_code DryFileSystem::Remove(const std::string& path) {
   return {};
 }
 
-std::error_code DryFileSystem::SetModified(const std::string& path, FileTime time) {
+std::error_code DryFileSystem::CopyAttributes(const std::string& path, const FileInfo& like,
+                                              Attributes what) {
   Shadow* shadow = nullptr;
   if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
-  shadow->modified = time;
+  if (what == Attributes::kModified) {
+    shadow->modified = like.modified;
+  } else {
+    shadow->mode = like.mode;
+    shadow->group = like.group;
+  }
   return {};
 }
 
-std::error_code DryFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
-  Shadow* shadow = nullptr;
-  if (std::error_code error = ShadowOfHost(path, &shadow)) return error;
-  shadow->mode = like.mode;
-  shadow->group = like.group;
-  return {};
-}
-
-std::error_code DryFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
-  return CopyPermissions(path, like);
-}
-
-std::error_code DryFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = host_.ProbeLock(path)) return error;
+std::error_code DryFileSystem::Lock(const std::string& path, LockMode mode,
+                                    std::unique_ptr<FileLock>* lock) {
+  if (mode == LockMode::kProbe) return host_.Lock(path, mode, lock);
+  if (mode == LockMode::kExisting) {
+    if (const Shadow* shadow = Find(path)) {
+      if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
+      *lock = std::make_unique<NoLock>();
+      return {};
+    }
+    // A lock changes no byte; a live run's temporary file stays its own.
+    return host_.Lock(path, mode, lock);
+  }
+  // The board's lock is never taken or made: the check answers what the
+  // run's lock would answer.
+  if (std::error_code error = host_.Lock(path, LockMode::kProbe, nullptr)) return error;
   FileInfo info;
   if (!Stat(path, &info)) {
     *lock = std::make_unique<NoLock>();
@@ -756,7 +735,5 @@ std::error_code DryFileSystem::TryLock(const std::string& path, std::unique_ptr<
   Place(path, std::move(made), over_host);
   return {};
 }
-
-std::error_code DryFileSystem::ProbeLock(const std::string& path) { return host_.ProbeLock(path); }
 
 }  // namespace zorvi

@@ -19,7 +19,7 @@ ScratchDirectory::ScratchDirectory(FileSystem& fs) {
     // The lock is held from the first moment the directory holds a file.
     const std::string lock_path = made + "/" + kScratchLockName;
     std::unique_ptr<WritableFile> file;
-    std::error_code error = fs.CreateLocked(lock_path, &file, &lock_);
+    std::error_code error = fs.CreateNew(lock_path, &file, &lock_);
     if (!error) error = file->Close();
     FileInfo info;
     if (!error) error = fs.Stat(lock_path, &info);

@@ -37,6 +37,4 @@ bool InterruptPending() { return interrupt_signal != 0; }
 
 int InterruptSignal() { return interrupt_signal; }
 
-void ClearInterrupt() { interrupt_signal = 0; }
-
 }  // namespace zorvi

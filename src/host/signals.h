@@ -21,9 +21,6 @@ bool InterruptPending();
 // The number of the signal that interrupted the run, 0 when none did.
 int InterruptSignal();
 
-// Clears a pending interrupt; for tests.
-void ClearInterrupt();
-
 }  // namespace zorvi
 
 #endif  // ZORVI_HOST_SIGNALS_H_

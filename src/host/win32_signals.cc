@@ -49,8 +49,6 @@ bool InterruptPending() { return interrupt_signal != 0; }
 
 int InterruptSignal() { return interrupt_signal; }
 
-void ClearInterrupt() { interrupt_signal = 0; }
-
 long ConsoleControlEvents() { return InterlockedCompareExchange(&control_events, 0, 0); }
 
 }  // namespace zorvi

@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "host/platform.h"
 #include "testing/faulty_file_system.h"
+#include "testing/file_times.h"
 #include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
 
@@ -125,7 +126,7 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
   PlatformFileSystem fs;
   const FileTime time{741398400, 120000000};
-  ASSERT_FALSE(fs.SetModified(dir.Path("LIST"), time));
+  ASSERT_FALSE(fs.CopyAttributes(dir.Path("LIST"), ModifiedAt(time), Attributes::kModified));
   DosPaths paths(fs, {{'C', dir.path()}});
   std::string reason;
   EXPECT_EQ(CopyKeepingTime(paths, "C:\\LIST", "C:\\LIST.BAK", &reason), CopyResult::kCopied)

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/platform.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 
@@ -40,9 +41,8 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   void Write(std::string_view relative, std::string_view contents) const {
-    PlatformFileSystem fs;
     std::unique_ptr<WritableFile> file;
-    std::error_code error = fs.OpenForWriting(Path(relative), true, &file);
+    std::error_code error = OpenForWriting(Path(relative), true, &file);
     ASSERT_FALSE(error) << relative << ": " << error.message();
     ASSERT_FALSE(file->Write(contents));
     ASSERT_FALSE(file->Close());

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "host/signals.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 namespace {

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "testing/host_helpers.h"
+
 namespace zorvi {
 namespace {
 
