@@ -123,6 +123,13 @@ class DryFileSystem : public FileSystem {
   // re-timed here: it reads its bytes from the host's file.
   std::error_code ShadowOfHost(const std::string& path, Shadow** shadow);
   std::error_code NewFile(const std::string& path, std::unique_ptr<WritableFile>* file);
+  // The handles on what is here (dry_file_handles.cc).
+  static std::unique_ptr<ReadableFile> NewHostReader(std::unique_ptr<ReadableFile> file,
+                                                     std::string path);
+  std::unique_ptr<ReadableFile> NewShadowReader(std::string path, std::shared_ptr<Shadow> shadow,
+                                                std::unique_ptr<ReadableFile> file,
+                                                std::uint64_t limit);
+  std::unique_ptr<WritableFile> NewWriter(std::shared_ptr<Shadow> shadow, std::string path);
   // Puts shadow at path, where a host's file is (over_host) or is not.
   void Place(const std::string& path, std::shared_ptr<Shadow> shadow, bool over_host);
   // Nothing is at path any more, also not the host's file there.
