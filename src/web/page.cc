@@ -1,4 +1,6 @@
-// The list page and index page around the converted lists.
+// The list page and index page around the converted lists. The pages' style
+// and the new files' page's script are src/web/assets/page.css and
+// new_page.js, embedded when the program is built.
 #include "web/page.h"
 
 #include <cmath>
@@ -6,51 +8,12 @@
 
 #include "env/cp437.h"
 #include "lists/header.h"
+#include "web/assets/new_page.js.h"
+#include "web/assets/page.css.h"
 #include "web/search_script.h"
 
 namespace zorvi {
 namespace {
-
-// The 16 colours of a VGA text screen; f8-f15 are the bright forms that bold
-// selects. A background is always one of the first 8. The text is as large
-// as lets 80 columns (48.5 em) fit the screen, from 12 to 16 pixels: on a
-// narrower screen (a phone) a list keeps its columns and scrolls sideways in
-// its own box, and what stands beside it (a table, the hits) does too, so the
-// page never does.
-constexpr std::string_view kStyle =
-    "html,body{background:#000;color:#aaa}"
-    "body{margin:0;padding:8px;font-family:\"DejaVu Sans Mono\",Consolas,Menlo,monospace;"
-    "font-size:max(12px,min(16px,calc((100vw - 16px)/48.5)))}"
-    "pre{margin:0;font:inherit;line-height:1.1;width:80ch;max-width:100%;overflow-x:auto;"
-    "white-space:pre}"
-    ".f0{color:#000}.f1{color:#a00}.f2{color:#0a0}.f3{color:#a50}"
-    ".f4{color:#00a}.f5{color:#a0a}.f6{color:#0aa}.f7{color:#aaa}"
-    ".f8{color:#555}.f9{color:#f55}.f10{color:#5f5}.f11{color:#ff5}"
-    ".f12{color:#55f}.f13{color:#f5f}.f14{color:#5ff}.f15{color:#fff}"
-    ".b1{background:#a00}.b2{background:#0a0}.b3{background:#a50}"
-    ".b4{background:#00a}.b5{background:#a0a}.b6{background:#0aa}.b7{background:#aaa}"
-    "nav{width:80ch;max-width:100%;display:flex;gap:1ch;margin-bottom:.5em}"
-    "input{flex:1;font:inherit;background:#000;color:#fff;border:1px solid #0a0}"
-    "a{color:#5ff}h1{font-size:1em;color:#ff5;margin:0}p{margin:0 0 .5em}"
-    "table{border-collapse:collapse;display:block;max-width:100%;overflow-x:auto}"
-    "th,td{padding:0 1ch;text-align:right}td{white-space:nowrap}"
-    "th:first-child,td:first-child{text-align:left;white-space:normal}thead th{color:#5f5}"
-    "tbody th{color:#ff5;text-align:left;padding-top:.5em}.n{color:#f55}"
-    "h2{font-size:1em;color:#5f5;margin:.5em 0 0}";
-
-// Shows the search box and hides, as one types, every entry (".e") whose text
-// does not hold each of the words typed, in any letter case: the script of a
-// short page (the new files'); a list page and the index have their own
-// (search_script.h).
-constexpr std::string_view kScript =
-    "(function(){var s=document.getElementById(\"s\"),q=document.getElementById(\"q\"),"
-    "n=document.getElementById(\"n\"),es=document.querySelectorAll(\".e\");"
-    "s.hidden=false;"
-    "function f(){var w=q.value.toLowerCase().split(/\\s+/).filter(Boolean),c=0;"
-    "es.forEach(function(e){var t=e.textContent.toLowerCase(),"
-    "m=w.every(function(x){return t.indexOf(x)>=0;});e.hidden=!m;if(m)c++;});"
-    "n.textContent=w.length?c+\" of \"+es.length+\" shown\":\"\";}"
-    "q.addEventListener(\"input\",f);f();})();";
 
 // Code page 437 text as escaped UTF-8.
 std::string Html(std::string_view bytes) {
@@ -95,7 +58,7 @@ void AppendPageHead(std::string& out, std::string_view title, std::string_view h
   out += "<title>" + Html(title) + "</title>\n";
   out += head_lines;
   out += "<style>";
-  out += kStyle;
+  out += kPageCss;
   out += kSearchStyle;
   out += "</style>\n</head>\n<body>\n";
 }
@@ -108,7 +71,7 @@ void AppendPageSearch(std::string& out, std::string_view label, std::string_view
   out += "\"><output id=\"n\"></output></nav>\n";
 }
 
-void AppendPageTail(std::string& out) { AppendPageTail(out, kScript); }
+void AppendPageTail(std::string& out) { AppendPageTail(out, kNewPageJs); }
 
 void AppendPageTail(std::string& out, std::string_view script) {
   out += "<script>";

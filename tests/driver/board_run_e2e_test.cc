@@ -31,9 +31,10 @@ TEST(EndToEndTest, RegeneratesASmallBoardByteForByte) {
   EXPECT_EQ(result.out, "");
   // The free text is not in the new lists: the backup keeps it, for now.
   EXPECT_EQ(result.err,
-            "zorvi: list 'C:\\UTILS\\DOS': 1 line above its first entry line is not in the new "
-            "lists, the first 'Free text above the entries'; it is kept in C:\\UTILS\\DOS.BAK "
-            "until the next run\n");
+            board.AsStandardError(
+                "zorvi: list 'C:\\UTILS\\DOS': 1 line above its first entry line is not in the "
+                "new lists, the first 'Free text above the entries'; it is kept in "
+                "C:\\UTILS\\DOS.BAK until the next run\n"));
 
   const std::string expected = Cp437(
       "╔═════════════════════════════════════════════════════════════════════════════╗\n"
@@ -111,7 +112,7 @@ TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
   const ProcessResult result = board.Run({"ZORVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, SampleBoardFirstRunWarnings());
+  EXPECT_EQ(result.err, board.AsStandardError(SampleBoardFirstRunWarnings()));
 
   auto masked_digest = [](std::string bytes) {
     constexpr std::string_view kDateKey = "Last Updated on: ";

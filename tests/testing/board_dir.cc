@@ -81,6 +81,30 @@ std::vector<std::string> BoardDir::Files() const {
   return files;
 }
 
+std::string BoardDir::AsStandardError(const std::string& text) const {
+#ifdef _WIN32
+  std::string root = root_.generic_string();
+  for (char& c : root) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::string said;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 3, "C:\\") == 0) {
+      said += root + "\\";
+      at += 2;
+    } else if (text[at] == '\n') {
+      said += "\r\n";
+    } else {
+      said += text[at];
+    }
+  }
+  return said;
+#else
+  return text;
+#endif
+}
+
 std::filesystem::path BoardDir::StreamFile(const char* suffix) const {
   return root_.parent_path() / (root_.filename().string() + suffix);
 }

@@ -37,6 +37,11 @@ class BoardDir {
   // empty.
   ProcessResult Run(const std::vector<std::string>& arguments, const std::string& directory = ".",
                     const std::string& prefix = "") const;
+  // What a run on the board's root without --drive writes on standard error
+  // (lines that name its files as drive C:), as this host writes it: on
+  // Windows drive C: is the machine's own, so the board's files are named
+  // below the root's folder there, and each line ends in CR LF.
+  std::string AsStandardError(const std::string& text) const;
 
  private:
   // Where a run's standard output (".out") or error (".err") goes: beside

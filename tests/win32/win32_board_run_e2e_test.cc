@@ -114,7 +114,8 @@ TEST_F(WindowsRunTest, ADriveTheMachineLacksIsDeviceUnavailable) {
 }
 
 // A list that cannot be replaced stops the run with "Path/File access error"
-// and keeps its bytes, and no temporary file is left beside it.
+// before its backup: the list keeps its bytes, the last run's backup stays as
+// it was, and no temporary file is left beside them.
 TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) {
   WriteBoard("UTILS\\DOS");
   const std::string list = (board_.root() / "UTILS/DOS").generic_string();
@@ -126,7 +127,7 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
     const char* reason;
   } cases[] = {
       {"read-only attribute", [&] { ASSERT_FALSE(SetReadOnly(list, true)); },
-       [&] { SetReadOnly(list, false); }, "permission denied"},
+       [&] { SetReadOnly(list, false); }, "it is read-only"},
       // An emulator that has the list open lets others read it, nothing more.
       {"held open",
        [&] {
@@ -138,6 +139,7 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
   };
   for (const auto& c : cases) {
     board_.Write("UTILS/DOS", list_);
+    board_.Write("UTILS/DOS.BAK", "the last run's backup\r\n");
     c.block();
     ProcessResult result = board_.Run({"ZORVI.CFG"});
     c.free();
@@ -146,6 +148,7 @@ TEST_F(WindowsRunTest, AReadOnlyOrHeldListIsPathFileAccessErrorAndStaysAsItWas) 
         << c.name << ": " << result.out;
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
     EXPECT_EQ(board_.Read("UTILS/DOS"), list_) << c.name;
+    EXPECT_EQ(board_.Read("UTILS/DOS.BAK"), "the last run's backup\r\n") << c.name;
     EXPECT_EQ(Names("UTILS"), (std::vector<std::string>{"DIR.IDX", "DOS", "DOS.BAK"})) << c.name;
   }
 }
