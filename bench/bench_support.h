@@ -17,7 +17,7 @@
 
 #include "env/file_system.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "lists/body.h"
 #include "lists/header.h"
 
@@ -75,6 +75,17 @@ inline std::string BenchDirectory() {
   return dir;
 }
 
+// A new file at path, in the place of one that is there.
+inline std::unique_ptr<WritableFile> NewFile(FileSystem& fs, const std::string& path,
+                                             const char* what) {
+  if (std::error_code error = fs.Remove(path); error != std::errc::no_such_file_or_directory) {
+    Check(error, what);
+  }
+  std::unique_ptr<WritableFile> out;
+  Check(fs.CreateNew(path, &out, nullptr), what);
+  return out;
+}
+
 // The entry line of file i of a long list, without its line end: every
 // 50th is deleted.
 inline std::string BenchEntryLine(int i) {
@@ -87,9 +98,7 @@ inline std::string BenchEntryLine(int i) {
 // A new file written in blocks of 64 KiB, as a board's list is long.
 class BlockFile {
  public:
-  BlockFile(FileSystem& fs, const std::string& path) {
-    Check(fs.OpenForWriting(path, true, &out_), "create list");
-  }
+  BlockFile(FileSystem& fs, const std::string& path) { out_ = NewFile(fs, path, "create list"); }
   void Add(std::string_view bytes) {
     block_ += bytes;
     if (block_.size() >= (1 << 16)) Flush();
@@ -141,8 +150,8 @@ inline void Pass(FileSystem& fs, const std::string& from, const std::string* to_
   Check(fs.OpenForReading(from, &in), "open");
   std::unique_ptr<WritableFile> a;
   std::unique_ptr<WritableFile> b;
-  if (to_a) Check(fs.OpenForWriting(*to_a, true, &a), "create");
-  if (to_b) Check(fs.OpenForWriting(*to_b, true, &b), "create");
+  if (to_a) a = NewFile(fs, *to_a, "create");
+  if (to_b) b = NewFile(fs, *to_b, "create");
   std::string buffer(1 << 16, '\0');
   for (;;) {
     std::size_t read = 0;

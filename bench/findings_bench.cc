@@ -29,8 +29,7 @@
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
-#include "host/posix_streams.h"
+#include "host/host.h"
 #include "report/check_text.h"
 #include "report/file_names.h"
 #include "still_clock.h"
@@ -42,8 +41,7 @@ constexpr int kAreas = 5;
 constexpr int kListsPerArea = 4;
 
 void Put(FileSystem& fs, const std::string& path, const std::string& bytes) {
-  std::unique_ptr<WritableFile> out;
-  Check(fs.OpenForWriting(path, true, &out), "create");
+  const std::unique_ptr<WritableFile> out = NewFile(fs, path, "create");
   Check(out->Write(bytes), "write");
   Check(out->Close(), "close");
 }
@@ -158,7 +156,8 @@ int MakeCorpusBoard(FileSystem& fs, const std::filesystem::path& root,
 // printout on standard output. kind is "plain", "duplicates" or the
 // directory of area 1's files.
 int CheckOnce(const std::string& kind) {
-  PosixFileSystem host;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& host = *host_fs;
   std::string scratch;
   if (MakeTemporaryDirectory(TemporaryFilesDirectory() + "/zorvi-check-", &scratch))
     scratch.clear();
@@ -166,7 +165,8 @@ int CheckOnce(const std::string& kind) {
   {
     DryFileSystem dry(host, scratch);
     StillClock clock;
-    PosixStreams streams;
+    const std::unique_ptr<Streams> host_streams = NewHostStreams();
+    Streams& streams = *host_streams;
     zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
     run.check = &dry;
     run.report = std::make_unique<RunReport>();
@@ -244,7 +244,8 @@ int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                      ("zorvi-bench-findings-" + std::to_string(::getpid()));
-  zorvi::PosixFileSystem fs;
+  const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
+  zorvi::FileSystem& fs = *host_fs;
   const std::filesystem::path previous = std::filesystem::current_path();
   // One name in a hundred offered twice, as on a kept board, and one in ten.
   for (const int every : {100, 10}) {

@@ -23,16 +23,17 @@
 #include "driver/run_driver.h"
 #include "env/clock.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "still_clock.h"
 
 namespace zorvi {
 namespace {
 
 void Put(const std::filesystem::path& path, const std::string& bytes) {
-  PosixFileSystem fs;
-  std::unique_ptr<WritableFile> out;
-  if (fs.OpenForWriting(path.string(), true, &out) || out->Write(bytes) || out->Close()) {
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
+  const std::unique_ptr<WritableFile> out = NewFile(fs, path.string(), "create");
+  if (out->Write(bytes) || out->Close()) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     zorvi::MakeBoard(root, lists);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    zorvi::PosixFileSystem fs;
+    const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
+    zorvi::FileSystem& fs = *host_fs;
     zorvi::StillClock clock;
     zorvi::QuietStreams streams;
     const auto start = std::chrono::steady_clock::now();

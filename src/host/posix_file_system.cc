@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -664,5 +664,7 @@ std::error_code RemoveTree(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return LastError();
   return {};
 }
+
+std::unique_ptr<FileSystem> NewHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace zorvi

@@ -1,7 +1,7 @@
-// The host's file system through POSIX calls: the one place where the
-// program's files are opened, read, written, renamed and locked. Every error
-// is the errno of the failed call in the generic category; reads and writes
-// that a signal interrupts are retried.
+// The host's file system through POSIX calls: the one place on POSIX where
+// the program's files are opened, read, written, renamed and locked. Every
+// error is the errno of the failed call in the generic category; reads and
+// writes that a signal interrupts are retried.
 #ifndef ZORVI_HOST_POSIX_FILE_SYSTEM_H_
 #define ZORVI_HOST_POSIX_FILE_SYSTEM_H_
 
@@ -40,16 +40,6 @@ class PosixFileSystem : public FileSystem {
   std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
                                  Attributes what) override;
 };
-
-// Makes a new, empty directory with a unique name from prefix (a path that
-// ends in the name's start, e.g. "/tmp/zorvi-"); for tests and scratch work.
-std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
-
-// Where temporary files go: TMPDIR when it is an absolute path, else /tmp.
-std::string TemporaryFilesDirectory();
-
-// Removes path and everything below it, never following a symbolic link.
-std::error_code RemoveTree(const std::string& path);
 
 }  // namespace zorvi
 

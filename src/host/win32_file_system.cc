@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "host/host.h"
 #include "host/win32_replace.h"
 #include "host/win32_text.h"
 
@@ -1033,5 +1034,7 @@ std::error_code RemoveTree(const std::string& path) {
   }
   return {};
 }
+
+std::unique_ptr<FileSystem> NewHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 
 }  // namespace zorvi

@@ -74,18 +74,6 @@ class Win32FileSystem : public FileSystem {
 // The generic error for a Win32 error code.
 std::error_code ErrorFromWin32(unsigned long code);
 
-// Makes a new, empty directory with a unique name from prefix (a path that
-// ends in the name's start); for tests and scratch work.
-std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
-
-// Where temporary files go: the user's temporary folder (GetTempPathW),
-// without its last separator.
-std::string TemporaryFilesDirectory();
-
-// Removes path and everything below it, read-only files included, never
-// following a junction or symbolic link.
-std::error_code RemoveTree(const std::string& path);
-
 }  // namespace zorvi
 
 #endif  // ZORVI_HOST_WIN32_FILE_SYSTEM_H_

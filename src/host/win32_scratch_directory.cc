@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scratch_directory.h"
+#include "host/host.h"
 #include "host/win32_file_system.h"
 
 namespace zorvi {

@@ -1,9 +1,22 @@
 // Local time from Windows' clock and time zone.
 #include <windows.h>
 
-#include "host/system_clock.h"
+#include <cstdint>
+#include <memory>
+
+#include "host/host.h"
 
 namespace zorvi {
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  LocalTime Now() override;
+  std::int64_t MonotonicMilliseconds() override;
+  int UtcOffsetMinutes() override;
+};
+
+}  // namespace
 
 LocalTime SystemClock::Now() {
   SYSTEMTIME local;
@@ -43,5 +56,7 @@ int SystemClock::UtcOffsetMinutes() {
 std::int64_t SystemClock::MonotonicMilliseconds() {
   return static_cast<std::int64_t>(GetTickCount64());
 }
+
+std::unique_ptr<Clock> NewHostClock() { return std::make_unique<SystemClock>(); }
 
 }  // namespace zorvi

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "env/error.h"
-#include "host/platform.h"
+#include "host/host.h"
 #include "testing/faulty_file_system.h"
 #include "testing/file_times.h"
 #include "testing/memory_file_system.h"
@@ -124,7 +124,8 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
   dir.Write("LIST", big);
   dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
-  PlatformFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const FileTime time{741398400, 120000000};
   ASSERT_FALSE(fs.CopyAttributes(dir.Path("LIST"), ModifiedAt(time), Attributes::kModified));
   DosPaths paths(fs, {{'C', dir.path()}});

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/platform.h"
+#include "host/host.h"
 #include "testing/host_helpers.h"
 
 namespace zorvi {
@@ -19,7 +19,8 @@ namespace zorvi {
 class TempDir {
  public:
   TempDir() {
-    PlatformFileSystem fs;
+    const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+    FileSystem& fs = *host_fs;
     std::string made;
     std::string prefix = std::filesystem::temp_directory_path().generic_string() + "/zorvi-test-";
     std::error_code error = MakeTemporaryDirectory(prefix, &made);
@@ -53,7 +54,8 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   std::string Read(std::string_view relative) const {
-    PlatformFileSystem fs;
+    const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+    FileSystem& fs = *host_fs;
     std::unique_ptr<ReadableFile> file;
     if (fs.OpenForReading(Path(relative), &file)) return "<missing>";
     std::string contents;

@@ -1,9 +1,22 @@
 // Local time from the real-time clock and the host's time zone.
-#include "host/system_clock.h"
-
 #include <time.h>
 
+#include <cstdint>
+#include <memory>
+
+#include "host/host.h"
+
 namespace zorvi {
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  LocalTime Now() override;
+  std::int64_t MonotonicMilliseconds() override;
+  int UtcOffsetMinutes() override;
+};
+
+}  // namespace
 
 LocalTime SystemClock::Now() {
   struct timespec now {};
@@ -35,5 +48,7 @@ std::int64_t SystemClock::MonotonicMilliseconds() {
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
+
+std::unique_ptr<Clock> NewHostClock() { return std::make_unique<SystemClock>(); }
 
 }  // namespace zorvi

@@ -1,7 +1,7 @@
 // Signal handlers that only set a flag.
-#include "host/signals.h"
-
 #include <signal.h>
+
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
