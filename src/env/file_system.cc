@@ -1,4 +1,5 @@
-// Words for host errors, as a user reads them in a detail line.
+// The directory call that a file system may go without, and the words for
+// file types and host errors as a user reads them in a detail line.
 #include "env/file_system.h"
 
 #include <cerrno>

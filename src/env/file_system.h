@@ -1,10 +1,12 @@
 // The host's file system as the rest of the program sees it: plain operations
 // on host paths ("/"-separated, absolute; see env/host_path.h), each reporting
-// a std::error_code of the generic category (std::errc). Each host has one
-// implementation in src/host/ (POSIX and Win32), the only code that talks to
-// the operating system; a check runs on DryFileSystem, which writes nothing,
-// and tests put an in-memory file system or a fault-injecting wrapper in its
-// place.
+// a std::error_code of the generic category (std::errc), and only the calls
+// that the board's code makes. There are two hosts, each with one
+// implementation in src/host/ (posix_file_system.cc and win32_file_system.cc,
+// made by NewHostFileSystem), the only code that talks to the operating
+// system; a check runs on DryFileSystem (env/dry_file_system.h), which wraps
+// the host's and writes nothing on the board; tests put an in-memory file
+// system or a fault-injecting wrapper in their place (tests/testing/).
 #ifndef ZORVI_ENV_FILE_SYSTEM_H_
 #define ZORVI_ENV_FILE_SYSTEM_H_
 
@@ -227,7 +229,7 @@ class FileSystem {
                                  RenameMode mode) = 0;
   // Creates a directory that must not exist yet (errc::file_exists when
   // something is there); its parent must exist. The default, for a file
-  // system that makes none, gives errc::operation_not_supported.
+  // system that makes none (a check's), gives errc::operation_not_supported.
   virtual std::error_code MakeDirectory(const std::string& path);
   virtual std::error_code Remove(const std::string& path) = 0;
   // Gives path the attributes of like that what names.
