@@ -269,12 +269,10 @@ TEST_F(Win32FileSystemTest, KeepsTheModificationTime) {
   EXPECT_FALSE(info.is_directory);
 }
 
+// The roots of a Windows style's paths are in tests/env/host_path_test.cc.
 TEST_F(Win32FileSystemTest, PathsHaveTheHostForm) {
-  const struct {
-    std::string given;
-    std::size_t root;
-  } cases[] = {{"C:/", 3}, {"C:/BBS", 3}, {"//SERVER/SHARE/BBS", 15}, {"//SERVER", 0}, {"BBS", 0}};
-  for (const auto& c : cases) EXPECT_EQ(RootLength(fs_.Style(), c.given), c.root) << c.given;
+  EXPECT_TRUE(fs_.Style().drive_letters);
+  EXPECT_TRUE(fs_.Style().ignores_letter_case);
   std::string real;
   ASSERT_FALSE(fs_.RealPath(Path("") + ".", &real));
   EXPECT_EQ(real, dir_.root().generic_string());
