@@ -35,23 +35,17 @@ class QuietStreams : public Streams {
   int lines = 0;
 };
 
-// The area file of a board of one area: its name on line 1 of the record,
-// its uploads list on line 15 and its directory index on line 31.
-inline std::string OneAreaFile(std::string_view name, std::string_view uploads,
-                               std::string_view index) {
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += name;
-    if (line == 15) area += uploads;
-    if (line == 31) area += index;
-    area += "\r\n";
-  }
-  return area;
-}
-
 inline void Check(std::error_code error, const char* what) {
   if (error) {
     std::fprintf(stderr, "%s: %s\n", what, error.message().c_str());
+    std::exit(1);
+  }
+}
+
+// The same for a step that says why it failed in words, empty when it did not.
+inline void Check(const std::string& why, const char* what) {
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", what, why.c_str());
     std::exit(1);
   }
 }
@@ -75,17 +69,6 @@ inline std::string BenchDirectory() {
   return dir;
 }
 
-// A new file at path, in the place of one that is there.
-inline std::unique_ptr<WritableFile> NewFile(FileSystem& fs, const std::string& path,
-                                             const char* what) {
-  if (std::error_code error = fs.Remove(path); error != std::errc::no_such_file_or_directory) {
-    Check(error, what);
-  }
-  std::unique_ptr<WritableFile> out;
-  Check(fs.CreateNew(path, &out, nullptr), what);
-  return out;
-}
-
 // The entry line of file i of a long list, without its line end: every
 // 50th is deleted.
 inline std::string BenchEntryLine(int i) {
@@ -95,10 +78,21 @@ inline std::string BenchEntryLine(int i) {
   return line;
 }
 
+// A new, empty file at path (what was there goes), open for writing
+// through the file system's own handle.
+inline std::unique_ptr<WritableFile> NewFile(FileSystem& fs, const std::string& path,
+                                             const char* what) {
+  (void)fs.Remove(path);  // none there is the usual case
+  Check(fs.CreateIfMissing(path), what);
+  std::unique_ptr<WritableFile> file;
+  Check(fs.OpenForAppending(path, &file), what);
+  return file;
+}
+
 // A new file written in blocks of 64 KiB, as a board's list is long.
 class BlockFile {
  public:
-  BlockFile(FileSystem& fs, const std::string& path) { out_ = NewFile(fs, path, "create list"); }
+  BlockFile(FileSystem& fs, const std::string& path) : out_(NewFile(fs, path, "create list")) {}
   void Add(std::string_view bytes) {
     block_ += bytes;
     if (block_.size() >= (1 << 16)) Flush();
@@ -148,10 +142,8 @@ inline void Pass(FileSystem& fs, const std::string& from, const std::string* to_
                  const std::string* to_b) {
   std::unique_ptr<ReadableFile> in;
   Check(fs.OpenForReading(from, &in), "open");
-  std::unique_ptr<WritableFile> a;
-  std::unique_ptr<WritableFile> b;
-  if (to_a) a = NewFile(fs, *to_a, "create");
-  if (to_b) b = NewFile(fs, *to_b, "create");
+  std::unique_ptr<WritableFile> a = to_a ? NewFile(fs, *to_a, "create") : nullptr;
+  std::unique_ptr<WritableFile> b = to_b ? NewFile(fs, *to_b, "create") : nullptr;
   std::string buffer(1 << 16, '\0');
   for (;;) {
     std::size_t read = 0;

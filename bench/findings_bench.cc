@@ -32,7 +32,9 @@
 #include "host/host.h"
 #include "report/check_text.h"
 #include "report/file_names.h"
-#include "still_clock.h"
+#include "testing/board_dir.h"
+#include "testing/fixed_clock.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -40,58 +42,20 @@ namespace {
 constexpr int kAreas = 5;
 constexpr int kListsPerArea = 4;
 
-void Put(FileSystem& fs, const std::string& path, const std::string& bytes) {
-  const std::unique_ptr<WritableFile> out = NewFile(fs, path, "create");
-  Check(out->Write(bytes), "write");
-  Check(out->Close(), "close");
-}
-
-std::string ReadWhole(FileSystem& fs, const std::string& path) {
-  std::unique_ptr<ReadableFile> in;
-  Check(fs.OpenForReading(path, &in), "open");
-  std::string bytes;
-  std::string block(1 << 16, '\0');
-  for (std::size_t read = 0;; bytes.append(block, 0, read)) {
-    Check(in->Read(block.data(), block.size(), &read), "read");
-    if (read == 0) break;
-  }
-  return bytes;
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // The board below root: entries spread over the areas' lists, every
 // `every`th name given once more in another area's list, and area 1's files
 // in FILES1 (one of each name of its first list, a few of another size).
-void MakeBoard(FileSystem& fs, const std::filesystem::path& root, int entries, int every) {
-  std::filesystem::create_directories(root);
-  Put(fs, (root / "ZORVI.CFG").string(), "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:XXXXX\r\n");
-  std::string areas;
-  for (int area = 1; area <= kAreas; ++area) {
-    std::filesystem::create_directories(root / ("A" + std::to_string(area)));
-    for (int line = 1; line <= 33; ++line) {
-      if (line == 1) areas += "Area " + std::to_string(area);
-      if (line == 15) areas += "A" + std::to_string(area) + "\\UPLOADS";
-      if (line == 31) areas += "A" + std::to_string(area) + "\\DIR.IDX";
-      areas += "\r\n";
-    }
-  }
-  Put(fs, (root / "AREAS.DAT").string(), areas);
+void MakeBoard(const std::filesystem::path& root, int entries, int every) {
   std::filesystem::create_directories(root / "FILES1");
+  SmallBoard board;
+  board.Site("Bench BBS", "unused").Scan(std::string(kAreas, 'X'));
   const int lists = kAreas * (kListsPerArea + 1);
   const int per_list = entries / lists;
   int file = 0;
   for (int area = 1; area <= kAreas; ++area) {
     const std::string dir = "A" + std::to_string(area);
-    std::string index;
+    board.Area("Area " + std::to_string(area), dir + "\\UPLOADS", dir + "\\DIR.IDX").Index("");
     for (int list = 0; list <= kListsPerArea; ++list) {
-      const std::string name = list == kListsPerArea ? "UPLOADS" : "L" + std::to_string(list);
-      if (list < kListsPerArea) {
-        index += Padded(dir + "\\" + name, 30) + Padded("", 30) + Padded("A list", 34) + "  ";
-      }
       std::string text;
       char line[128];
       for (int i = 0; i < per_list; ++i, ++file) {
@@ -106,21 +70,24 @@ void MakeBoard(FileSystem& fs, const std::filesystem::path& root, int entries, i
         if (area == 1 && list == 0) {
           char host[32];
           std::snprintf(host, sizeof host, "f%07d.zip", number);
-          Put(fs, (root / "FILES1" / host).string(),
-              std::string(1000 + number % 5000 + (i % 100 == 0 ? 1 : 0), 'x'));
+          board.File(std::string("FILES1/") + host,
+                     std::string(1000 + number % 5000 + (i % 100 == 0 ? 1 : 0), 'x'));
         }
       }
-      Put(fs, (root / dir / name).string(), text);
+      if (list < kListsPerArea) {
+        board.List(dir + "\\L" + std::to_string(list), "A list", text);
+      } else {
+        board.Uploads(text);
+      }
     }
-    Put(fs, (root / dir / "DIR.IDX").string(), index);
   }
+  board.WriteTo(root);
 }
 
 // A board of one area whose lists are the listings of corpus, the first of
 // them its uploads list too; the number of its entry lines, or 0 when
 // corpus holds none.
-int MakeCorpusBoard(FileSystem& fs, const std::filesystem::path& root,
-                    const std::filesystem::path& corpus) {
+int MakeCorpusBoard(const std::filesystem::path& root, const std::filesystem::path& corpus) {
   std::error_code error;
   std::vector<std::filesystem::path> listings;
   for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
@@ -128,26 +95,15 @@ int MakeCorpusBoard(FileSystem& fs, const std::filesystem::path& root,
   }
   if (listings.empty()) return 0;
   std::sort(listings.begin(), listings.end());
-  std::filesystem::create_directories(root / "LISTS");
-  Put(fs, (root / "ZORVI.CFG").string(), "Tool Shop\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  std::string area;
-  for (int line = 1; line <= 33; ++line) {
-    if (line == 1) area += "Tools";
-    if (line == 15) area += "LISTS\\LIST1";
-    if (line == 31) area += "LISTS\\DIR.IDX";
-    area += "\r\n";
-  }
-  Put(fs, (root / "AREAS.DAT").string(), area);
-  std::string index;
+  SmallBoard board;
+  board.Site("Tool Shop", "unused").Area("Tools", "LISTS\\LIST1", "LISTS\\DIR.IDX");
   int lines = 0;
   for (std::size_t i = 0; i < listings.size(); ++i) {
-    const std::string name = "LIST" + std::to_string(i + 1);
-    const std::string bytes = ReadWhole(fs, listings[i].string());
+    const std::string bytes = ReadFileBytes(listings[i]);
     lines += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-    Put(fs, (root / "LISTS" / name).string(), bytes);
-    index += Padded("LISTS\\" + name, 30) + Padded("", 30) + Padded("A listing", 34) + "  ";
+    board.List("LISTS\\LIST" + std::to_string(i + 1), "A listing", bytes);
   }
-  Put(fs, (root / "LISTS" / "DIR.IDX").string(), index);
+  board.WriteTo(root);
   return lines;
 }
 
@@ -164,7 +120,7 @@ int CheckOnce(const std::string& kind) {
   int status = 0;
   {
     DryFileSystem dry(host, scratch);
-    StillClock clock;
+    FixedClock clock;
     const std::unique_ptr<Streams> host_streams = NewHostStreams();
     Streams& streams = *host_streams;
     zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
@@ -244,13 +200,11 @@ int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                      ("zorvi-bench-findings-" + std::to_string(::getpid()));
-  const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
-  zorvi::FileSystem& fs = *host_fs;
   const std::filesystem::path previous = std::filesystem::current_path();
   // One name in a hundred offered twice, as on a kept board, and one in ten.
   for (const int every : {100, 10}) {
     std::filesystem::remove_all(root);
-    zorvi::MakeBoard(fs, root, entries, every);
+    zorvi::MakeBoard(root, entries, every);
     std::filesystem::current_path(root);
     const std::vector<double> times = zorvi::Best(self, {"plain", "duplicates", "FILES1"});
     std::filesystem::current_path(previous);
@@ -265,7 +219,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path corpus = argc > 3 ? argv[3] : "../shared/corpus";
   const std::filesystem::path real = root.string() + "-corpus";
-  if (const int lines = zorvi::MakeCorpusBoard(fs, real, corpus); lines > 0) {
+  if (const int lines = zorvi::MakeCorpusBoard(real, corpus); lines > 0) {
     std::filesystem::current_path(real);
     const std::vector<double> real_times = zorvi::Best(self, {"plain", "duplicates"});
     const double real_plain = real_times[0];

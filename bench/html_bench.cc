@@ -29,9 +29,9 @@ void Measure(int entries, bool timing) {
   double copy = 1e9;
   for (int round = 0; round < (timing ? 3 : 1); ++round) {
     const auto start = std::chrono::steady_clock::now();
-    const PageOutcome outcome = ReplaceListPage(paths, dir + "/LISTG", dir + "/1-LIST.html",
-                                                {"Benchmark Board", "Long list", ""}, FileInfo{});
-    Check(outcome.error, "page");
+    Check(ReplaceListPage(paths, dir + "/LISTG", dir + "/1-LIST.html",
+                          {"Benchmark Board", "Long list", ""}, FileInfo{}),
+          "page");
     convert = std::min(convert, Seconds(std::chrono::steady_clock::now() - start));
     const std::string copy_path = dir + "/COPY";
     const auto copy_start = std::chrono::steady_clock::now();

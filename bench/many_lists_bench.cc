@@ -24,50 +24,30 @@
 #include "env/clock.h"
 #include "env/streams.h"
 #include "host/host.h"
-#include "still_clock.h"
+#include "testing/board_bytes.h"
+#include "testing/fixed_clock.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
 
-void Put(const std::filesystem::path& path, const std::string& bytes) {
-  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
-  FileSystem& fs = *host_fs;
-  const std::unique_ptr<WritableFile> out = NewFile(fs, path.string(), "create");
-  if (out->Write(bytes) || out->Close()) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // A board of one area whose index names `lists` lists in FILES, each of a
 // few entries, on host names in lower case.
 void MakeBoard(const std::filesystem::path& root, int lists) {
-  std::filesystem::create_directories(root / "files");
-  Put(root / "zorvi.cfg", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  const std::string area = OneAreaFile("Many", "FILES\\UPLOADS", "FILES\\DIR.IDX");
-  Put(root / "areas.dat", area);
-  std::string index;
+  SmallBoard board;
+  board.Site("Bench BBS", "unused")
+      .LowerCaseHostNames()
+      .Area("Many", "FILES\\UPLOADS", "FILES\\DIR.IDX");
+  std::string list;
+  for (int entry = 0; entry < 5; ++entry) {
+    list += Pad("F" + std::to_string(entry) + ".ZIP", 13) + "   12345  03-07-91  A file\r\n";
+  }
   for (int i = 0; i < lists; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "L%05d", i);
-    index +=
-        Padded(std::string("FILES\\") + name, 30) + Padded("", 30) + Padded("A list", 34) + "  ";
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    });
-    std::string list;
-    for (int entry = 0; entry < 5; ++entry) {
-      list += Padded("F" + std::to_string(entry) + ".ZIP", 13) + "   12345  03-07-91  A file\r\n";
-    }
-    Put(root / "files" / lower, list);
+    board.List(std::string("FILES\\") + name, "A list", list);
   }
-  Put(root / "files" / "dir.idx", index);
+  board.WriteTo(root);
 }
 
 }  // namespace
@@ -93,7 +73,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(root);
     const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
     zorvi::FileSystem& fs = *host_fs;
-    zorvi::StillClock clock;
+    zorvi::FixedClock clock;
     zorvi::QuietStreams streams;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;

@@ -23,7 +23,7 @@
 #include "lists/header.h"
 #include "lists/totals.h"
 #include "screen/console.h"
-#include "still_clock.h"
+#include "testing/fixed_clock.h"
 
 namespace zorvi {
 namespace {
@@ -43,7 +43,7 @@ double TimeRegenerate(FileSystem& fs, const std::string& dir) {
   DosPaths paths(fs, DriveMap{{'D', dir}});
   Channels channels(paths, nullptr);
   Console console;
-  StillClock clock;
+  FixedClock clock;
   const auto start = std::chrono::steady_clock::now();
   const Backup backup = BackupList(paths, console, "D:\\LIST");
   if (!backup.made()) {

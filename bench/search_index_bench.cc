@@ -25,8 +25,7 @@ void Measure(int entries, bool timing) {
   WriteBenchColourList(fs, dir + "/LIST", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});
   Check(ReplaceListPage(paths, dir + "/LIST", dir + "/1-LIST.html",
-                        {"Benchmark Board", "Long list", ""}, FileInfo{})
-            .error,
+                        {"Benchmark Board", "Long list", ""}, FileInfo{}),
         "page");
   SitePages pages(paths, dir);
   pages.StartArea(1, "Benchmarks", "D:\\DIR.IDX");

@@ -28,7 +28,9 @@
 #include "env/streams.h"
 #include "host/host.h"
 #include "lists/list_format.h"
-#include "still_clock.h"
+#include "testing/board_bytes.h"
+#include "testing/fixed_clock.h"
+#include "testing/small_board.h"
 #include "web/site_pages.h"
 #include "web/whats_new.h"
 
@@ -38,41 +40,36 @@ namespace {
 constexpr int kLists = 10;
 constexpr int kTimedRuns = 15;
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 std::string EntryLine(const std::string& name, long size) {
   const std::string digits = std::to_string(size);
-  return Padded(name, 13) + std::string(8 - digits.size(), ' ') + digits +
+  return Pad(name, 13) + std::string(8 - digits.size(), ' ') + digits +
          "  03-07-91  A file of the benchmark\r\n";
 }
 
-void Put(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// The board of one area in folder files, with its uploads list and the web
+// pages' directory; the caller adds the lists.
+SmallBoard BenchBoard(const std::filesystem::path& root) {
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "web");
+  SmallBoard board;
+  board.Site("Bench BBS", "unused")
+      .HostFolder("FILES", "files")
+      .Area("Bench", "FILES\\UPLOADS", "FILES\\DIR.IDX")
+      .Uploads(EntryLine("FIRST.ZIP", 1));
+  return board;
 }
 
 void MakeBoard(const std::filesystem::path& root, int entries) {
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "files");
-  std::filesystem::create_directories(root / "web");
-  Put(root / "ZORVI.CFG", "Bench BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  const std::string area = OneAreaFile("Bench", "FILES\\UPLOADS", "FILES\\DIR.IDX");
-  Put(root / "AREAS.DAT", area);
-  std::string index;
+  SmallBoard board = BenchBoard(root);
   for (int list = 0; list < kLists; ++list) {
-    const std::string name = "LIST" + std::to_string(list);
-    index += Padded("FILES\\" + name, 30) + Padded("", 30) + Padded("A list", 34) + "  ";
     std::string bytes;
     for (int i = list; i < entries; i += kLists) {
       bytes += EntryLine("F" + std::to_string(i) + ".ZIP", 1000 + (i * 7919L) % 9000000);
       if (i % 7 == 0) bytes += std::string(31, ' ') + "| more about it\r\n";
     }
-    Put(root / "files" / name, bytes);
+    board.List("FILES\\LIST" + std::to_string(list), "A list", bytes);
   }
-  Put(root / "files" / "DIR.IDX", index);
-  Put(root / "files" / "UPLOADS", EntryLine("FIRST.ZIP", 1));
+  board.WriteTo(root);
 }
 
 // The real listings beside the clone, when they are there: each with CR LF
@@ -106,17 +103,14 @@ std::vector<Listing> CorpusListings() {
 // as make about the entries.
 void MakeCorpusBoard(const std::filesystem::path& root, int entries,
                      const std::vector<Listing>& listings) {
-  MakeBoard(root, 0);
-  std::string index;
+  SmallBoard board = BenchBoard(root);
   int made = 0;
   for (int list = 0; made < entries; ++list) {
     const Listing& listing = listings[list % listings.size()];
-    const std::string name = "LIST" + std::to_string(list);
-    index += Padded("FILES\\" + name, 30) + Padded("", 30) + Padded("A list", 34) + "  ";
-    Put(root / "files" / name, listing.bytes);
+    board.List("FILES\\LIST" + std::to_string(list), "A list", listing.bytes);
     made += listing.entries;
   }
-  Put(root / "files" / "DIR.IDX", index);
+  board.WriteTo(root);
 }
 
 // One run in the board's directory; with_ledger keeps what is new too.
@@ -125,7 +119,7 @@ int RunOnce(const std::filesystem::path& root, bool with_ledger) {
   std::filesystem::current_path(root);
   const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
   FileSystem& fs = *host_fs;
-  StillClock clock;
+  FixedClock clock;
   QuietStreams streams;
   int status = 0;
   {

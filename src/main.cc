@@ -21,13 +21,16 @@ namespace {
 
 // The web page of one colour list on standard output.
 int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Streams& streams) {
-  const zorvi::PageOutcome outcome =
-      zorvi::ConvertStandaloneListFile(fs, list_path, zorvi::WriteStandardOutput);
-  if (!outcome.error) return zorvi::kExitNormal;
+  std::error_code write_error;
+  const std::error_code error =
+      zorvi::ConvertStandaloneListFile(fs, list_path, [&write_error](std::string_view bytes) {
+        return write_error = zorvi::WriteStandardOutput(bytes);
+      });
+  if (!error) return zorvi::kExitNormal;
   streams.Err("zorvi: " +
-              (outcome.reading ? "cannot read '" + list_path + "'"
-                               : std::string("cannot write the page to standard output")) +
-              ": " + zorvi::HostReason(outcome.error));
+              (write_error ? std::string("cannot write the page to standard output")
+                           : "cannot read '" + list_path + "'") +
+              ": " + zorvi::HostReason(error));
   return zorvi::kExitFatal;
 }
 
@@ -100,10 +103,10 @@ int main(int argc, char** argv) {
   }
   // A check writes its exports all the same: they are read from what the
   // run would write, and go through paths of the host's own file system.
-  std::unique_ptr<zorvi::DosPaths> export_paths;
+  std::unique_ptr<zorvi::DirectoryCache> export_paths;
   std::unique_ptr<zorvi::BoardExports> exports;
   if (!line.export_directory.empty()) {
-    if (line.check) export_paths = std::make_unique<zorvi::DosPaths>(fs, line.drives);
+    if (line.check) export_paths = std::make_unique<zorvi::DirectoryCache>(fs);
     exports = std::make_unique<zorvi::BoardExports>(
         run.paths, export_paths ? *export_paths : run.paths, line.export_directory,
         zorvi::ExportOptions{line.export_utf8, line.export_all});

@@ -1,5 +1,5 @@
-// The numbered file channels: opening, reading, writing and closing, and the board errors each
-// raises.
+// The numbered file channels: the table of open channels, opening, closing
+// and the replacement of targets, and the board errors each raises.
 #include "dosfs/channels.h"
 
 #include <algorithm>
@@ -7,49 +7,13 @@
 #include <optional>
 #include <utility>
 
+#include "dosfs/channel.h"
 #include "dosfs/output_file.h"
 #include "dosfs/text_input.h"
 
 namespace zorvi {
 
-class Channels::Channel {
- public:
-  enum class Mode { kInput, kOutput, kRecords };
-
-  Mode mode = Mode::kInput;
-  std::string dos;
-  std::string host;
-  std::string what;
-
-  std::unique_ptr<TextInput> input;
-  std::unique_ptr<OutputFile> output;
-
-  // Records: one record's buffer, which the fields view.
-  std::unique_ptr<ReadableFile> records;
-  std::string record;
-  std::uint64_t record_index = 0;
-  bool more_data = true;
-  int declared_width = 0;
-};
-
 namespace {
-
-// "area file 'C:\BBS\AREAS' (/srv/bbs/BBS/AREAS)"; the host path is left out
-// when it says nothing more.
-std::string Describe(std::string_view what, std::string_view dos, std::string_view host) {
-  std::string text(what.empty() ? "file" : what);
-  text += " '" + std::string(dos) + "'";
-  if (!host.empty() && host != dos) text += " (" + std::string(host) + ")";
-  return text;
-}
-
-std::string Detail(std::string_view verb, const std::string& described, const std::string& reason) {
-  return "cannot " + std::string(verb) + " " + described + ": " + reason;
-}
-
-ErrorSite Site(Operation operation, int channel) {
-  return {operation, static_cast<std::uint16_t>(channel)};
-}
 
 bool Is(std::error_code error, std::errc code) { return error == std::make_error_condition(code); }
 
@@ -101,7 +65,7 @@ std::string Channels::ReplaceHeld(const std::string& target, const TargetJudge& 
   held_.erase(found);
   std::string refusal;
   if (std::error_code error = open->output->Replace(judge, &refusal)) {
-    FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
+    FailReplace(*open, ChannelSite(Operation::kCloseChannel, 0), error);
   }
   if (placed != nullptr && refusal.empty()) *placed = open->output->placed();
   return refusal;
@@ -112,7 +76,7 @@ void Channels::ReplaceHeld() {
   DiscardHeld();
   for (std::unique_ptr<Channel>& open : held) {
     if (std::error_code error = open->output->Replace()) {
-      FailReplace(*open, Site(Operation::kCloseChannel, 0), error);
+      FailReplace(*open, ChannelSite(Operation::kCloseChannel, 0), error);
     }
   }
 }
@@ -124,25 +88,25 @@ void Channels::DiscardHeld() {
 }
 
 void Channels::FailReplace(const Channel& open, ErrorSite site, std::error_code error) {
-  std::string described = Describe(open.what, open.dos, open.host);
+  std::string described = FileDescription(open.what, open.dos, open.host);
   switch (open.output->failed_step()) {
     case OutputFile::Step::kPermissions:
-      Raise(
-          ErrorForHost(error), site,
-          Detail("replace", described,
-                 "cannot give the new file the permissions of the old one: " + HostReason(error)));
+      Raise(ErrorForHost(error), site,
+            FailureDetail(
+                "replace", described,
+                "cannot give the new file the permissions of the old one: " + HostReason(error)));
     case OutputFile::Step::kRename:
       Raise(ErrorForReplacing(error), site,
-            Detail(
+            FailureDetail(
                 "replace", described,
                 "cannot move " + open.output->temporary_path() + " over it: " + HostReason(error)));
     default:
-      Raise(ErrorForHost(error), site, Detail("write", described, HostReason(error)));
+      Raise(ErrorForHost(error), site, FailureDetail("write", described, HostReason(error)));
   }
 }
 
 Channels::Channel& Channels::Get(int channel, Operation operation) const {
-  ErrorSite site = Site(operation, channel);
+  ErrorSite site = ChannelSite(operation, channel);
   if (channel < 1 || channel > kMaxChannel) {
     Raise(ErrorCode::kBadFileNameOrNumber, site,
           "channel " + std::to_string(channel) + " is not in 1 to 255");
@@ -158,15 +122,15 @@ void Channels::CheckFree(int channel, ErrorSite site, std::string_view path,
                          std::string_view what) const {
   if (channel < 1 || channel > kMaxChannel) {
     Raise(ErrorCode::kBadFileNameOrNumber, site,
-          Detail("open", Describe(what, path, ""),
-                 "channel " + std::to_string(channel) + " is not in 1 to 255"));
+          FailureDetail("open", FileDescription(what, path, ""),
+                        "channel " + std::to_string(channel) + " is not in 1 to 255"));
   }
   if (channels_[channel]) {
     const Channel& open = *channels_[channel];
     Raise(ErrorCode::kFileAlreadyOpen, site,
-          Detail("open", Describe(what, path, ""),
-                 "channel " + std::to_string(channel) + " is already open for " +
-                     Describe(open.what, open.dos, open.host)));
+          FailureDetail("open", FileDescription(what, path, ""),
+                        "channel " + std::to_string(channel) + " is already open for " +
+                            FileDescription(open.what, open.dos, open.host)));
   }
 }
 
@@ -193,12 +157,13 @@ ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, Erro
   if (resolved.error != ErrorCode::kNone) {
     std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
     FailOpen(resolved.error, site,
-             Detail("open", Describe(what, dos, resolved.host), resolved.reason), dos, kind,
-             origin);
+             FailureDetail("open", FileDescription(what, dos, resolved.host), resolved.reason), dos,
+             kind, origin);
   }
   if (resolved.exists && resolved.is_directory) {
     FailOpen(ErrorCode::kPathFileAccessError, site,
-             Detail("open", Describe(what, resolved.dos, resolved.host), "it is a directory"),
+             FailureDetail("open", FileDescription(what, resolved.dos, resolved.host),
+                           "it is a directory"),
              resolved.dos, kind, origin);
   }
   return resolved;
@@ -209,7 +174,7 @@ void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::st
   // A call that a signal cut short ends the run as the signal asks.
   if (checkpoint_) checkpoint_->Check();
   const Channel& open = *channels_[channel];
-  std::string detail = Detail(verb, Describe(open.what, open.dos, open.host), reason);
+  std::string detail = FailureDetail(verb, FileDescription(open.what, open.dos, open.host), reason);
   channels_[channel].reset();  // an output channel's temporary file goes with it
   Raise(code, site, std::move(detail));
 }
@@ -221,8 +186,8 @@ std::unique_ptr<ReadableFile> Channels::OpenForInput(const ResolvedPath& resolve
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
     if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
     FailOpen(ErrorForOpening(error), site,
-             Detail("open", Describe(what, resolved.dos, resolved.host),
-                    OpenFailureWords(paths_.fs(), resolved.host, error)),
+             FailureDetail("open", FileDescription(what, resolved.dos, resolved.host),
+                           OpenFailureWords(paths_.fs(), resolved.host, error)),
              resolved.dos, kind, origin);
   }
   return file;
@@ -230,13 +195,14 @@ std::unique_ptr<ReadableFile> Channels::OpenForInput(const ResolvedPath& resolve
 
 HeldInput Channels::HoldInput(int channel, std::string_view path, std::string_view what,
                               FileInfo* info) {
-  ErrorSite site = Site(Operation::kOpenInput, channel);
+  ErrorSite site = ChannelSite(Operation::kOpenInput, channel);
   ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, {});
   std::shared_ptr<ReadableFile> file = OpenForInput(resolved, site, what, PathKind::kDos, {});
   FileInfo state;
   if (std::error_code error = file->Info(&state)) {
     Raise(ErrorForHost(error), site,
-          Detail("read", Describe(what, resolved.dos, resolved.host), HostReason(error)));
+          FailureDetail("read", FileDescription(what, resolved.dos, resolved.host),
+                        HostReason(error)));
   }
   if (info != nullptr) *info = state;
   HeldInput held{resolved.dos, resolved.host, {}};
@@ -246,7 +212,7 @@ HeldInput Channels::HoldInput(int channel, std::string_view path, std::string_vi
 
 void Channels::OpenInput(int channel, std::string_view path, std::string_view what, PathKind kind,
                          std::string_view origin) {
-  ErrorSite site = Site(Operation::kOpenInput, channel);
+  ErrorSite site = ChannelSite(Operation::kOpenInput, channel);
   CheckFree(channel, site, path, what);
   ResolvedPath resolved = ResolveForOpen(path, kind, site, what, origin);
   std::unique_ptr<ReadableFile> file = OpenForInput(resolved, site, what, kind, origin);
@@ -264,7 +230,7 @@ void Channels::OpenInput(int channel, const HeldInput& input, std::string_view w
     OpenInput(channel, input.dos, what);
     return;
   }
-  CheckFree(channel, Site(Operation::kOpenInput, channel), input.dos, what);
+  CheckFree(channel, ChannelSite(Operation::kOpenInput, channel), input.dos, what);
   auto open = std::make_unique<Channel>();
   open->mode = Channel::Mode::kInput;
   open->dos = input.dos;
@@ -276,14 +242,15 @@ void Channels::OpenInput(int channel, const HeldInput& input, std::string_view w
 
 void Channels::OpenOutput(int channel, std::string_view path, std::string_view what,
                           std::string_view origin) {
-  ErrorSite site = Site(Operation::kOpenOutput, channel);
+  ErrorSite site = ChannelSite(Operation::kOpenOutput, channel);
   CheckFree(channel, site, path, what);
   ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
-  std::string described = Describe(what, resolved.dos, resolved.host);
+  std::string described = FileDescription(what, resolved.dos, resolved.host);
   for (int other = 1; other <= kMaxChannel; ++other) {
     if (channels_[other] && channels_[other]->host == resolved.host) {
       Raise(ErrorCode::kFileAlreadyOpen, site,
-            Detail("create", described, "it is already open on channel " + std::to_string(other)));
+            FailureDetail("create", described,
+                          "it is already open on channel " + std::to_string(other)));
     }
   }
   auto output = std::make_unique<OutputFile>(paths_, resolved.host,
@@ -291,14 +258,15 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
   if (std::error_code error = output->Open()) {
     if (output->failed_step() == OutputFile::Step::kCreate) {
       FailOpen(ErrorForCreating(error), site,
-               Detail("create", described,
-                      "cannot make " + output->temporary_path() + ": " + ReasonForCreating(error)),
+               FailureDetail(
+                   "create", described,
+                   "cannot make " + output->temporary_path() + ": " + ReasonForCreating(error)),
                resolved.dos, PathKind::kDos, origin);
     }
     const std::string words = output->failed_step() == OutputFile::Step::kCheckTarget
                                   ? RefusedTargetWords(paths_.fs(), resolved.host, error)
                                   : HostReason(error);
-    FailOpen(ErrorForHost(error), site, Detail("create", described, words), resolved.dos,
+    FailOpen(ErrorForHost(error), site, FailureDetail("create", described, words), resolved.dos,
              PathKind::kDos, origin);
   }
   auto open = std::make_unique<Channel>();
@@ -312,19 +280,20 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
 
 void Channels::OpenRecords(int channel, std::string_view path, int record_length,
                            std::string_view what, std::string_view origin) {
-  ErrorSite site = Site(Operation::kOpenRecords, channel);
+  ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
   CheckFree(channel, site, path, what);
   ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
-  std::string described = Describe(what, resolved.dos, resolved.host);
+  std::string described = FileDescription(what, resolved.dos, resolved.host);
   if (record_length < 1) {
     Raise(ErrorCode::kIllegalFunctionCall, site,
-          Detail("open", described,
-                 "the record length " + std::to_string(record_length) + " is below 1"));
+          FailureDetail("open", described,
+                        "the record length " + std::to_string(record_length) + " is below 1"));
   }
   if (!resolved.exists) {
     if (std::error_code error = paths_.fs().CreateIfMissing(resolved.host)) {
-      FailOpen(ErrorForCreating(error), site, Detail("create", described, ReasonForCreating(error)),
-               resolved.dos, PathKind::kDos, origin);
+      FailOpen(ErrorForCreating(error), site,
+               FailureDetail("create", described, ReasonForCreating(error)), resolved.dos,
+               PathKind::kDos, origin);
     }
   }
   // Records are only read, so a read-only file serves as well.
@@ -332,7 +301,7 @@ void Channels::OpenRecords(int channel, std::string_view path, int record_length
   if (std::error_code error = paths_.fs().OpenForReading(resolved.host, &file)) {
     if (error == std::errc::interrupted && checkpoint_) checkpoint_->Check();
     FailOpen(ErrorForOpening(error), site,
-             Detail("open", described, OpenFailureWords(paths_.fs(), resolved.host, error)),
+             FailureDetail("open", described, OpenFailureWords(paths_.fs(), resolved.host, error)),
              resolved.dos, PathKind::kDos, origin);
   }
   auto open = std::make_unique<Channel>();
@@ -345,226 +314,8 @@ void Channels::OpenRecords(int channel, std::string_view path, int record_length
   channels_[channel] = std::move(open);
 }
 
-RecordField Channels::DeclareField(int channel, int width) {
-  ErrorSite site = Site(Operation::kRecordField, channel);
-  Channel& open = Get(channel, Operation::kRecordField);
-  std::string described = Describe(open.what, open.dos, open.host);
-  if (open.mode != Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site,
-          Detail("declare a field of", described, "it is not open for records"));
-  }
-  if (width < 0) {
-    Raise(ErrorCode::kIllegalFunctionCall, site,
-          Detail("declare a field of", described,
-                 "the width " + std::to_string(width) + " is below 0"));
-  }
-  if (width > static_cast<int>(open.record.size()) - open.declared_width) {
-    Raise(ErrorCode::kFieldOverflow, site,
-          Detail(
-              "declare a field of", described,
-              "the fields are wider than the record length " + std::to_string(open.record.size())));
-  }
-  RecordField field{channel, open.declared_width, width};
-  open.declared_width += width;
-  return field;
-}
-
-std::string_view Channels::Field(const RecordField& field) const {
-  const Channel& open = Get(field.channel, Operation::kRecordField);
-  if (open.mode != Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, Site(Operation::kRecordField, field.channel),
-          Detail("read a field of", Describe(open.what, open.dos, open.host),
-                 "it is not open for records"));
-  }
-  if (field.offset < 0 || field.width < 0 ||
-      static_cast<std::size_t>(field.offset) + field.width > open.record.size()) {
-    Raise(ErrorCode::kFieldOverflow, Site(Operation::kRecordField, field.channel),
-          Detail("read a field of", Describe(open.what, open.dos, open.host),
-                 "the field lies beyond the record"));
-  }
-  return std::string_view(open.record).substr(field.offset, field.width);
-}
-
-void Channels::ReadRecord(int channel) {
-  ErrorSite site = Site(Operation::kReadRecord, channel);
-  Channel& open = Get(channel, Operation::kReadRecord);
-  if (open.mode != Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site,
-          Detail("read a record of", Describe(open.what, open.dos, open.host),
-                 "it is not open for records"));
-  }
-  std::size_t length = open.record.size();
-  std::uint64_t start = open.record_index * length;
-  std::size_t got = 0;
-  while (got < length) {
-    std::size_t read = 0;
-    if (std::error_code error =
-            open.records->ReadAt(start + got, open.record.data() + got, length - got, &read)) {
-      FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
-    }
-    if (read == 0) break;
-    got += read;
-  }
-  // The index moves on also after a short read.
-  ++open.record_index;
-  open.more_data = got == length;
-  std::fill(open.record.begin() + static_cast<std::ptrdiff_t>(got), open.record.end(), '\0');
-}
-
-std::string Channels::ReadLine(int channel) {
-  std::string line;
-  ReadLine(channel, line);
-  return line;
-}
-
-void Channels::ReadLine(int channel, std::string& line) {
-  if (checkpoint_) checkpoint_->Check();
-  ErrorSite site = Site(Operation::kReadLine, channel);
-  Channel& open = Get(channel, Operation::kReadLine);
-  // Built only when a read fails: the description costs more than a line.
-  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
-  if (open.mode == Channel::Mode::kOutput) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
-  }
-  if (open.mode == Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site, Detail("read lines of", described(), "it holds records"));
-  }
-  TextRead result = TextRead::kDone;
-  std::error_code error = open.input->ReadLine(line, &result);
-  if (error || result != TextRead::kDone) {
-    FailLineRead(channel, Operation::kReadLine, error, result);
-  }
-}
-
-void Channels::FailLineRead(int channel, Operation operation, std::error_code error,
-                            TextRead result) {
-  ErrorSite site = Site(operation, channel);
-  if (error) FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
-  const Channel& open = *channels_[channel];
-  const std::string described = Describe(open.what, open.dos, open.host);
-  if (result == TextRead::kEnd) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described, "no line is left"));
-  }
-  Raise(ErrorCode::kOutOfStringSpace, site,
-        Detail("read", described, "a line is longer than 32767 bytes"));
-}
-
-std::string Channels::ReadItem(int channel) {
-  if (checkpoint_) checkpoint_->Check();
-  ErrorSite site = Site(Operation::kReadItem, channel);
-  Channel& open = Get(channel, Operation::kReadItem);
-  // Built only when a read fails: the description costs more than a line.
-  auto described = [&open] { return Describe(open.what, open.dos, open.host); };
-  if (open.mode == Channel::Mode::kOutput) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "it is open for writing"));
-  }
-  if (open.mode == Channel::Mode::kRecords) {
-    Raise(ErrorCode::kBadFileMode, site, Detail("read items of", described(), "it holds records"));
-  }
-  std::string item;
-  TextRead result = TextRead::kDone;
-  if (std::error_code error = open.input->ReadItem(item, &result)) {
-    FailTransfer(channel, site, ErrorForHost(error), "read", HostReason(error));
-  }
-  if (result == TextRead::kEnd) {
-    Raise(ErrorCode::kInputPastEnd, site, Detail("read", described(), "no item is left"));
-  }
-  if (result == TextRead::kTooLong) {
-    Raise(ErrorCode::kOutOfStringSpace, site,
-          Detail("read", described(), "an item is longer than 32767 bytes"));
-  }
-  return item;
-}
-
-TextInput* Channels::LinesIn(int channel) {
-  Channel& open = Get(channel, Operation::kAtEnd);
-  switch (open.mode) {
-    case Channel::Mode::kRecords:
-      return nullptr;
-    case Channel::Mode::kOutput:
-      Raise(ErrorCode::kBadFileMode, Site(Operation::kAtEnd, channel),
-            Detail("test the end of", Describe(open.what, open.dos, open.host),
-                   "it is open for writing"));
-    case Channel::Mode::kInput:
-      break;
-  }
-  return open.input.get();
-}
-
-bool Channels::AtEnd(int channel) {
-  TextInput* input = LinesIn(channel);
-  if (input == nullptr) return !channels_[channel]->more_data;
-  bool at_end = false;
-  if (std::error_code error = input->AtEnd(&at_end)) {
-    FailLineRead(channel, Operation::kAtEnd, error, TextRead::kDone);
-  }
-  return at_end;
-}
-
-Channels::Channel& Channels::GetInput(int channel, Operation operation) const {
-  Channel& open = Get(channel, operation);
-  if (open.mode != Channel::Mode::kInput) {
-    Raise(ErrorCode::kBadFileMode, Site(operation, channel),
-          Detail("read", Describe(open.what, open.dos, open.host), "it is not open for input"));
-  }
-  return open;
-}
-
-void Channels::SkipByteOrderMark(int channel) {
-  Channel& open = GetInput(channel, Operation::kReadItem);
-  if (std::error_code error = open.input->SkipByteOrderMark()) {
-    FailTransfer(channel, Site(Operation::kReadItem, channel), ErrorForHost(error), "read",
-                 HostReason(error));
-  }
-}
-
-bool Channels::DataAfterEndMark(int channel) {
-  Channel& open = GetInput(channel, Operation::kAtEnd);
-  bool found = false;
-  if (std::error_code error = open.input->DataAfterEndMark(&found)) {
-    FailTransfer(channel, Site(Operation::kAtEnd, channel), ErrorForHost(error), "read",
-                 HostReason(error));
-  }
-  return found;
-}
-
-void Channels::WriteText(int channel, std::string_view text) {
-  if (checkpoint_) checkpoint_->Check();
-  ErrorSite site = Site(Operation::kWriteText, channel);
-  Channel& open = Get(channel, Operation::kWriteText);
-  if (open.mode != Channel::Mode::kOutput) {
-    Raise(ErrorCode::kBadFileMode, site,
-          Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
-  }
-  if (std::error_code error = open.output->Write(text)) {
-    FailTransfer(channel, site, ErrorForHost(error), "write", HostReason(error));
-  }
-}
-
-void Channels::WriteLine(int channel, std::string_view text) {
-  if (checkpoint_) checkpoint_->Check();
-  OutputFile& output = LinesOut(channel);
-  std::error_code error = output.Write(text);
-  if (!error) error = output.Write("\r\n");
-  if (error) FailWrite(channel, error);
-}
-
-OutputFile& Channels::LinesOut(int channel) {
-  Channel& open = Get(channel, Operation::kWriteLine);
-  if (open.mode != Channel::Mode::kOutput) {
-    Raise(ErrorCode::kBadFileMode, Site(Operation::kWriteLine, channel),
-          Detail("write", Describe(open.what, open.dos, open.host), "it is not open for writing"));
-  }
-  return *open.output;
-}
-
-void Channels::FailWrite(int channel, std::error_code error) {
-  FailTransfer(channel, Site(Operation::kWriteLine, channel), ErrorForHost(error), "write",
-               HostReason(error));
-}
-
 void Channels::CloseChannel(int channel) {
-  ErrorSite site = Site(Operation::kCloseChannel, channel);
+  ErrorSite site = ChannelSite(Operation::kCloseChannel, channel);
   if (channel < 1 || channel > kMaxChannel) {
     Raise(ErrorCode::kBadFileNameOrNumber, site,
           "channel " + std::to_string(channel) + " is not in 1 to 255");

@@ -85,7 +85,6 @@ class Channels {
   // Ctrl-Z, CR and LF follows it in the file.
   bool DataAfterEndMark(int channel);
 
-  void WriteText(int channel, std::string_view text);
   void WriteLine(int channel, std::string_view text);
 
   // For a phase that reads a whole input channel by lines: the same as

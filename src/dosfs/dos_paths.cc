@@ -1,31 +1,17 @@
-// DOS path completion and its mapping onto the host's drives.
+// The mapping of completed DOS paths onto the host's drives.
 //
-// Completion follows DOS: upper case, drive and current directory in front,
-// "." and ".." resolved, 8.3 cuts, the "Bad file name" rules, at most 129
-// characters. Mapping walks the drive's host directory one component at a
-// time, finding each name letter-case-insensitively, and then confines the
-// result: its real location must lie inside the drive's real root.
+// Mapping walks the drive's host directory one component at a time, finding
+// each name letter-case-insensitively, and then confines the result: its
+// real location must lie inside the drive's real root.
 #include "dosfs/dos_paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace zorvi {
 namespace {
 
-constexpr std::size_t kMaxFullPath = 129;
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The directory that holds path; the root (its first root_length bytes)
 // holds itself.
@@ -42,168 +28,9 @@ bool LiesInside(const std::string& path, const std::string& root) {
   return path.size() == root.size() || root.ends_with('/') || path[root.size()] == '/';
 }
 
-std::string DosText(char drive, const std::vector<DosPaths::Part>& parts) {
-  std::string text{drive, ':', '\\'};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += '\\';
-    text += parts[i].dos;
-  }
-  return text;
-}
-
-// Applies the 8.3 cut to one part given by the caller; an empty result means
-// the part is fine, else it says why the name is bad.
-std::string CutToDosName(std::string& part) {
-  // DOS pads a name to eight characters and its extension to three with
-  // blanks, so blanks at the end of either name the same file: an area file
-  // line "FILES\UPLOADS   " is the list FILES\UPLOADS.
-  std::size_t dot = part.find('.');
-  if (dot != std::string::npos) {
-    std::size_t name_end = dot;
-    while (name_end > 0 && part[name_end - 1] == ' ') --name_end;
-    part.erase(name_end, dot - name_end);
-  }
-  while (!part.empty() && part.back() == ' ') part.pop_back();
-  if (part.empty()) return "an empty name part";
-  dot = part.find('.');
-  if (dot == std::string::npos ? part.size() > 8 : dot > 8) part.insert(8, 1, '.');
-  dot = part.find('.');
-  if (dot != std::string::npos) {
-    if (part.find('.', dot + 1) != std::string::npos)
-      return "name part '" + part + "' holds two dots";
-    if (part.size() > dot + 4) part.resize(dot + 4);
-    // "NAME." is NAME with an empty extension.
-    if (part.size() == dot + 1 && dot > 0) part.resize(dot);
-  }
-  for (unsigned char c : part) {
-    if (c < 32) return "name part holds a control character";
-    if (c == '*' || c == '?') return "name part '" + part + "' holds a wildcard";
-    if (std::string_view("\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos) {
-      return "name part '" + part + "' holds the character '" + static_cast<char>(c) + "'";
-    }
-  }
-  return {};
-}
-
-// A directory without "/" at its end, but a root ("/", "C:/") whole.
-std::string Trimmed(const std::string& directory, std::size_t root_length) {
-  std::string key = directory.empty() ? "." : directory;
-  while (key.size() > std::max<std::size_t>(1, root_length) && key.back() == '/') key.pop_back();
-  return key;
-}
-
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
-
-DosPaths::Directory& DosPaths::Known(const std::string& directory) {
-  const std::string key = Trimmed(directory, RootLength(fs_.Style(), directory));
-  auto found = known_.find(key);
-  if (found != known_.end()) return found->second;
-  Directory& known = known_[key];
-  FileInfo info;
-  if (!fs_.Stat(key, &info)) known.modified = info.modified;
-  std::vector<std::string> names;
-  if (!fs_.ListDirectory(key, &names)) {
-    known.names.insert(names.begin(), names.end());
-    for (const std::string& name : known.names) known.by_upper[UpperAscii(name)].push_back(name);
-  }
-  return known;
-}
-
-std::vector<std::string> DosPaths::NamesStartingWith(const std::string& directory,
-                                                     std::string_view prefix) {
-  const std::set<std::string>& names = Known(directory).names;
-  std::vector<std::string> found;
-  for (auto it = names.lower_bound(std::string(prefix));
-       it != names.end() && it->starts_with(prefix); ++it) {
-    found.push_back(*it);
-  }
-  return found;
-}
-
-void DosPaths::NoteCreated(const std::string& host_path) {
-  const std::string parent = ParentOf(host_path, RootLength(fs_.Style(), host_path));
-  auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
-  if (found == known_.end()) return;
-  Directory& known = found->second;
-  const std::string name = NameOf(host_path);
-  if (!known.names.insert(name).second) return;
-  std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
-  same.insert(std::lower_bound(same.begin(), same.end(), name), name);
-  FileInfo info;
-  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
-}
-
-void DosPaths::NoteRemoved(const std::string& host_path) {
-  const std::string parent = ParentOf(host_path, RootLength(fs_.Style(), host_path));
-  auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
-  if (found == known_.end()) return;
-  Directory& known = found->second;
-  const std::string name = NameOf(host_path);
-  if (known.names.erase(name) == 0) return;
-  std::vector<std::string>& same = known.by_upper[UpperAscii(name)];
-  same.erase(std::remove(same.begin(), same.end(), name), same.end());
-  FileInfo info;
-  if (!fs_.Stat(found->first, &info)) known.modified = info.modified;
-}
-
-// Finds name in directory: the exact name first, else the first entry in
-// sorted order that matches it but for the letter case. Sets *found to the
-// entry's name and *info to its state; gives errc::no_such_file_or_directory
-// when there is none, leaving *found alone, and also when the entry is a
-// symbolic link that leads nowhere, with *found set to the link's name.
-std::error_code DosPaths::FindEntry(const std::string& directory, const std::string& name,
-                                    std::string* found, FileInfo* info, bool* unlisted) {
-  if (unlisted != nullptr) *unlisted = false;
-  std::error_code error = fs_.Stat(JoinHostPath(directory, name), info);
-  if (!error) {
-    *found = name;
-    return {};
-  }
-  if (error != std::errc::no_such_file_or_directory) return error;
-  // A host that ignores letter case has looked for every spelling already;
-  // reading the directory again after each change to it would find no
-  // other (under Wine, on a folder of many files, most of a run's time).
-  // Only a symbolic link that leads nowhere is still to be told from no
-  // entry: one that the listing lacks was made since, and is replaced by a
-  // file made at its name, never followed.
-  if (fs_.Style().ignores_letter_case) {
-    if (unlisted != nullptr) *unlisted = Known(directory).by_upper.count(UpperAscii(name)) == 0;
-    return error;
-  }
-  // What the run knows of the directory may be older than another
-  // program's change; an entry that has gone is looked for once more.
-  for (int pass = 0; pass < 2; ++pass) {
-    Directory& known = Known(directory);
-    auto same = known.by_upper.find(UpperAscii(name));
-    if (same == known.by_upper.end()) {
-      // Not there when the run last looked; another program may have made it.
-      FileInfo now;
-      if (pass == 0 && fs_.Stat(directory, &now)) break;
-      if (pass > 0 || now.modified == known.modified) {
-        // The directory as it is now holds no entry of the name at all.
-        if (unlisted != nullptr) *unlisted = true;
-        break;
-      }
-      known_.erase(Trimmed(directory, RootLength(fs_.Style(), directory)));
-      continue;
-    }
-    bool stale = false;
-    for (const std::string& entry : same->second) {
-      if (entry == name) continue;
-      *found = entry;
-      error = fs_.Stat(JoinHostPath(directory, entry), info);
-      if (error != std::errc::no_such_file_or_directory) return error;
-      FileInfo link;
-      if (!fs_.LinkStat(JoinHostPath(directory, entry), &link)) return error;  // a dangling link
-      stale = true;
-    }
-    if (!stale) break;
-    known_.erase(Trimmed(directory, RootLength(fs_.Style(), directory)));
-  }
-  return std::make_error_code(std::errc::no_such_file_or_directory);
-}
 
 std::error_code DosPaths::FollowDangling(const std::string& path, std::string* final) {
   std::string at = path;
@@ -229,15 +56,7 @@ std::error_code DosPaths::FollowDangling(const std::string& path, std::string* f
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
-DosPaths::DosPaths(FileSystem& fs, DriveMap drives) : fs_(fs) {
+DosPaths::DosPaths(FileSystem& fs, DriveMap drives) : DirectoryCache(fs), fs_(fs) {
   for (auto& [letter, directory] : drives) given_[UpperAscii(letter)] = std::move(directory);
 }
 
@@ -246,9 +65,10 @@ void DosPaths::SetUp() {
   set_up_ = true;
   std::string cwd_real;
   if (std::error_code error = fs_.MakeAbsolute("", &cwd_)) {
-    cwd_problem_ = "cannot find the current directory: " + HostReason(error);
+    current_.no_drive = "cannot find the current directory: " + HostReason(error);
   } else if (std::error_code real_error = fs_.RealPath(cwd_, &cwd_real)) {
-    cwd_problem_ = "cannot resolve the current directory " + cwd_ + ": " + HostReason(real_error);
+    current_.no_drive =
+        "cannot resolve the current directory " + cwd_ + ": " + HostReason(real_error);
   }
   for (const auto& [letter, directory] : given_) {
     Drive drive;
@@ -264,45 +84,45 @@ void DosPaths::SetUp() {
     }
     drives_[letter] = std::move(drive);
   }
-  if (!cwd_problem_.empty()) return;
+  if (!current_.no_drive.empty()) return;
   // The current drive is the one whose root holds the current directory; of
   // nested roots the deepest.
   std::size_t best = 0;
   for (const auto& [letter, drive] : drives_) {
     if (drive.real_root.empty() || !LiesInside(cwd_real, drive.real_root)) continue;
-    if (current_drive_ == 0 || drive.real_root.size() > best) {
-      current_drive_ = letter;
+    if (current_.drive == 0 || drive.real_root.size() > best) {
+      current_.drive = letter;
       best = drive.real_root.size();
     }
   }
-  if (current_drive_ == 0) {
+  if (current_.drive == 0) {
     // On a host with drive letters, the current directory's own drive is
     // the current drive unless a mapping gave its letter elsewhere.
     const char own = HostDriveLetterOf(cwd_real);
     const Drive* host = own != 0 && drives_.count(own) == 0 ? HostDrive(own) : nullptr;
     if (host != nullptr && !host->real_root.empty()) {
       drives_[own] = *host;
-      current_drive_ = own;
-    } else if (!DriveRoot(fs_.Style(), 'C').empty()) {
-      cwd_problem_ = "the current directory " + cwd_real +
-                     " lies on no drive letter, or its letter is mapped elsewhere; run from "
-                     "inside a drive or map one with --drive X:=DIR";
+      current_.drive = own;
+    } else if (fs_.Style().drive_letters) {
+      current_.no_drive = "the current directory " + cwd_real +
+                          " lies on no drive letter, or its letter is mapped elsewhere; run from "
+                          "inside a drive or map one with --drive X:=DIR";
       return;
     }
   }
-  if (current_drive_ == 0) {
+  if (current_.drive == 0) {
     if (drives_.count('C') != 0) {
-      cwd_problem_ = "the current directory " + cwd_real +
-                     " lies on no drive, and drive C: is mapped elsewhere; run from inside a "
-                     "drive's directory or map one with --drive X:=DIR";
+      current_.no_drive = "the current directory " + cwd_real +
+                          " lies on no drive, and drive C: is mapped elsewhere; run from inside a "
+                          "drive's directory or map one with --drive X:=DIR";
       return;
     }
     // Unmapped, C: is the directory the run starts in.
     drives_['C'] = Drive{cwd_real, cwd_real, {}};
-    current_drive_ = 'C';
+    current_.drive = 'C';
     return;
   }
-  const std::string& root = drives_[current_drive_].real_root;
+  const std::string& root = drives_[current_.drive].real_root;
   std::string below = cwd_real.substr(std::min(cwd_real.size(), root.size()));
   std::size_t start = 0;
   while (start < below.size()) {
@@ -310,7 +130,7 @@ void DosPaths::SetUp() {
     if (end == std::string::npos) end = below.size();
     if (end > start) {
       std::string name = below.substr(start, end - start);
-      current_parts_.push_back(Part{UpperAscii(name), name});
+      current_.parts.push_back(DosPart{UpperAscii(name), name});
     }
     start = end + 1;
   }
@@ -318,7 +138,7 @@ void DosPaths::SetUp() {
 
 std::string DosPaths::CheckCurrentDirectory() {
   SetUp();
-  if (!cwd_problem_.empty()) return cwd_problem_;
+  if (!current_.no_drive.empty()) return current_.no_drive;
   for (const auto& [letter, drive] : drives_) {
     if (!drive.problem.empty()) return drive.problem;
   }
@@ -332,11 +152,6 @@ std::string DosPaths::DriveMapping(char letter) {
   return std::string(1, letter) + ": is " + found->second.root;
 }
 
-char DosPaths::CurrentDrive() {
-  SetUp();
-  return current_drive_;
-}
-
 std::vector<std::pair<char, std::string>> DosPaths::DrivesInUse() {
   SetUp();
   std::map<char, std::string> in_use;
@@ -347,73 +162,7 @@ std::vector<std::pair<char, std::string>> DosPaths::DrivesInUse() {
   return {in_use.begin(), in_use.end()};
 }
 
-bool DosPaths::Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
-                        ResolvedPath* result) {
-  auto fail = [&](ErrorCode code, std::string reason) {
-    result->error = code;
-    result->reason = std::move(reason);
-    return false;
-  };
-  std::string path = UpperAscii(dos_path);
-  result->dos = path;  // shown in a failure's detail line
-  std::string_view rest = path;
-  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
-    *drive = rest[0];
-    rest.remove_prefix(2);
-  } else {
-    if (current_drive_ == 0) return fail(ErrorCode::kDeviceUnavailable, cwd_problem_);
-    *drive = current_drive_;
-  }
-  parts->clear();
-  // A completed path names the current directory's parts by their host
-  // names, which need not be DOS names; read back, such leading parts are
-  // those parts again, not their 8.3 cuts.
-  const bool from_root = !rest.empty() && IsSeparator(rest.front());
-  std::size_t same_as_current = from_root && *drive == current_drive_ ? 0 : current_parts_.size();
-  if (!from_root) {
-    if (drives_.count(*drive) == 0 && HostDrive(*drive) == nullptr) {
-      return fail(ErrorCode::kDeviceUnavailable, std::string("drive ") + *drive +
-                                                     ": is not mapped; map it with --drive " +
-                                                     *drive + ":=DIR");
-    }
-    // Every drive but the current one stands at its root.
-    if (*drive == current_drive_) *parts = current_parts_;
-  } else {
-    rest.remove_prefix(1);
-  }
-  // What is left is a list of parts; "\\" inside it and a separator at its
-  // end make empty parts, which DOS refuses.
-  if (!rest.empty()) {
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-      std::size_t end = start;
-      while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-      std::string part(rest.substr(start, end - start));
-      start = end + 1;
-      if (same_as_current < current_parts_.size() && parts->size() == same_as_current &&
-          part == current_parts_[same_as_current].dos) {
-        parts->push_back(current_parts_[same_as_current++]);
-        continue;
-      }
-      same_as_current = current_parts_.size();
-      if (part == ".") continue;
-      if (part == "..") {
-        if (!parts->empty()) parts->pop_back();  // never above the root
-        continue;
-      }
-      std::string bad = CutToDosName(part);
-      if (!bad.empty()) return fail(ErrorCode::kBadFileName, bad);
-      parts->push_back(Part{std::move(part), {}});
-    }
-  }
-  result->dos = DosText(*drive, *parts);
-  if (result->dos.size() > kMaxFullPath) {
-    return fail(ErrorCode::kBadFileName, "the full path is longer than 129 characters");
-  }
-  return true;
-}
-
-void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* result) {
+void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath* result) {
   auto fail = [&](ErrorCode code, std::string reason) {
     result->error = code;
     result->reason = std::move(reason);
@@ -436,9 +185,9 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
   FileInfo info;
   info.is_directory = true;
   bool exists = true;
-  std::vector<Part> walked;
+  std::vector<DosPart> walked;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const Part& part = parts[i];
+    const DosPart& part = parts[i];
     bool last = i + 1 == parts.size();
     walked.push_back(part);
     // A new file gets the upper-case name.
@@ -522,15 +271,21 @@ void DosPaths::Map(char letter, const std::vector<Part>& parts, ResolvedPath* re
 ResolvedPath DosPaths::Resolve(std::string_view dos_path) {
   SetUp();
   ResolvedPath result;
-  char drive = 0;
-  std::vector<Part> parts;
   if (dos_path.empty()) {
     result.error = ErrorCode::kBadFileNameOrNumber;
     result.reason = "the path is empty";
     return result;
   }
-  if (!Complete(dos_path, &drive, &parts, &result)) return result;
-  Map(drive, parts, &result);
+  CompletedPath completed = CompleteDosPath(dos_path, current_, [this](char letter) {
+    return drives_.count(letter) != 0 || HostDrive(letter) != nullptr;
+  });
+  result.dos = std::move(completed.dos);
+  if (completed.error != ErrorCode::kNone) {
+    result.error = completed.error;
+    result.reason = std::move(completed.reason);
+    return result;
+  }
+  Map(completed.drive, completed.parts, &result);
   return result;
 }
 
@@ -619,60 +374,6 @@ char DosPaths::HostDriveLetterOf(const std::string& host_path) {
   const std::string root = DriveRoot(fs_.Style(), letter);
   if (root.empty() || !SameNameIgnoringCase(host_path.substr(0, root.size()), root)) return 0;
   return letter;
-}
-
-std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error) {
-  FileInfo info;
-  if (error == std::errc::operation_not_supported && !fs.Stat(host_path, &info)) {
-    // A device name is no file at all, whatever device answers to it.
-    if (info.type == FileType::kDeviceName) return "is " + FileTypeWords(info.type);
-    return "is " + FileTypeWords(info.type) + " (not a regular file)";
-  }
-  return HostReason(error);
-}
-
-ErrorCode ErrorForHost(std::error_code error) {
-  if (error.category() != std::generic_category()) return ErrorCode::kDeviceIoError;
-#ifdef EDQUOT
-  if (error.value() == EDQUOT) return ErrorCode::kDiskFull;
-#endif
-  switch (static_cast<std::errc>(error.value())) {
-    case std::errc::no_such_file_or_directory:
-      return ErrorCode::kFileNotFound;
-    case std::errc::not_a_directory:
-    case std::errc::too_many_symbolic_link_levels:
-      return ErrorCode::kPathNotFound;
-    case std::errc::permission_denied:
-    case std::errc::operation_not_permitted:
-    case std::errc::is_a_directory:
-    case std::errc::file_exists:
-    case std::errc::device_or_resource_busy:
-    case std::errc::text_file_busy:
-    case std::errc::cross_device_link:
-    case std::errc::directory_not_empty:
-    case std::errc::operation_not_supported:  // a FIFO, a device: no file to read
-      return ErrorCode::kPathFileAccessError;
-    case std::errc::no_space_on_device:
-    case std::errc::file_too_large:
-      return ErrorCode::kDiskFull;
-    case std::errc::read_only_file_system:
-    case std::errc::resource_unavailable_try_again:
-      return ErrorCode::kPermissionDenied;
-    case std::errc::io_error:
-      return ErrorCode::kDeviceIoError;
-    case std::errc::too_many_files_open:
-    case std::errc::too_many_files_open_in_system:
-      return ErrorCode::kTooManyFiles;
-    case std::errc::filename_too_long:
-    case std::errc::invalid_argument:
-      return ErrorCode::kBadFileName;
-    case std::errc::no_such_device:
-    case std::errc::no_such_device_or_address:
-      return ErrorCode::kDeviceUnavailable;
-    default:
-      break;
-  }
-  return ErrorCode::kDeviceIoError;
 }
 
 }  // namespace zorvi

@@ -23,15 +23,17 @@
 #define ZORVI_DOSFS_DOS_PATHS_H_
 
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "dosfs/directory_cache.h"
+#include "dosfs/dos_names.h"
 #include "env/error.h"
 #include "env/file_system.h"
+#include "env/host_error.h"
 
 namespace zorvi {
 
@@ -53,7 +55,9 @@ struct ResolvedPath {
   std::string reason;  // for a failure: words for standard error
 };
 
-class DosPaths {
+// The names of the host directories are looked up through the directory
+// cache that DosPaths is, and that it hands on to whatever writes a file.
+class DosPaths : public DirectoryCache {
  public:
   DosPaths(FileSystem& fs, DriveMap drives);
 
@@ -75,34 +79,11 @@ class DosPaths {
   // empty for a drive that is not mapped.
   std::string DriveMapping(char letter);
 
-  // The current drive letter, 0 when the current directory lies on no drive.
-  char CurrentDrive();
-
   // The drives the run maps, by letter, with their host directories: each
   // --drive, the current directory as C: when none is given, and on a host
   // with drive letters each of its own drives that the run has looked at
   // so far (the current one at least), at its root.
   std::vector<std::pair<char, std::string>> DrivesInUse();
-
-  FileSystem& fs() { return fs_; }
-
-  // The names in a host directory, as this run last saw them: read once and
-  // then kept up to date with the run's own creations and removals (read
-  // again when another program changed the directory), so that finding a
-  // name in any letter case costs one look-up, not a read of the whole
-  // directory. Empty when the directory cannot be read.
-  // Here: the names in directory that begin with prefix, in sorted order.
-  std::vector<std::string> NamesStartingWith(const std::string& directory, std::string_view prefix);
-  // The run made or removed a file: what it knows of the directory follows.
-  void NoteCreated(const std::string& host_path);
-  void NoteRemoved(const std::string& host_path);
-
-  // One part of a completed path; host holds the real name of a part that
-  // came from the current directory (empty for a part the caller gave).
-  struct Part {
-    std::string dos;
-    std::string host;
-  };
 
  private:
   struct Drive {
@@ -117,57 +98,22 @@ class DosPaths {
   const Drive* HostDrive(char letter);
   // The letter of the host drive that host_path lies on, 0 for none.
   char HostDriveLetterOf(const std::string& host_path);
-  // Completes dos_path into drive and parts; false with result's error set.
-  bool Complete(std::string_view dos_path, char* drive, std::vector<Part>* parts,
-                ResolvedPath* result);
-  void Map(char drive, const std::vector<Part>& parts, ResolvedPath* result);
+  void Map(char drive, const std::vector<DosPart>& parts, ResolvedPath* result);
 
-  struct Directory {
-    std::set<std::string> names;
-    // Upper-case name to the entries of that name in sorted order.
-    std::map<std::string, std::vector<std::string>> by_upper;
-    // The directory's modification time as of the listing and the run's own
-    // changes since: another time means another program changed it.
-    FileTime modified;
-  };
-  Directory& Known(const std::string& directory);
-  // Finds name in directory as FindEntry describes; see dos_paths.cc.
-  // *unlisted, when given, tells that the directory holds no entry of the
-  // name in any letter case, not even a symbolic link that leads nowhere.
-  std::error_code FindEntry(const std::string& directory, const std::string& name,
-                            std::string* found, FileInfo* info, bool* unlisted = nullptr);
   // Follows a chain of symbolic links that ends at nothing; *final is where
   // a file made at path would be made.
   std::error_code FollowDangling(const std::string& path, std::string* final);
 
   FileSystem& fs_;
-  std::map<std::string, Directory> known_;
   DriveMap given_;
   bool set_up_ = false;
   std::string cwd_;
-  std::string cwd_problem_;
   std::map<char, Drive> drives_;
   std::map<char, Drive> host_drives_;  // looked up once each, when first named
-  char current_drive_ = 0;
-  std::vector<Part> current_parts_;
+  // The current drive and directory that completion starts from; its
+  // no_drive says what is wrong with the current directory.
+  DosCurrent current_;
 };
-
-// The error of the table for a host error met while opening, reading or
-// writing: no such file "File not found", a file where a directory is expected
-// "Path not found", permission denied or a directory where a file is expected
-// "Path/File access error", no space, a file too large or a quota exceeded
-// "Disk full", read-only file system "Permission denied", too many files "Too
-// many files", a name too long "Bad file name", an I/O error and every other
-// "Device I/O error".
-ErrorCode ErrorForHost(std::error_code error);
-
-// Words for a failed open of host_path: for a file that is no regular file
-// "is a FIFO (not a regular file)" and so on, "is a Windows device name" for
-// CON, NUL and the like, else HostReason.
-std::string OpenFailureWords(FileSystem& fs, const std::string& host_path, std::error_code error);
-
-// Whether two names are the same but for the letter case of A-Z.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace zorvi
 

@@ -1,9 +1,8 @@
-// The file probe, the copy that keeps the modification time, and the quiet delete.
+// The file probe and the copy that keeps the modification time.
 #include "dosfs/file_utils.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "dosfs/output_file.h"
@@ -17,50 +16,14 @@ namespace {
 constexpr std::size_t kKernelCopyStep = 16 * 1024 * 1024;
 // The copy through a buffer moves this many bytes per read and per write.
 constexpr std::size_t kCopyBlockSize = 256 * 1024;
-// The longest name DeleteQuietly accepts, as DOS's name buffer holds it.
-constexpr std::size_t kMaxDeleteName = 64;
 
 std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
-
-bool Is(std::error_code error, std::errc code) { return error == std::make_error_condition(code); }
 
 std::string Named(const ResolvedPath& path, std::string_view given) {
   std::string dos = path.dos.empty() ? std::string(given) : path.dos;
   std::string text = "'" + dos + "'";
   if (!path.host.empty() && path.host != dos) text += " (" + path.host + ")";
   return text;
-}
-
-CopyResult ResultForResolve(const ResolvedPath& path) {
-  switch (path.error) {
-    case ErrorCode::kFileNotFound:
-      return CopyResult::kSourceNotFound;
-    case ErrorCode::kTooManyFiles:
-      return CopyResult::kNoHandleLeft;
-    case ErrorCode::kPathFileAccessError:
-    case ErrorCode::kPermissionDenied:
-      return CopyResult::kSourceAccessDenied;
-    default:  // a missing directory, a bad name, a drive that is not there
-      return CopyResult::kSourcePathNotFound;
-  }
-}
-
-CopyResult ResultForOpen(std::error_code error) {
-  if (Is(error, std::errc::no_such_file_or_directory)) return CopyResult::kSourceNotFound;
-  if (Is(error, std::errc::not_a_directory) || Is(error, std::errc::filename_too_long)) {
-    return CopyResult::kSourcePathNotFound;
-  }
-  if (Is(error, std::errc::too_many_files_open) ||
-      Is(error, std::errc::too_many_files_open_in_system)) {
-    return CopyResult::kNoHandleLeft;
-  }
-  return CopyResult::kSourceAccessDenied;
-}
-
-// Sets *reason when there is one and gives the result back.
-CopyResult Failed(CopyResult result, std::string* reason, std::string words) {
-  if (reason) *reason = std::move(words);
-  return result;
 }
 
 }  // namespace
@@ -101,38 +64,31 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   return probe;
 }
 
-bool FileExists(DosPaths& paths, std::string_view name) { return ProbeFile(paths, name).exists; }
-
 namespace {
 
 // The copy once the source is open; from names it for messages.
-CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_view source,
-                      ReadableFile& in, const FileInfo& info, std::string_view destination,
-                      std::string* reason, Checkpoint* checkpoint, CopyTarget* target) {
+std::string CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_view source,
+                       ReadableFile& in, const FileInfo& info, std::string_view destination,
+                       Checkpoint* checkpoint, CopyTarget* target) {
   FileSystem& fs = paths.fs();
   ResolvedPath to = paths.Resolve(destination);
   if (to.error != ErrorCode::kNone) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot create " + Named(to, destination) + ": " + to.reason);
+    return "cannot create " + Named(to, destination) + ": " + to.reason;
   }
   if (to.exists && to.is_directory) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot create " + Named(to, destination) + ": it is a directory");
+    return "cannot create " + Named(to, destination) + ": it is a directory";
   }
   // One file under two names (a hard link too) is the same file.
   FileInfo existing;
   if (to.exists && !fs.Stat(to.host, &existing) && existing.id == info.id) {
-    return Failed(
-        CopyResult::kFailedAfterOpen, reason,
-        "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")");
+    return "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")";
   }
   OutputFile out(paths, to.host, info);
   if (std::error_code error = out.Open()) {
     const std::string words = out.failed_step() == OutputFile::Step::kCheckTarget
                                   ? RefusedTargetWords(fs, to.host, error)
                                   : HostReason(error);
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot create " + Named(to, destination) + ": " + words);
+    return "cannot create " + Named(to, destination) + ": " + words;
   }
 
   // The kernel copies where it can, in steps, so that an interrupt is seen
@@ -145,9 +101,8 @@ CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vie
     const std::error_code error = out.CopyFrom(in, kKernelCopyStep, &moved);
     if (error == std::errc::operation_not_supported && moved_in_all == 0) break;
     if (error) {
-      return Failed(CopyResult::kFailedAfterOpen, reason,
-                    "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
-                        HostReason(error));
+      return "cannot copy " + Named(from, source) + " to " + Named(to, destination) + ": " +
+             HostReason(error);
     }
     if (moved == 0) break;
     moved_in_all += moved;
@@ -157,102 +112,71 @@ CopyResult CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vie
     if (checkpoint) checkpoint->Check();
     std::size_t read = 0;
     if (std::error_code error = in.Read(buffer.data(), buffer.size(), &read)) {
-      return Failed(CopyResult::kFailedAfterOpen, reason,
-                    "cannot read " + Named(from, source) + ": " + HostReason(error));
+      return "cannot read " + Named(from, source) + ": " + HostReason(error);
     }
     if (read == 0) break;
     if (std::error_code error = out.Write(std::string_view(buffer.data(), read))) {
-      return Failed(CopyResult::kFailedAfterOpen, reason,
-                    "cannot write " + Named(to, destination) + ": " + HostReason(error));
+      return "cannot write " + Named(to, destination) + ": " + HostReason(error);
     }
   }
   if (std::error_code error = out.Complete()) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot write " + Named(to, destination) + ": " + HostReason(error));
+    return "cannot write " + Named(to, destination) + ": " + HostReason(error);
   }
   if (std::error_code error =
           fs.CopyAttributes(out.temporary_path(), info, Attributes::kModified)) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot set the time of " + Named(to, destination) + ": " + HostReason(error));
+    return "cannot set the time of " + Named(to, destination) + ": " + HostReason(error);
   }
   std::string refusal;
   if (std::error_code error =
           out.Replace(target != nullptr ? target->judge : TargetJudge(), &refusal)) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot replace " + Named(to, destination) + ": " + HostReason(error));
+    return "cannot replace " + Named(to, destination) + ": " + HostReason(error);
   }
-  if (!refusal.empty()) return Failed(CopyResult::kFailedAfterOpen, reason, refusal);
+  if (!refusal.empty()) return refusal;
   if (target != nullptr) target->placed = out.placed();
-  return CopyResult::kCopied;
+  return {};
 }
 
-// The source's path, or why it cannot be opened.
-std::optional<CopyResult> ResolveSource(DosPaths& paths, std::string_view source,
-                                        ResolvedPath* from, std::string* reason) {
+// The source's path in *from; empty, or why it cannot be opened.
+std::string ResolveSource(DosPaths& paths, std::string_view source, ResolvedPath* from) {
   *from = paths.Resolve(source);
   if (from->error != ErrorCode::kNone) {
-    return Failed(ResultForResolve(*from), reason,
-                  "cannot open " + Named(*from, source) + ": " + from->reason);
+    return "cannot open " + Named(*from, source) + ": " + from->reason;
   }
   if (from->exists && from->is_directory) {
-    return Failed(CopyResult::kSourceAccessDenied, reason,
-                  "cannot open " + Named(*from, source) + ": it is a directory");
+    return "cannot open " + Named(*from, source) + ": it is a directory";
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason, FileInfo* copied, Checkpoint* checkpoint) {
+std::string CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
+                            FileInfo* copied, Checkpoint* checkpoint) {
   source = UpToNul(source);
   destination = UpToNul(destination);
   FileSystem& fs = paths.fs();
   ResolvedPath from;
-  if (std::optional<CopyResult> failed = ResolveSource(paths, source, &from, reason)) {
-    return *failed;
-  }
+  if (std::string failed = ResolveSource(paths, source, &from); !failed.empty()) return failed;
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
-    return Failed(
-        ResultForOpen(error), reason,
-        "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error));
+    return "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error);
   }
   FileInfo info;
   if (std::error_code error = in->Info(&info)) {
-    return Failed(CopyResult::kFailedAfterOpen, reason,
-                  "cannot read the time of " + Named(from, source) + ": " + HostReason(error));
+    return "cannot read the time of " + Named(from, source) + ": " + HostReason(error);
   }
   if (copied) *copied = info;
-  return CopyOpened(paths, from, source, *in, info, destination, reason, checkpoint, nullptr);
+  return CopyOpened(paths, from, source, *in, info, destination, checkpoint, nullptr);
 }
 
-CopyResult CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
-                        std::string_view source, std::string_view destination, std::string* reason,
-                        Checkpoint* checkpoint, CopyTarget* target) {
+std::string CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
+                         std::string_view source, std::string_view destination,
+                         Checkpoint* checkpoint, CopyTarget* target) {
   source = UpToNul(source);
   destination = UpToNul(destination);
   ResolvedPath from;
-  if (std::optional<CopyResult> failed = ResolveSource(paths, source, &from, reason)) {
-    return *failed;
-  }
-  return CopyOpened(paths, from, source, in, state, destination, reason, checkpoint, target);
-}
-
-void DeleteQuietly(DosPaths& paths, std::string_view name) {
-  if (name.empty() || name.size() > kMaxDeleteName) return;
-  name = UpToNul(name);
-  if (name.empty()) return;
-  try {
-    ResolvedPath path = paths.Resolve(name);
-    if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return;
-    // A read-only file stays, as the board's operator marked it to.
-    if (paths.fs().CheckWritable(path.host)) return;
-    paths.fs().Remove(path.host);
-  } catch (const RunError&) {
-    // No error of the board's files met here stops the run; an interrupt
-    // (BreakRequest) and running out of memory still do.
-  }
+  if (std::string failed = ResolveSource(paths, source, &from); !failed.empty()) return failed;
+  return CopyOpened(paths, from, source, in, state, destination, checkpoint, target);
 }
 
 }  // namespace zorvi

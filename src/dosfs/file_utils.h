@@ -1,6 +1,6 @@
-// File operations on DOS names outside the channels: the existence test, the
-// copy that keeps the source's modification time, and the delete that never
-// stops the run. Names end at their first NUL byte, as DOS names do.
+// File operations on DOS names outside the channels: the look at a file and
+// the copy that keeps the source's modification time. Names end at their
+// first NUL byte, as DOS names do.
 #ifndef ZORVI_DOSFS_FILE_UTILS_H_
 #define ZORVI_DOSFS_FILE_UTILS_H_
 
@@ -30,33 +30,17 @@ struct FileProbe {
 // Never fails.
 FileProbe ProbeFile(DosPaths& paths, std::string_view name);
 
-// Whether the file can be opened for reading; a directory, a missing file and
-// a bad name all give false. Never fails.
-bool FileExists(DosPaths& paths, std::string_view name);
-
-// How a copy ended. When the source cannot be opened, the result says why as
-// DOS tells it (its codes 2, 3, 4 and 5); once the source is open, any failure
-// leaves the destination as it was.
-enum class CopyResult {
-  kCopied,
-  kSourceNotFound,      // no such file
-  kSourcePathNotFound,  // a missing directory, a bad name, a drive not there
-  kNoHandleLeft,        // too many open files
-  kSourceAccessDenied,  // a directory, or a file the process may not read
-  kFailedAfterOpen,
-};
-
 // Copies source to destination in large blocks and gives the copy the
 // source's modification time. The copy is written beside the destination and
 // replaces it only when complete, so an existing destination (or a file it
 // is a hard link of) keeps its content until then; a new destination gets
-// the source's permission bits. reason, when given, receives words for
-// standard error on failure; copied, the source's state as it was copied.
-// checkpoint, when given, is called for every block, so a requested end
-// stops the copy.
-CopyResult CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
-                           std::string* reason = nullptr, FileInfo* copied = nullptr,
-                           Checkpoint* checkpoint = nullptr);
+// the source's permission bits. Empty when the copy took the destination's
+// name, else words for standard error ("cannot open 'C:\LIST': no such
+// file"), and the destination is as it was. copied, when given, receives the
+// source's state as it was copied; checkpoint, when given, is called for
+// every block, so a requested end stops the copy.
+std::string CopyKeepingTime(DosPaths& paths, std::string_view source, std::string_view destination,
+                            FileInfo* copied = nullptr, Checkpoint* checkpoint = nullptr);
 
 // How a copy takes its destination's name: judge, when set, is asked what is
 // there at that moment (a refusal fails the copy with its words, and the
@@ -70,13 +54,9 @@ struct CopyTarget {
 // The same copy from a source that is open already, read from its current
 // position; state is the source's as the copy began (its modification time
 // goes to the copy), and source names it.
-CopyResult CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
-                        std::string_view source, std::string_view destination,
-                        std::string* reason = nullptr, Checkpoint* checkpoint = nullptr,
-                        CopyTarget* target = nullptr);
-
-// Deletes a file; names longer than 64 characters are refused. Never fails.
-void DeleteQuietly(DosPaths& paths, std::string_view name);
+std::string CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
+                         std::string_view source, std::string_view destination,
+                         Checkpoint* checkpoint = nullptr, CopyTarget* target = nullptr);
 
 }  // namespace zorvi
 

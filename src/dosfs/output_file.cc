@@ -2,7 +2,6 @@
 // and the move over the target.
 #include "dosfs/output_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -37,9 +36,10 @@ std::string Token() {
 
 }  // namespace
 
-OutputFile::OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> like, Like use)
-    : paths_(paths),
-      fs_(paths.fs()),
+OutputFile::OutputFile(DirectoryCache& directories, std::string target,
+                       std::optional<FileInfo> like, Like use)
+    : directories_(directories),
+      fs_(directories.fs()),
       target_(std::move(target)),
       like_(std::move(like)),
       use_(use) {}
@@ -85,7 +85,7 @@ void OutputFile::RemoveLeftovers() {
   const std::string directory = DirectoryOf(target_);
   const std::string name = NameOf(target_);
   for (const std::string& entry :
-       paths_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
+       directories_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
     if (!IsTemporaryFor(entry, name)) continue;
     const std::string path = directory + entry;
     FileInfo info;
@@ -93,7 +93,7 @@ void OutputFile::RemoveLeftovers() {
     // A run that is still writing it holds its lock.
     std::unique_ptr<FileLock> held;
     if (fs_.Lock(path, LockMode::kExisting, &held)) continue;
-    if (!fs_.Remove(path)) paths_.NoteRemoved(path);
+    if (!fs_.Remove(path)) directories_.NoteRemoved(path);
   }
 }
 
@@ -126,7 +126,7 @@ std::error_code OutputFile::Open() {
     return error;
   }
   created_ = true;
-  paths_.NoteCreated(temporary_);
+  directories_.NoteCreated(temporary_);
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   capacity_ = kBufferSize;
   used_ = 0;
@@ -285,8 +285,8 @@ std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refus
   created_ = false;  // it is the target now
   completed_ = false;
   lock_.reset();
-  paths_.NoteRemoved(temporary_);
-  paths_.NoteCreated(target_);
+  directories_.NoteRemoved(temporary_);
+  directories_.NoteCreated(target_);
   return {};
 }
 
@@ -320,33 +320,10 @@ void OutputFile::Discard() {
     file_.reset();
   }
   // Only the temporary file that this object created is ever removed.
-  if (created_ && !fs_.Remove(temporary_)) paths_.NoteRemoved(temporary_);
+  if (created_ && !fs_.Remove(temporary_)) directories_.NoteRemoved(temporary_);
   created_ = false;
   completed_ = false;
   lock_.reset();
-}
-
-std::string RefusedTargetWords(FileSystem& fs, const std::string& target, std::error_code error) {
-  FileInfo info;
-  if (error != std::errc::permission_denied || fs.Stat(target, &info)) return HostReason(error);
-  // A run as root leaves files of root's on a board that its user runs the
-  // next night: the fix is the owner's, and the message says so.
-  if (const OtherOwner owner = fs.OwnerIfNotOurs(info); owner.differs()) {
-    // The path is quoted for a shell, so that the command does what it says
-    // whatever the name holds.
-    std::string quoted = "'";
-    for (char c : target) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
-    return "it belongs to " + owner.owner + ", and this run is " + owner.process_user +
-           "'s: remove it, or give it to " + owner.process_user + " (as root: chown " +
-           owner.process_user + " " + quoted + ")";
-  }
-  if ((info.mode & 0200) == 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.mode & 07777));
-    return "it is read-only (mode " + std::string(mode) + ")";
-  }
-  return HostReason(error);
 }
 
 }  // namespace zorvi

@@ -26,7 +26,7 @@
 #include <system_error>
 #include <utility>
 
-#include "dosfs/dos_paths.h"
+#include "dosfs/directory_cache.h"
 #include "env/file_system.h"
 
 namespace zorvi {
@@ -78,7 +78,7 @@ class OutputFile {
 
   // target is the host path to replace; when it exists it is the real path,
   // so that a symbolic link keeps pointing at the file it names.
-  OutputFile(DosPaths& paths, std::string target, std::optional<FileInfo> like = {},
+  OutputFile(DirectoryCache& directories, std::string target, std::optional<FileInfo> like = {},
              Like use = Like::kNewTarget);
   ~OutputFile();  // discards unless replaced
   OutputFile(const OutputFile&) = delete;
@@ -139,7 +139,7 @@ class OutputFile {
   // The bits, owner and group that the completed file is to get.
   std::error_code GivePermissions();
 
-  DosPaths& paths_;
+  DirectoryCache& directories_;
   FileSystem& fs_;
   std::string target_;
   std::optional<FileInfo> like_;
@@ -158,12 +158,6 @@ class OutputFile {
   std::uint64_t written_ = 0;
   Step failed_step_ = Step::kNone;
 };
-
-// Why the file at target, which the target check of Open refused with
-// error, cannot be replaced, in words that say what to do: another user's
-// file names its owner and the user to give it to, a file without its
-// owner's write permission its mode; else the host's reason.
-std::string RefusedTargetWords(FileSystem& fs, const std::string& target, std::error_code error);
 
 }  // namespace zorvi
 

@@ -38,13 +38,14 @@ std::string SetAsideFrom(std::string_view entry) {
   return std::string(name);
 }
 
-std::vector<PutBack> RecoverSetAsideFiles(DosPaths& paths, const std::string& directory) {
-  FileSystem& fs = paths.fs();
+std::vector<PutBack> RecoverSetAsideFiles(DirectoryCache& directories,
+                                          const std::string& directory) {
+  FileSystem& fs = directories.fs();
   // Per name, the set-aside files that no live run holds, by modification
   // time (seconds, nanoseconds): the newest last.
   std::map<std::string, std::multimap<std::pair<std::int64_t, std::int64_t>, std::string>> found;
   std::vector<std::unique_ptr<FileLock>> locks;
-  for (const std::string& entry : paths.NamesStartingWith(directory, ".")) {
+  for (const std::string& entry : directories.NamesStartingWith(directory, ".")) {
     const std::string name = SetAsideFrom(entry);
     if (name.empty()) continue;
     const std::string path = JoinHostPath(directory, entry);
@@ -65,14 +66,14 @@ std::vector<PutBack> RecoverSetAsideFiles(DosPaths& paths, const std::string& di
       const std::string from = JoinHostPath(directory, newest);
       // Where it cannot take the name, everything stays for a later run.
       if (fs.Rename(from, target, RenameMode::kReplace)) continue;
-      paths.NoteRemoved(from);
-      paths.NoteCreated(target);
+      directories.NoteRemoved(from);
+      directories.NoteCreated(target);
       put_back.push_back({target, newest});
       entries.erase(std::prev(entries.end()));
     }
     for (const auto& [modified, entry] : entries) {
       const std::string path = JoinHostPath(directory, entry);
-      if (!fs.Remove(path)) paths.NoteRemoved(path);
+      if (!fs.Remove(path)) directories.NoteRemoved(path);
     }
   }
   return put_back;

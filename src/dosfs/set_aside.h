@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dosfs/dos_paths.h"
+#include "dosfs/directory_cache.h"
 
 namespace zorvi {
 
@@ -32,7 +32,8 @@ struct PutBack {
 // Where the name has no file, the newest one takes it back; every other one
 // is removed. Gives what was put back. Never fails: what cannot be put back
 // stays for a later run.
-std::vector<PutBack> RecoverSetAsideFiles(DosPaths& paths, const std::string& directory);
+std::vector<PutBack> RecoverSetAsideFiles(DirectoryCache& directories,
+                                          const std::string& directory);
 
 }  // namespace zorvi
 

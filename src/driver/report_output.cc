@@ -81,10 +81,9 @@ std::string WhyNotReport(Run& run, FileSystem& fs, const std::string& target) {
 
 // The report written whole through a temporary file beside the target, a
 // piece at a time.
-std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::string& target,
-                           const RunReport& report) {
-  DosPaths paths(fs, drives);
-  OutputFile file(paths, target);
+std::error_code WriteWhole(FileSystem& fs, const std::string& target, const RunReport& report) {
+  DirectoryCache directories(fs);
+  OutputFile file(directories, target);
   if (std::error_code error = file.Open()) return error;
   if (std::error_code error =
           WriteReportJson(report, [&](std::string_view piece) { return file.Write(piece); })) {
@@ -95,10 +94,10 @@ std::error_code WriteWhole(FileSystem& fs, const DriveMap& drives, const std::st
 
 // Writes the report to target, a file that is no report kept; the reason
 // when it cannot be written, else empty.
-std::string WriteReportFile(FileSystem& fs, const DriveMap& drives, const std::string& target,
-                            const RunReport& report, std::string why) {
+std::string WriteReportFile(FileSystem& fs, const std::string& target, const RunReport& report,
+                            std::string why) {
   if (why.empty()) {
-    const std::error_code error = WriteWhole(fs, drives, target, report);
+    const std::error_code error = WriteWhole(fs, target, report);
     if (!error) return "";
     why = HostReason(error);
   }
@@ -133,7 +132,7 @@ void DeliverUsageReport(FileSystem& fs, Clock& clock, const Startup& startup, St
   } else {
     why = WhyNotReplaced(fs, target);
   }
-  why = WriteReportFile(fs, line.drives, target, report, why);
+  why = WriteReportFile(fs, target, report, why);
   if (!why.empty()) {
     streams.Err("zorvi: cannot write the report '" + startup.usage_report_path + "' (" + target +
                 "): " + why);
@@ -154,8 +153,7 @@ int DeliverReport(Run& run, FileSystem& fs, const std::string& report_path, int 
     return status;
   }
   const std::string target = ReportTarget(fs, report_path);
-  const std::string why =
-      WriteReportFile(fs, run.drives, target, *run.report, WhyNotReport(run, fs, target));
+  const std::string why = WriteReportFile(fs, target, *run.report, WhyNotReport(run, fs, target));
   if (why.empty()) return status;
   run.host.streams.Err("zorvi: cannot write the report '" + report_path + "' (" + target +
                        "): " + why);

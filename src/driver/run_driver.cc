@@ -343,9 +343,9 @@ void PublishPage(Run& run, const ListJob& job, const std::string& colour_name,
                  const ListTotals& totals, const FileInfo& list_info) {
   if (run.pages == nullptr) return;
   const ResolvedPath colour = run.paths.Resolve(colour_name);
-  std::string why;
-  if (!run.pages->Regenerated(job.description, job.list_path, colour.host, totals, list_info,
-                              &why)) {
+  if (const std::string why =
+          run.pages->Regenerated(job.description, job.list_path, colour.host, totals, list_info);
+      !why.empty()) {
     ++run.untouched_lists;
     run.Warn(why);
   }
@@ -513,7 +513,7 @@ int RunSteps(Run& run) {
   FinishWhatsNew(run);
   if (run.pages != nullptr) {
     run.pages->RemoveStalePages();
-    if (std::string why; !run.pages->WriteIndex(&why)) {
+    if (const std::string why = run.pages->WriteIndex(); !why.empty()) {
       ++run.untouched_lists;
       run.Warn(why);
     }

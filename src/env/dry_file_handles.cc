@@ -7,6 +7,7 @@
 
 #include "env/dry_file_system.h"
 #include "env/dry_shadow.h"
+#include "env/host_error.h"
 
 namespace zorvi {
 

@@ -9,6 +9,8 @@
 
 #include "env/dry_shadow.h"
 
+#include "env/host_error.h"
+
 namespace zorvi {
 
 using Bytes = DryFileSystem::Shadow::Bytes;

@@ -1,17 +1,28 @@
-// The system's error numbers and the one way an error leaves an operation.
+// The system's error numbers and the three shapes an error takes.
 //
-// Low-level operations raise an error by throwing RunError with its number, the
-// place it was raised (shown as the "address" of the fatal-stop line) and a
-// detail line for standard error. The driver catches it in one place and ends
-// the run through FatalStop. An interrupt travels the same road as
-// BreakRequest.
+// Below the channels, the file system and the code that works on host files
+// report a std::error_code of the generic category for the caller to judge
+// (env/host_error.h turns one into an error number and into words).
 //
-// The fatal stop is an exception because an error ends the whole run from
-// deep inside a line's reading or writing, where no caller has anything to
-// do but stop: unwinding to the driver's one catch closes nothing by accident
-// and leaves every output channel for FatalStop to throw away. Below the
-// exception, lookups that may fail report an ErrorCode (kNone when they
-// succeed) for their caller to raise or to pass over.
+// Above them, an error that ends the run is a RunError, thrown by Raise: its
+// number, the place it was raised (shown as the "address" of the fatal-stop
+// line) and a detail line for standard error. It is an exception because it
+// ends the whole run from deep inside a line's reading or writing, where no
+// caller has anything to do but stop: unwinding closes nothing by accident
+// and leaves every output channel for FatalStop to throw away. A lookup that
+// may fail (a DOS path resolved) hands back the number and words it would
+// raise, kNone when it succeeds, for its caller to raise or to pass over.
+//
+// A question whose answer may be no (may this file be replaced, was the
+// page written, was the copy made) answers with a refusal: a string that is
+// empty for yes and else says why not, in words for standard error.
+//
+// Only the driver decides that the run stops: where it runs the run's steps
+// it catches RunError and ends the run through FatalStop, and an interrupt
+// travels the same road as BreakRequest. Any other catch of a RunError
+// throws it on, with more words (the list it was met in) or once what must
+// not stay open is closed, or drops it where the step that met it is given
+// up with the board as it was, and the error is told or met again later.
 #ifndef ZORVI_ENV_ERROR_H_
 #define ZORVI_ENV_ERROR_H_
 

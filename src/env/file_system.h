@@ -237,10 +237,6 @@ class FileSystem {
                                          Attributes what) = 0;
 };
 
-// A few words for an error, as a user reads them: "no such file",
-// "permission denied", "no space left on the disk".
-std::string HostReason(std::error_code error);
-
 }  // namespace zorvi
 
 #endif  // ZORVI_ENV_FILE_SYSTEM_H_

@@ -35,7 +35,7 @@ std::string Board(std::string_view cp437) { return Json(BoardTextForJson(cp437))
 
 }  // namespace
 
-BoardExports::BoardExports(DosPaths& board, DosPaths& out, std::string directory,
+BoardExports::BoardExports(DosPaths& board, DirectoryCache& out, std::string directory,
                            ExportOptions options)
     : board_(board),
       out_(out),

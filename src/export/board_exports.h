@@ -54,7 +54,7 @@ class BoardExports {
   // The lists are read and the areas' indexes found through board; the
   // exports are written through out into directory, a host path of an
   // existing directory. board and out are one object in a run.
-  BoardExports(DosPaths& board, DosPaths& out, std::string directory, ExportOptions options);
+  BoardExports(DosPaths& board, DirectoryCache& out, std::string directory, ExportOptions options);
 
   void SetGuard(Guard guard) { guard_ = std::move(guard); }
 
@@ -84,7 +84,7 @@ class BoardExports {
   std::string JsonHead(const ExportedList& list, const ListTotals& totals) const;
 
   DosPaths& board_;
-  DosPaths& out_;
+  DirectoryCache& out_;
   FileSystem& out_fs_;
   std::string directory_;
   ExportOptions options_;

@@ -2,6 +2,8 @@
 // scratch directory, through the host's own directory calls.
 #include "host/host.h"
 
+#include "env/host_error.h"
+
 namespace zorvi {
 
 ScratchDirectory::ScratchDirectory(FileSystem& fs) {

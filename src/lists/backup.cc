@@ -12,19 +12,17 @@ Backup BackupList(DosPaths& paths, Console& console, std::string_view list_path,
   // The copy replaces an old backup only once it is complete, so the old
   // one is not deleted first: a failed copy leaves it as it was.
   std::string why;
-  CopyResult result;
   if (from == nullptr) {
-    result = CopyKeepingTime(paths, list_path, backup.path, &why, &backup.copied, checkpoint);
+    why = CopyKeepingTime(paths, list_path, backup.path, &backup.copied, checkpoint);
   } else {
     backup.copied = from->state;
     CopyTarget target{from->judge, {}};
-    result = CopyOpenFile(paths, *from->list, from->state, list_path, backup.path, &why, checkpoint,
-                          &target);
+    why =
+        CopyOpenFile(paths, *from->list, from->state, list_path, backup.path, checkpoint, &target);
     backup.placed = target.placed;
   }
-  if (result == CopyResult::kCopied) return backup;
+  if (why.empty()) return backup;
   console.ShowLine("File Not found");
-  if (why.empty()) why = "the copy failed";
   backup.refusal = "the backup list '" + backup.path + "' could not be made: " + why;
   return backup;
 }

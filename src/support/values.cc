@@ -137,17 +137,6 @@ double ParseDecimal(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-// Nearest whole number with halves to the even neighbour, independent of the
-// floating-point unit's rounding mode. For a magnitude of 2^52 or more the
-// value is whole already, and the fraction is 0.
-double RoundHalfEven(double value) {
-  double floor = std::floor(value);
-  double fraction = value - floor;  // exact
-  if (fraction > 0.5) return floor + 1;
-  if (fraction < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 template <typename Int>
 Int RoundToInt(double value, Operation operation) {
   if (!std::isfinite(value)) Raise(ErrorCode::kOverflow, {operation, 0});
@@ -160,6 +149,16 @@ Int RoundToInt(double value, Operation operation) {
 }
 
 }  // namespace
+
+// For a magnitude of 2^52 or more the value is whole already, and the
+// fraction is 0.
+double RoundHalfEven(double value) {
+  double floor = std::floor(value);
+  double fraction = value - floor;  // exact
+  if (fraction > 0.5) return floor + 1;
+  if (fraction < 0.5) return floor;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
 
 std::string NumberText(float value) {
   // The arithmetic never yields an infinite or undefined value without
@@ -262,10 +261,6 @@ std::int16_t RoundToInt16(double value) {
   return RoundToInt<std::int16_t>(value, Operation::kRoundToInt16);
 }
 
-std::int32_t RoundToInt32(double value) {
-  return RoundToInt<std::int32_t>(value, Operation::kRoundToInt32);
-}
-
 std::string_view TrimLeft(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
@@ -283,32 +278,9 @@ std::string_view TextPart(std::string_view text, int start, int length) {
   return text.substr(from, static_cast<std::size_t>(length));
 }
 
-std::string RepeatChar(int count, int code) {
-  // A count beyond the longest text, or a code that is no byte, cannot give a
-  // text at all.
-  if (count < 0 || static_cast<std::size_t>(count) > kMaxTextLength || code < 0 || code > 255) {
-    IllegalFunctionCall(Operation::kRepeatChar);
-  }
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
-}
-
 std::string CharText(int code) {
   if (code < 0 || code > 255) IllegalFunctionCall(Operation::kCharText);
   return std::string(1, static_cast<char>(code));
-}
-
-int CharCode(std::string_view text) {
-  if (text.empty()) IllegalFunctionCall(Operation::kCharCode);
-  return static_cast<unsigned char>(text[0]);
-}
-
-std::string Join(std::string_view first, std::string_view second) {
-  if (first.size() + second.size() > kMaxTextLength) IllegalFunctionCall(Operation::kJoin);
-  std::string joined;
-  joined.reserve(first.size() + second.size());
-  joined.append(first);
-  joined.append(second);
-  return joined;
 }
 
 }  // namespace zorvi

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "env/text_limit.h"
-
 namespace zorvi {
 
 // Sign position (blank or "-") and then the digits: seven significant digits,
@@ -23,21 +21,18 @@ std::string NumberText(std::int64_t value);
 // The number at the front of a text; 0 when there is none. Never fails.
 double ParseNumber(std::string_view text);
 
-// Nearest whole number, halves to the even neighbour; "Overflow" out of range.
+// Nearest whole number, halves to the even neighbour, whatever the
+// floating-point unit's rounding mode.
+double RoundHalfEven(double value);
+// The same as a 16-bit integer; "Overflow" out of range.
 std::int16_t RoundToInt16(double value);
-std::int32_t RoundToInt32(double value);
 
 std::string_view TrimLeft(std::string_view text);   // blanks (32) only
 std::string_view TrimRight(std::string_view text);  // blanks (32) only
 // The bytes from position start (from 1), at most length of them. A start
 // below 1 or a negative length is "Illegal function call".
 std::string_view TextPart(std::string_view text, int start, int length);
-// count copies of the byte code; a negative count is "Illegal function call".
-std::string RepeatChar(int count, int code);
-std::string CharText(int code);       // code outside 0-255: "Illegal function call"
-int CharCode(std::string_view text);  // empty text: "Illegal function call"
-// first + second; longer than kMaxTextLength is "Illegal function call".
-std::string Join(std::string_view first, std::string_view second);
+std::string CharText(int code);  // code outside 0-255: "Illegal function call"
 
 }  // namespace zorvi
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dosfs/output_file.h"
+#include "env/host_error.h"
 
 namespace zorvi {
 namespace {
@@ -13,42 +14,39 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 
 // Reads the file on from its current position; first holds the bytes read
 // from it before.
-PageOutcome Convert(ReadableFile& file, std::string_view first, const ListPageInfo& info,
-                    const PageWriter& write) {
+std::error_code Convert(ReadableFile& file, std::string_view first, const ListPageInfo& info,
+                        const PageWriter& write) {
   std::string html;
   ListPage page(info, &html);
   page.Feed(first);
   std::vector<char> buffer(kPieceSize);
   while (true) {
     std::size_t read = 0;
-    if (std::error_code error = file.Read(buffer.data(), buffer.size(), &read)) {
-      return {error, true};
-    }
+    if (std::error_code error = file.Read(buffer.data(), buffer.size(), &read)) return error;
     if (read == 0) break;
     page.Feed(std::string_view(buffer.data(), read));
     if (html.size() >= kPieceSize) {
-      if (std::error_code error = write(html)) return {error, false};
+      if (std::error_code error = write(html)) return error;
       html.clear();
     }
   }
   page.Finish();
-  if (std::error_code error = write(html)) return {error, false};
-  return {};
+  return write(html);
 }
 
 }  // namespace
 
-PageOutcome ConvertListFile(FileSystem& fs, const std::string& list_path, const ListPageInfo& info,
-                            const PageWriter& write) {
+std::error_code ConvertListFile(FileSystem& fs, const std::string& list_path,
+                                const ListPageInfo& info, const PageWriter& write) {
   std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
+  if (std::error_code error = fs.OpenForReading(list_path, &file)) return error;
   return Convert(*file, "", info, write);
 }
 
-PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_path,
-                                      const PageWriter& write) {
+std::error_code ConvertStandaloneListFile(FileSystem& fs, const std::string& list_path,
+                                          const PageWriter& write) {
   std::unique_ptr<ReadableFile> file;
-  if (std::error_code error = fs.OpenForReading(list_path, &file)) return {error, true};
+  if (std::error_code error = fs.OpenForReading(list_path, &file)) return error;
   // The header is read first and then converted with the rest, so that the
   // list is read once from start to end, as a pipe can be.
   std::string head(kHeaderBytes, '\0');
@@ -56,7 +54,7 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
   while (filled < head.size()) {
     std::size_t read = 0;
     if (std::error_code error = file->Read(head.data() + filled, head.size() - filled, &read)) {
-      return {error, true};
+      return error;
     }
     if (read == 0) break;
     filled += read;
@@ -70,16 +68,17 @@ PageOutcome ConvertStandaloneListFile(FileSystem& fs, const std::string& list_pa
   return Convert(*file, head, info, write);
 }
 
-PageOutcome ReplaceListPage(DosPaths& paths, const std::string& list_path,
+std::string ReplaceListPage(DirectoryCache& directories, const std::string& list_path,
                             const std::string& page_path, const ListPageInfo& info,
                             const FileInfo& like) {
-  OutputFile output(paths, page_path, like, OutputFile::Like::kAlways);
-  if (std::error_code error = output.Open()) return {error, false};
-  PageOutcome outcome =
-      ConvertListFile(paths.fs(), list_path, info,
-                      [&output](std::string_view bytes) { return output.Write(bytes); });
-  if (outcome.error) return outcome;
-  if (std::error_code error = output.Commit()) return {error, false};
+  OutputFile output(directories, page_path, like, OutputFile::Like::kAlways);
+  if (std::error_code error = output.Open()) return HostReason(error);
+  std::error_code write_error;
+  const std::error_code error =
+      ConvertListFile(directories.fs(), list_path, info,
+                      [&](std::string_view bytes) { return write_error = output.Write(bytes); });
+  if (error) return (write_error ? "" : "reading " + list_path + ": ") + HostReason(error);
+  if (std::error_code commit_error = output.Commit()) return HostReason(commit_error);
   return {};
 }
 

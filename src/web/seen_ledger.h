@@ -106,6 +106,10 @@ struct LedgerLine {
 };
 // False for a line that is none of these.
 bool ParseLedgerLine(std::string_view line, LedgerLine* parsed);
+// The first line of a ledger of this version: its magic and version.
+std::string LedgerMagicLine();
+// Whether a byte of a board text is written %XX: a control byte, DEL, "%".
+bool LedgerEscapes(unsigned char c);
 
 // A hash of an entry's name and size, the same on every host and in every
 // run: held sightings are ordered by it, and a long list's parts are made
@@ -122,6 +126,9 @@ struct HeldSighting {
   char name[kEntryNameWidth] = {};
   std::string_view Name() const { return {name, name_length}; }
 };
+// An entry line's kind, sighting, name and size (its key left alone),
+// without a copy of its texts; false for a line that is no entry line.
+bool ParseEntryLine(std::string_view line, LedgerTimes& times, HeldSighting* entry);
 
 // Which of passes parts of a list an entry of this key falls in.
 inline int PassOf(std::uint64_t key, int passes) {

@@ -20,14 +20,6 @@ bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
 // The directory part of a DOS path, without its last "\".
 std::string_view DosDirectory(std::string_view dos) {
   const std::size_t slash = dos.find_last_of("\\/:");
@@ -149,9 +141,9 @@ std::string SitePages::WhyKept(const std::string& host_path, OwnFiles own) {
   return own.test(head) ? "" : kept;
 }
 
-bool SitePages::Regenerated(std::string_view description, std::string_view list_path,
-                            const std::string& colour_list_host_path, const ListTotals& totals,
-                            const FileInfo& list_info, std::string* why) {
+std::string SitePages::Regenerated(std::string_view description, std::string_view list_path,
+                                   const std::string& colour_list_host_path,
+                                   const ListTotals& totals, const FileInfo& list_info) {
   std::string clash;
   const std::string name = NameFor(list_path, &clash);
   const std::string target = HostPath(name);
@@ -159,10 +151,9 @@ bool SitePages::Regenerated(std::string_view description, std::string_view list_
   const std::string prefix =
       "cannot write the page " + target + " of list '" + std::string(list_path) + "': ";
   if (std::string kept = clash.empty() ? WhyKept(target) : clash; !kept.empty()) {
-    *why = prefix + kept;
     entry.page.clear();
     Area().lists.push_back(std::move(entry));
-    return false;
+    return prefix + kept;
   }
   // A page is readable by whom the list is, and has its directory's owner
   // and group.
@@ -171,16 +162,15 @@ bool SitePages::Regenerated(std::string_view description, std::string_view list_
   if (!fs_.Stat(directory_, &directory)) like = directory;
   like.mode = (list_info.mode & 0444) | 0200;
   const ListPageInfo info{index_.site_name, std::string(description), std::string(kIndexName)};
-  const PageOutcome outcome = ReplaceListPage(paths_, colour_list_host_path, target, info, like);
-  if (outcome.error) {
-    *why = prefix + (outcome.reading ? "reading " + colour_list_host_path + ": " : "") +
-           HostReason(outcome.error);
+  std::string why = ReplaceListPage(paths_, colour_list_host_path, target, info, like);
+  if (!why.empty()) {
+    why.insert(0, prefix);
     // The page of an earlier run, if any, stays beside the index.
     FileInfo earlier;
     if (fs_.Stat(target, &earlier)) entry.page.clear();
   }
   Area().lists.push_back(std::move(entry));
-  return !outcome.error;
+  return why;
 }
 
 void SitePages::NotRegenerated(std::string_view description, std::string_view list_path,
@@ -228,26 +218,21 @@ void SitePages::LinkNewFiles(std::string page, std::int64_t count, int days) {
   index_.new_days = days;
 }
 
-bool SitePages::WriteIndex(std::string* why) {
-  return ReplaceFile(
-      kIndexName, "the index", kOwnPages,
-      [this](OutputFile& out) { return out.Write(IndexPage(index_)); }, why);
+std::string SitePages::WriteIndex() {
+  return ReplaceFile(kIndexName, "the index", kOwnPages,
+                     [this](OutputFile& out) { return out.Write(IndexPage(index_)); });
 }
 
-bool SitePages::ReplaceFile(std::string_view name, std::string_view what, OwnFiles own,
-                            const Writer& write, std::string* why) {
+std::string SitePages::ReplaceFile(std::string_view name, std::string_view what, OwnFiles own,
+                                   const Writer& write) {
   const std::string target = HostPath(name);
   const std::string prefix = "cannot write " + std::string(what) + " " + target + ": ";
-  if (std::string kept = WhyKept(target, own); !kept.empty()) {
-    *why = prefix + kept;
-    return false;
-  }
+  if (std::string kept = WhyKept(target, own); !kept.empty()) return prefix + kept;
   OutputFile output(paths_, target);
   std::error_code error = output.Open();
   if (!error) error = write(output);
   if (!error) error = output.Commit();
-  if (error) *why = prefix + HostReason(error);
-  return !error;
+  return error ? prefix + HostReason(error) : "";
 }
 
 }  // namespace zorvi

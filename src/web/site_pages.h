@@ -53,11 +53,11 @@ class SitePages {
   void StartArea(int number, std::string_view area_name, std::string_view index_path = "");
 
   // Replaces the page of a list just regenerated, with the read bits of the
-  // list (list_info). False, with words for standard error in *why, when the
-  // page could not be written; the earlier page then stays.
-  bool Regenerated(std::string_view description, std::string_view list_path,
-                   const std::string& colour_list_host_path, const ListTotals& totals,
-                   const FileInfo& list_info, std::string* why);
+  // list (list_info). Empty when the page is written, else words for
+  // standard error; the earlier page then stays.
+  std::string Regenerated(std::string_view description, std::string_view list_path,
+                          const std::string& colour_list_host_path, const ListTotals& totals,
+                          const FileInfo& list_info);
   // A list that was not regenerated; note says why in a few words (it is
   // published, so it names no host path).
   void NotRegenerated(std::string_view description, std::string_view list_path,
@@ -74,8 +74,8 @@ class SitePages {
   // The index links the page of the files first seen in the last days, with
   // how many there are.
   void LinkNewFiles(std::string page, std::int64_t count, int days);
-  // Replaces the index; false, with words in *why, when it cannot.
-  bool WriteIndex(std::string* why);
+  // Replaces the index; empty when it does, else words for standard error.
+  std::string WriteIndex();
 
   // How a file of this program's own is told from any other: by its first
   // bytes; and what such a file is called.
@@ -85,12 +85,12 @@ class SitePages {
   };
   static constexpr OwnFiles kOwnPages{IsOwnPage, "page"};
   // Replaces the file of name in the directory whole with what write puts
-  // into it, unless WhyKept names a reason; what says what the file is in
-  // *why ("the index", "the feed"). False, with words in *why, when it is
-  // not replaced; the earlier file then stays.
+  // into it, unless WhyKept names a reason. Empty when it is replaced, else
+  // words for standard error, in which what says what the file is ("the
+  // index", "the feed"); the earlier file then stays.
   using Writer = std::function<std::error_code(OutputFile& out)>;
-  bool ReplaceFile(std::string_view name, std::string_view what, OwnFiles own, const Writer& write,
-                   std::string* why);
+  std::string ReplaceFile(std::string_view name, std::string_view what, OwnFiles own,
+                          const Writer& write);
   // Why the file at a host path in the directory may not be replaced (it is
   // a file of the board's, no regular file, or holds bytes that own does
   // not take for one of its own), or empty.

@@ -62,24 +62,22 @@ class Piecewise {
 };
 
 // Replaces a page or the feed with the document of every new entry, newest
-// first, written in pieces as it is made.
+// first, written in pieces as it is made; empty when it is replaced, else
+// why not.
 template <typename Document, typename Info>
-bool Publish(SitePages& pages, NewEntryStore& store, std::string_view name, std::string_view what,
-             SitePages::OwnFiles own, const Info& info, std::string* why) {
-  return pages.ReplaceFile(
-      name, what, own,
-      [&](OutputFile& out) {
-        Piecewise pieces(out);
-        Document document(info, pieces.text());
-        std::error_code error = store.ForEach([&](const NewEntry& entry) {
-          document.Add(entry, store.lists()[entry.list]);
-          return pieces.Flush(OutputFile::kBufferSize);
-        });
-        if (error) return error;
-        document.Finish();
-        return pieces.Flush();
-      },
-      why);
+std::string Publish(SitePages& pages, NewEntryStore& store, std::string_view name,
+                    std::string_view what, SitePages::OwnFiles own, const Info& info) {
+  return pages.ReplaceFile(name, what, own, [&](OutputFile& out) {
+    Piecewise pieces(out);
+    Document document(info, pieces.text());
+    std::error_code error = store.ForEach([&](const NewEntry& entry) {
+      document.Add(entry, store.lists()[entry.list]);
+      return pieces.Flush(OutputFile::kBufferSize);
+    });
+    if (error) return error;
+    document.Finish();
+    return pieces.Flush();
+  });
 }
 
 }  // namespace
@@ -300,9 +298,9 @@ void WhatsNew::Finish(std::vector<std::string>* why) {
     return;
   }
   const NewPageInfo page_info{pages_.site_name(), options_.days, store_.count(), LocalTimeOf(now_)};
-  std::string words;
-  if (Publish<NewFilesPage>(pages_, store_, kNewPageName, "the new-files page",
-                            SitePages::kOwnPages, page_info, &words)) {
+  if (std::string words = Publish<NewFilesPage>(pages_, store_, kNewPageName, "the new-files page",
+                                                SitePages::kOwnPages, page_info);
+      words.empty()) {
     pages_.LinkNewFiles(std::string(kNewPageName), store_.count(), options_.days);
   } else {
     why->push_back(words);
@@ -310,8 +308,9 @@ void WhatsNew::Finish(std::vector<std::string>* why) {
   const Instant started = old_.state() == OldLedger::State::kRead ? old_.started() : now_;
   const FeedInfo feed_info{pages_.site_name(), started, store_.newest().value_or(started),
                            options_.base_url};
-  if (!Publish<AtomFeed>(pages_, store_, kFeedName, "the feed", {IsOwnFeed, "feed"}, feed_info,
-                         &words)) {
+  if (std::string words =
+          Publish<AtomFeed>(pages_, store_, kFeedName, "the feed", {IsOwnFeed, "feed"}, feed_info);
+      !words.empty()) {
     why->push_back(words);
   }
 }

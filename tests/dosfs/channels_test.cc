@@ -216,7 +216,7 @@ TEST_F(ChannelsTest, CheckpointRunsForEveryLineReadOrWritten) {
   channels.ReadItem(1);
   channels.ReadLine(1);
   channels.OpenOutput(2, "OUT", "file");
-  channels.WriteText(2, "x");
+  channels.WriteLine(2, "x");
   channels.WriteLine(2, "y");
   EXPECT_EQ(counter.count, 4);
 }
@@ -341,7 +341,7 @@ TEST_F(ChannelsTest, OperationsOnTheWrongKindOfChannel) {
     int number;
   };
   const Case cases[] = {
-      {"WriteText on input", [&] { channels_.WriteText(1, "x"); }, 54},
+      {"WriteLine on input", [&] { channels_.WriteLine(1, "x"); }, 54},
       {"WriteLine on records", [&] { channels_.WriteLine(3, "x"); }, 54},
       {"AtEnd on output", [&] { channels_.AtEnd(2); }, 54},
       {"ReadLine on output", [&] { channels_.ReadLine(2); }, 62},
@@ -598,8 +598,7 @@ TEST_F(ChannelsTest, RecordErrors) {
 TEST_F(ChannelsTest, OutputReplacesTheTargetOnlyAtClose) {
   fs_.AddFile("/board/BBS/LIST", "old list\r\n");
   channels_.OpenOutput(2, "list", "plain list");
-  channels_.WriteText(2, "\x1b[0m\x1a");
-  channels_.WriteLine(2, "new");
+  channels_.WriteLine(2, "\x1b[0m\x1anew");
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST"), "old list\r\n");
   channels_.CloseChannel(2);
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST"), "\x1b[0m\x1anew\r\n");

@@ -13,6 +13,7 @@
 #include "testing/faulty_file_system.h"
 #include "testing/file_times.h"
 #include "testing/memory_file_system.h"
+#include "testing/quiet_delete.h"
 #include "testing/temp_dir.h"
 
 namespace zorvi {
@@ -66,7 +67,7 @@ TEST_F(FileUtilsTest, ProbeSaysWhyAFileThatIsThereCannotBeRead) {
   }
 }
 
-TEST_F(FileUtilsTest, FileExists) {
+TEST_F(FileUtilsTest, OnlyARegularFileThatCanBeReadExists) {
   fs_.AddFile("/board/BBS/LIST", "x");
   fs_.AddFile("/board/BBS/RO", "x");
   fs_.SetReadOnly("/board/BBS/RO");
@@ -92,7 +93,7 @@ TEST_F(FileUtilsTest, FileExists) {
       {"NONE\\LIST", false},
       {"Q:\\LIST", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(FileExists(paths_, c.name), c.exists) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ProbeFile(paths_, c.name).exists, c.exists) << c.name;
   EXPECT_EQ(fs_.OpenHandles(), 0);
 }
 
@@ -107,10 +108,7 @@ TEST_F(FileUtilsTest, CopyKeepsTheBytesAndTheTime) {
   const Case cases[] = {{"empty", ""}, {"small", "A\r\n\x1a\0B"}, {"several blocks", big}};
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", c.bytes, time);
-    std::string reason;
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", std::string("LIST.BAK\0", 9), &reason),
-              CopyResult::kCopied)
-        << c.name << ": " << reason;
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", std::string("LIST.BAK\0", 9)), "") << c.name;
     EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), c.bytes) << c.name;
     EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").modified, time) << c.name;
     EXPECT_EQ(fs_.OpenHandles(), 0) << c.name;
@@ -129,9 +127,7 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   const FileTime time{741398400, 120000000};
   ASSERT_FALSE(fs.CopyAttributes(dir.Path("LIST"), ModifiedAt(time), Attributes::kModified));
   DosPaths paths(fs, {{'C', dir.path()}});
-  std::string reason;
-  EXPECT_EQ(CopyKeepingTime(paths, "C:\\LIST", "C:\\LIST.BAK", &reason), CopyResult::kCopied)
-      << reason;
+  EXPECT_EQ(CopyKeepingTime(paths, "C:\\LIST", "C:\\LIST.BAK"), "");
   EXPECT_TRUE(dir.Read("LIST.BAK") == big);
   FileInfo info;
   ASSERT_FALSE(fs.Stat(dir.Path("LIST.BAK"), &info));
@@ -141,11 +137,11 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
 TEST_F(FileUtilsTest, CopyCutsAnExistingDestination) {
   fs_.AddFile("/board/BBS/LIST", "new");
   fs_.AddFile("/board/BBS/LIST.BAK", "a much longer old backup");
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kCopied);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), "");
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "new");
 }
 
-TEST_F(FileUtilsTest, SourceThatCannotBeOpenedGivesTheDosCode) {
+TEST_F(FileUtilsTest, SourceThatCannotBeOpenedSaysWhy) {
   fs_.AddFile("/board/BBS/DENIED", "x");
   fs_.AddFile("/board/BBS/BUSY", "x");
   fs_.AddDirectory("/board/BBS/SUB");
@@ -155,26 +151,26 @@ TEST_F(FileUtilsTest, SourceThatCannotBeOpenedGivesTheDosCode) {
                    make_error_code(std::errc::too_many_files_open));
   struct Case {
     std::string source;
-    CopyResult result;
+    std::string reason;
   };
   const Case cases[] = {
-      {"MISSING", CopyResult::kSourceNotFound}, {"NONE\\LIST", CopyResult::kSourcePathNotFound},
-      {"A*B", CopyResult::kSourcePathNotFound}, {"Q:\\X", CopyResult::kSourcePathNotFound},
-      {"BUSY", CopyResult::kNoHandleLeft},      {"DENIED", CopyResult::kSourceAccessDenied},
-      {"SUB", CopyResult::kSourceAccessDenied},
+      {"MISSING", "cannot open 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file"},
+      {"NONE\\LIST",
+       "cannot open 'C:\\BBS\\NONE\\LIST' (/board/BBS/NONE/LIST): no such directory "
+       "'C:\\BBS\\NONE'"},
+      {"A*B", "cannot open 'A*B': name part 'A*B' holds a wildcard"},
+      {"Q:\\X", "cannot open 'Q:\\X': drive Q: is not mapped; map it with --drive Q:=DIR"},
+      {"BUSY", "cannot open 'C:\\BBS\\BUSY' (/board/BBS/BUSY): too many open files"},
+      {"DENIED", "cannot open 'C:\\BBS\\DENIED' (/board/BBS/DENIED): permission denied"},
+      {"SUB", "cannot open 'C:\\BBS\\SUB' (/board/BBS/SUB): it is a directory"},
   };
   for (const Case& c : cases) {
-    std::string reason;
-    EXPECT_EQ(CopyKeepingTime(paths_, c.source, "COPY", &reason), c.result) << c.source;
-    EXPECT_FALSE(reason.empty()) << c.source;
+    EXPECT_EQ(CopyKeepingTime(paths_, c.source, "COPY"), c.reason) << c.source;
     EXPECT_FALSE(fs_.Exists("/board/BBS/COPY")) << c.source;
   }
-  std::string reason;
-  CopyKeepingTime(paths_, "MISSING", "COPY", &reason);
-  EXPECT_EQ(reason, "cannot open 'C:\\BBS\\MISSING' (/board/BBS/MISSING): no such file");
 }
 
-TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
+TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedSayWhy) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
   fs_.AddFile("/board/BBS/RO.BAK", "kept");
   fs_.SetReadOnly("/board/BBS/RO.BAK");
@@ -183,19 +179,20 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedGiveMinusOne) {
     std::string reason;
   };
   const Case cases[] = {
-      {"NONE\\LIST.BAK", ""},
+      {"NONE\\LIST.BAK",
+       "cannot create 'C:\\BBS\\NONE\\LIST.BAK' (/board/BBS/NONE/LIST.BAK): no such directory "
+       "'C:\\BBS\\NONE'"},
       {"RO.BAK",
        "cannot create 'C:\\BBS\\RO.BAK' (/board/BBS/RO.BAK): it is read-only (mode 0444)"},
-      {"LIST", ""},
-      {".\\list", ""},
+      {"LIST",
+       "cannot copy 'C:\\BBS\\LIST' (/board/BBS/LIST) onto itself ('C:\\BBS\\LIST' "
+       "(/board/BBS/LIST))"},
+      {".\\list",
+       "cannot copy 'C:\\BBS\\LIST' (/board/BBS/LIST) onto itself ('C:\\BBS\\LIST' "
+       "(/board/BBS/LIST))"},
   };
   for (const Case& c : cases) {
-    std::string reason;
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", c.destination, &reason), CopyResult::kFailedAfterOpen)
-        << c.destination;
-    if (!c.reason.empty()) {
-      EXPECT_EQ(reason, c.reason) << c.destination;
-    }
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", c.destination), c.reason) << c.destination;
     EXPECT_EQ(fs_.OpenHandles(), 0) << c.destination;
   }
   // Copying a file onto itself never empties it.
@@ -207,9 +204,7 @@ TEST_F(FileUtilsTest, FullDiskLeavesTheDestinationAsItWas) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
   fs_.AddFile("/board/BBS/LIST.BAK", "the old backup");
   faulty_.SetSpaceLimit(300000);
-  std::string reason;
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK", &reason), CopyResult::kFailedAfterOpen);
-  EXPECT_EQ(reason,
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"),
             "cannot write 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): no space left on the disk");
   EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "the old backup");
   EXPECT_EQ(fs_.Files(), (std::vector<std::string>{"/board/BBS/LIST", "/board/BBS/LIST.BAK"}));
@@ -221,27 +216,30 @@ TEST_F(FileUtilsTest, ANewCopyIsNoMoreReadableThanItsSource) {
   fs_.SetMode("/board/BBS/LIST", 0600);
   fs_.AddFile("/board/BBS/OLD.BAK", "kept bits");
   fs_.SetMode("/board/BBS/OLD.BAK", 0644);
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kCopied);
-  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "OLD.BAK"), CopyResult::kCopied);
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), "");
+  EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "OLD.BAK"), "");
   EXPECT_EQ(fs_.Info("/board/BBS/LIST.BAK").mode, 0600u);
   EXPECT_EQ(fs_.Info("/board/BBS/OLD.BAK").mode, 0644u);
 }
 
-TEST_F(FileUtilsTest, ReadAndTimeFailuresGiveMinusOne) {
+TEST_F(FileUtilsTest, ReadAndTimeFailuresSayWhy) {
   struct Case {
     FaultyFileSystem::Op fault;
     std::string path_part;
+    std::string reason;
   };
   const Case cases[] = {
-      {FaultyFileSystem::Op::kRead, "LIST"},
-      {FaultyFileSystem::Op::kClose, "BAK"},
-      {FaultyFileSystem::Op::kSetModified, "BAK"},
+      {FaultyFileSystem::Op::kRead, "LIST",
+       "cannot read 'C:\\BBS\\LIST' (/board/BBS/LIST): input/output error"},
+      {FaultyFileSystem::Op::kClose, "BAK",
+       "cannot write 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): input/output error"},
+      {FaultyFileSystem::Op::kSetModified, "BAK",
+       "cannot set the time of 'C:\\BBS\\LIST.BAK' (/board/BBS/LIST.BAK): input/output error"},
   };
   for (const Case& c : cases) {
     fs_.AddFile("/board/BBS/LIST", "abc", {5, 0});
     faulty_.FailPath(c.fault, c.path_part, make_error_code(std::errc::io_error));
-    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), CopyResult::kFailedAfterOpen)
-        << static_cast<int>(c.fault);
+    EXPECT_EQ(CopyKeepingTime(paths_, "LIST", "LIST.BAK"), c.reason) << static_cast<int>(c.fault);
     faulty_.Reset();
     EXPECT_EQ(fs_.OpenHandles(), 0);
   }

@@ -34,10 +34,10 @@ TEST(SetAsideTest, NamesThatWereSetAsideAndWhatFrom) {
 class RecoverSetAsideTest : public testing::Test {
  protected:
   RecoverSetAsideTest() { fs_.AddDirectory("/board/FILES"); }
-  std::vector<PutBack> Recover() { return RecoverSetAsideFiles(paths_, "/board/FILES"); }
+  std::vector<PutBack> Recover() { return RecoverSetAsideFiles(directories_, "/board/FILES"); }
 
   MemoryFileSystem fs_;
-  DosPaths paths_{fs_, DriveMap{{'C', "/board"}}};
+  DirectoryCache directories_{fs_};
 };
 
 TEST_F(RecoverSetAsideTest, AMissingFileGetsItsNameBackFromTheNewestSetAside) {
@@ -53,7 +53,8 @@ TEST_F(RecoverSetAsideTest, AMissingFileGetsItsNameBackFromTheNewestSetAside) {
   EXPECT_EQ(fs_.Files(), (std::vector<std::string>{"/board/FILES/.UTILS.00000002.zorvi-new",
                                                    "/board/FILES/UTILS"}));
   // What the run knows of the folder follows.
-  EXPECT_EQ(paths_.NamesStartingWith("/board/FILES", "UTILS"), std::vector<std::string>{"UTILS"});
+  EXPECT_EQ(directories_.NamesStartingWith("/board/FILES", "UTILS"),
+            std::vector<std::string>{"UTILS"});
 }
 
 TEST_F(RecoverSetAsideTest, OneWhoseFileIsThereIsRemoved) {

@@ -148,8 +148,7 @@ TEST(EndToEndTest, RegeneratesTheSampleBoardByteForByte) {
 
 TEST(EndToEndTest, SampleBoardSettlesAfterOneMoreRun) {
   BoardDir board;
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
+  CopySampleBoard(board);
   std::vector<std::string> lists;
   for (const std::string& file : board.Files()) {
     if (file.ends_with(".BAK")) lists.push_back(file.substr(0, file.size() - 4));

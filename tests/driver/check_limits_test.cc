@@ -16,6 +16,7 @@
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -31,12 +32,13 @@ class CheckLimitsTest : public ::testing::Test {
   // One area whose uploads list is also its index's list: the second job
   // reads what the first wrote.
   void Board(int entries) {
-    board_.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    board_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "UTILS\\DOS", "UTILS\\DIR.IDX"}}));
-    board_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
     std::string list;
     for (int i = 0; i < entries; ++i) list += Entry("F" + std::to_string(i) + ".ZIP", 1000 + i);
-    board_.AddFile("/board/UTILS/DOS", list);
+    SmallBoard()
+        .Site("Test Board", "unused")
+        .Area("Utilities", "UTILS\\DOS", "UTILS\\DIR.IDX")
+        .List("UTILS\\DOS", "DOS Tools", list)
+        .WriteTo(board_);
   }
 
   // A check with scratch_bytes of scratch space and memory_bytes of memory.

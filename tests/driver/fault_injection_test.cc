@@ -25,6 +25,7 @@
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 #include "web/site_pages.h"
 #include "web/whats_new.h"
 
@@ -45,25 +46,28 @@ const std::string kFirstWorkFile = Pad("UTILS\\DOS", 30) + "\r\n" + Pad("DOS Too
 void BuildBoard(MemoryFileSystem& fs) {
   fs.AddDirectory("/board");
   fs.SetCurrentDirectory("/board");
-  fs.AddFile("/board/ZORVI.CFG",
-             "; test board\r\nTest Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
-  fs.AddFile("/board/AREAS.DAT", AreaRecordBytes("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX") +
-                                     AreaRecordBytes("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"));
-  fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  SmallBoard()
+      .Comment("; test board")
+      .Site("Test Board", "unused")
+      .Scan("XX")
+      .Area("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .Listed("UTILS\\DOS", "DOS Tools")
+      .Uploads(Entry("NEW.ZIP", 2000))
+      .Area("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX")
+      .List("GAMES\\ARCADE", "Arcade games",
+            Entry("PAC.ZIP", 3000) + Entry("GONE.ZIP", 10, "DELETED") +
+                Entry("TAPE.ZIP", 20, "OFFLINE"))
+      .Uploads(Entry("G.ZIP", 4000))
+      // An earlier colour list begins as every colour list does.
+      .File("UTILS/DOSG", std::string(ColourListStart()) + "old colour list\r\n")
+      .File("UTILS/DOS.BAK", "old backup\r\n")
+      .WriteTo(fs);
   std::string big = "Old header line\r\n";
   for (int i = 0; i < 2500; ++i) {
     big += Entry("F" + std::to_string(i) + ".ZIP", 1000 + i);
     if (i % 7 == 0) big += "                        a continuation line\r\n";
   }
   fs.AddFile("/board/UTILS/DOS", big, {600000000, 0});
-  // An earlier colour list begins as every colour list does.
-  fs.AddFile("/board/UTILS/DOSG", std::string(ColourListStart()) + "old colour list\r\n");
-  fs.AddFile("/board/UTILS/DOS.BAK", "old backup\r\n");
-  fs.AddFile("/board/UTILS/UPLOADS", Entry("NEW.ZIP", 2000));
-  fs.AddFile("/board/GAMES/DIR.IDX", IndexRecord("GAMES\\ARCADE", "Arcade games"));
-  fs.AddFile("/board/GAMES/ARCADE", Entry("PAC.ZIP", 3000) + Entry("GONE.ZIP", 10, "DELETED") +
-                                        Entry("TAPE.ZIP", 20, "OFFLINE"));
-  fs.AddFile("/board/GAMES/UPLOADS", Entry("G.ZIP", 4000));
 }
 
 Snapshot Take(const MemoryFileSystem& fs) {

@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/captured_streams.h"
+
 namespace zorvi {
 namespace {
 
-class RecordingStreams : public Streams {
- public:
-  void Out(std::string_view bytes) override { out += bytes; }
-  void Err(std::string_view line) override { err.emplace_back(line); }
-  bool InputIsTerminal() override { return true; }
-  bool OutputIsTerminal() override { return false; }
-  void WaitForKey() override { ++keys; }
-
-  std::string out;
-  std::vector<std::string> err;
-  int keys = 0;
-};
-
 TEST(HeldErrorStreamsTest, HoldsErrorLinesUntilReleasedAndForwardsTheRest) {
-  RecordingStreams inner;
+  CapturedStreams inner(/*input_is_terminal=*/true, /*output_is_terminal=*/false);
   HeldErrorStreams streams(inner);
   streams.Err("before");
   streams.Hold();
@@ -31,26 +20,26 @@ TEST(HeldErrorStreamsTest, HoldsErrorLinesUntilReleasedAndForwardsTheRest) {
   streams.Out("\r\nline\r\n");
   streams.Err("two");
   streams.WaitForKey();
-  EXPECT_EQ(inner.err, (std::vector<std::string>{"before"}));
-  EXPECT_EQ(inner.out, "\r\nline\r\n");
-  EXPECT_EQ(inner.keys, 1);
+  EXPECT_EQ(inner.err(), (std::vector<std::string>{"before"}));
+  EXPECT_EQ(inner.out(), "\r\nline\r\n");
+  EXPECT_EQ(inner.key_waits(), 1);
   EXPECT_FALSE(streams.OutputIsTerminal());
   streams.Release();
-  EXPECT_EQ(inner.err, (std::vector<std::string>{"before", "one", "two"}));
+  EXPECT_EQ(inner.err(), (std::vector<std::string>{"before", "one", "two"}));
   streams.Err("after");
-  EXPECT_EQ(inner.err.back(), "after");
+  EXPECT_EQ(inner.err().back(), "after");
 }
 
 TEST(HeldErrorStreamsTest, DestructorReleasesAndALongRunKeepsACount) {
-  RecordingStreams inner;
+  CapturedStreams inner(/*input_is_terminal=*/true, /*output_is_terminal=*/false);
   {
     HeldErrorStreams streams(inner);
     streams.Hold();
     for (std::size_t i = 0; i < HeldErrorStreams::kMaxHeldLines + 5; ++i) streams.Err("x");
-    EXPECT_TRUE(inner.err.empty());
+    EXPECT_TRUE(inner.err().empty());
   }
-  ASSERT_EQ(inner.err.size(), HeldErrorStreams::kMaxHeldLines + 1);
-  EXPECT_EQ(inner.err.back(), "zorvi: 5 more lines for standard error not shown");
+  ASSERT_EQ(inner.err().size(), HeldErrorStreams::kMaxHeldLines + 1);
+  EXPECT_EQ(inner.err().back(), "zorvi: 5 more lines for standard error not shown");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -34,10 +35,11 @@ class LateWritesTest : public ::testing::Test {
   LateWritesTest() {
     fs_.AddDirectory("/board");
     fs_.SetCurrentDirectory("/board");
-    fs_.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "", "UTILS\\DIR.IDX"}}));
-    fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-    fs_.AddFile(kList, Entries("A", 40));
+    SmallBoard()
+        .Site("Test Board", "unused")
+        .Area("Utilities", "", "UTILS\\DIR.IDX")
+        .List("UTILS\\DOS", "DOS Tools", Entries("A", 40))
+        .WriteTo(fs_);
   }
 
   int RunZorvi() {

@@ -14,6 +14,7 @@
 #include "testing/faulty_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -259,13 +260,14 @@ TEST_F(RunDriverTest, APathThatCannotBeOpenedSaysWhereItWasRead) {
     MemoryFileSystem fs;
     fs.AddDirectory("/board");
     fs.SetCurrentDirectory("/board");
-    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:XX\r\n");
-    fs.AddFile("/board/AREAS.DAT",
-               AreaFile({{"Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
-                         {"Bro\x1b[2Jken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX"}}));
-    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
-    fs.AddFile("/board/UTILS/UPLOADS", Entry("B.ZIP", 1000));
+    SmallBoard()
+        .Site("Test Board", "unused")
+        .Scan("XX")
+        .Area("Utilities  ", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+        .List("UTILS\\DOS", "DOS Tools", Entry("A.ZIP", 1000))
+        .Uploads(Entry("B.ZIP", 1000))
+        .Area("Bro\x1b[2Jken", "BROKEN\\UPLOADS", "NOWHERE\\DIR.IDX")
+        .WriteTo(fs);
     FaultyFileSystem faulty(fs);
     c.fault(fs, faulty);
     CapturedStreams streams;
@@ -337,10 +339,11 @@ TEST_F(RunDriverTest, AListTheBoardChangesIsRegeneratedAgainAndAtLastLeftAlone) 
     MemoryFileSystem fs;
     fs.AddDirectory("/board");
     fs.SetCurrentDirectory("/board");
-    fs.AddFile("/board/ZORVI.CFG", "Test Board\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "", "UTILS\\DIR.IDX"}}));
-    fs.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-    fs.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
+    SmallBoard()
+        .Site("Test Board", "unused")
+        .Area("Utilities", "", "UTILS\\DIR.IDX")
+        .List("UTILS\\DOS", "DOS Tools", Entry("A.ZIP", 1000))
+        .WriteTo(fs);
     AppendingFileSystem board(fs, "/board/UTILS/DOS", c.changes);
     CapturedStreams streams;
     zorvi::Run run(Host{board, clock_, streams, &interrupt_}, DriveMap{{'C', "/board"}},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "env/host_error.h"
 #include "testing/faulty_file_system.h"
 #include "testing/file_times.h"
 #include "testing/memory_file_system.h"

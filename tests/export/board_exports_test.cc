@@ -23,6 +23,8 @@
 #include "testing/files_bbs.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/sample_board.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -42,28 +44,14 @@ class BoardExportsTest : public ::testing::Test {
     fs_.SetCurrentDirectory("/board");
   }
 
-  // The sample board of the repository at /board.
-  void AddSampleBoard() {
-    const std::filesystem::path root = std::filesystem::path(ZORVI_SOURCE_DIR) / "examples/board";
-    for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
-      if (!file.is_regular_file()) continue;
-      fs_.AddFile("/board/" + file.path().lexically_relative(root).generic_string(),
-                  ReadFileBytes(file.path()));
-    }
-  }
-
   // One area, "Utilities", whose index names the lists.
   void AddBoard(const std::vector<std::pair<std::string, std::string>>& lists,
                 const std::string& uploads = "") {
-    fs_.AddFile("/board/ZORVI.CFG", "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-    std::string index;
-    for (const auto& [name, bytes] : lists) {
-      index += IndexRecord("FILES\\" + name, name + " files");
-      fs_.AddFile("/board/FILES/" + name, bytes);
-    }
-    fs_.AddFile("/board/FILES/DIR.IDX", index);
-    if (!uploads.empty()) fs_.AddFile("/board/FILES/UPLOADS", uploads);
+    SmallBoard board;
+    board.Site("Owl BBS", "unused").Area("Utilities", "FILES\\UPLOADS", "FILES\\DIR.IDX").Index("");
+    for (const auto& [name, bytes] : lists) board.List("FILES\\" + name, name + " files", bytes);
+    if (!uploads.empty()) board.Uploads(uploads);
+    board.WriteTo(fs_);
   }
 
   // A run that exports into directory; with out_fs, the exports are
@@ -100,7 +88,7 @@ class BoardExportsTest : public ::testing::Test {
 };
 
 TEST_F(BoardExportsTest, TheSampleBoardsExportByteForByte) {
-  AddSampleBoard();
+  LoadSampleBoard(fs_);
   ASSERT_EQ(RunZorvi(fs_), 0) << streams_.ErrText();
   const std::filesystem::path golden =
       std::filesystem::path(ZORVI_SOURCE_DIR) / "tests/export/fixtures/1-UTILS";
@@ -122,7 +110,7 @@ TEST_F(BoardExportsTest, TheSampleBoardsExportByteForByte) {
 // the name and whole description of every online entry, and files.json
 // agrees with the totals of the list's header.
 TEST_F(BoardExportsTest, ImportersReadEveryOnlineEntryAndTheTotalsBack) {
-  AddSampleBoard();
+  LoadSampleBoard(fs_);
   ASSERT_EQ(RunZorvi(fs_), 0) << streams_.ErrText();
   int lists = 0;
   report_->lists.ForEach(report_->AreaNumbers(), [&](std::size_t area_index,
@@ -212,7 +200,7 @@ TEST_F(BoardExportsTest, EntriesNotOnlineAreMarkedOrKeptWithTheirStatus) {
 // writes the same exports as the run then does, on the host's; the board
 // stays as it was.
 TEST_F(BoardExportsTest, ACheckExportsWhatTheRunWouldWrite) {
-  AddSampleBoard();
+  LoadSampleBoard(fs_);
   std::map<std::string, std::string> board;
   for (const std::string& file : fs_.Files()) board[file] = fs_.Contents(file);
   {

@@ -15,16 +15,13 @@
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/files_bbs.h"
+#include "testing/sample_board.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
 
 using Json = nlohmann::json;
-
-void CopySampleBoard(const BoardDir& board) {
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
-}
 
 // Every file below a folder of the board, relative to the board, with its
 // bytes.
@@ -153,10 +150,12 @@ TEST(ExportRunTest, RealListingsGiveEveryEntryBack) {
   for (const Listing& listing : listings) {
     SCOPED_TRACE(listing.file);
     BoardDir board;
-    board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-    board.Write("FILES/UPLOADS", ReadFileBytes(corpus / listing.file));
-    board.Write("FILES/DIR.IDX", "");  // the area has its uploads list alone
+    SmallBoard()
+        .Site("Tool Shop")
+        .Area("Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX")
+        .Index("")  // the area has its uploads list alone
+        .Uploads(ReadFileBytes(corpus / listing.file))
+        .WriteTo(board);
     std::filesystem::create_directory(board.root() / "exports");
     const ProcessResult result = board.Run({"--export", "exports", "--export-utf8", "ZORVI.CFG"});
     ASSERT_EQ(result.status, 0) << result.err;

@@ -11,6 +11,7 @@
 
 #include "env/error.h"
 #include "testing/raised_by.h"
+#include "testing/text_builtins.h"
 
 namespace zorvi {
 namespace {
@@ -214,12 +215,15 @@ TEST(RoundTest, HalvesGoToTheEvenNeighbour) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoundToInt16(c.value), c.rounded) << "value " << c.value;
-    EXPECT_EQ(RoundToInt32(c.value), c.rounded) << "value " << c.value;
+    EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << "value " << c.value;
   }
-  EXPECT_EQ(RoundToInt32(2147483646.5), 2147483646);
-  EXPECT_EQ(RoundToInt32(2147483647.4), 2147483647);
-  EXPECT_EQ(RoundToInt32(-2147483648.5), -2147483647 - 1);
-  EXPECT_EQ(RoundToInt32(static_cast<double>(16777216.0f)), 16777216);
+  // Far beyond 16 bits the halves still go to the even neighbour, and a
+  // whole value stays as it is.
+  EXPECT_EQ(RoundHalfEven(2147483646.5), 2147483646.0);
+  EXPECT_EQ(RoundHalfEven(2147483647.4), 2147483647.0);
+  EXPECT_EQ(RoundHalfEven(-2147483648.5), -2147483648.0);
+  EXPECT_EQ(RoundHalfEven(static_cast<double>(16777216.0f)), 16777216.0);
+  EXPECT_EQ(RoundHalfEven(4503599627370497.0), 4503599627370497.0);  // 2^52 + 1
 }
 
 TEST(RoundTest, OutOfRangeIsOverflow) {
@@ -229,11 +233,6 @@ TEST(RoundTest, OutOfRangeIsOverflow) {
     RunError error = RaisedBy([&] { RoundToInt16(value); });
     EXPECT_EQ(error.number(), 6) << "value " << value;
     EXPECT_EQ(error.site().operation, Operation::kRoundToInt16) << "value " << value;
-  }
-  for (double value : {2147483647.5, 2147483648.0, -2147483648.6, -1e10, nan, inf, -inf}) {
-    RunError error = RaisedBy([&] { RoundToInt32(value); });
-    EXPECT_EQ(error.number(), 6) << "value " << value;
-    EXPECT_EQ(error.site().operation, Operation::kRoundToInt32) << "value " << value;
   }
 }
 

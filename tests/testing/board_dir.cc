@@ -34,6 +34,13 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 std::filesystem::path CorpusDirectory() {
   std::filesystem::path corpus =
       std::filesystem::path(ZORVI_SOURCE_DIR) / ".." / "shared" / "corpus";
@@ -56,11 +63,7 @@ BoardDir::~BoardDir() {
 }
 
 void BoardDir::Write(const std::string& path, const std::string& bytes) const {
-  std::filesystem::path full = root_ / path;
-  std::filesystem::create_directories(full.parent_path());
-  std::ofstream out(full, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + full.string());
+  WriteFileBytes(root_ / path, bytes);
 }
 
 std::string BoardDir::Read(const std::string& path) const { return ReadFileBytes(root_ / path); }

@@ -61,6 +61,9 @@ std::string HostLineEnd();
 bool HostHasShell();
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes a file whole, its parents made where missing; throws
+// std::runtime_error when it cannot.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 // The path of the real corpus listings, or empty when they are absent.
 std::filesystem::path CorpusDirectory();
 

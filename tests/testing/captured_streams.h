@@ -13,12 +13,14 @@ namespace zorvi {
 
 class CapturedStreams : public Streams {
  public:
-  explicit CapturedStreams(bool terminals = false) : terminals_(terminals) {}
+  explicit CapturedStreams(bool terminals = false) : CapturedStreams(terminals, terminals) {}
+  CapturedStreams(bool input_is_terminal, bool output_is_terminal)
+      : input_terminal_(input_is_terminal), output_terminal_(output_is_terminal) {}
 
   void Out(std::string_view bytes) override { out_ += bytes; }
   void Err(std::string_view line) override { err_.emplace_back(line); }
-  bool InputIsTerminal() override { return terminals_; }
-  bool OutputIsTerminal() override { return terminals_; }
+  bool InputIsTerminal() override { return input_terminal_; }
+  bool OutputIsTerminal() override { return output_terminal_; }
   void WaitForKey() override { ++key_waits_; }
 
   const std::string& out() const { return out_; }
@@ -31,7 +33,8 @@ class CapturedStreams : public Streams {
   int key_waits() const { return key_waits_; }
 
  private:
-  bool terminals_;
+  bool input_terminal_;
+  bool output_terminal_;
   std::string out_;
   std::vector<std::string> err_;
   int key_waits_ = 0;

@@ -17,6 +17,7 @@
 #include "testing/captured_streams.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 
@@ -27,10 +28,12 @@ class PagesBoardTest : public ::testing::Test {
     fs_.AddDirectory("/board");
     fs_.AddDirectory("/web");
     fs_.SetCurrentDirectory("/board");
-    fs_.AddFile("/board/ZORVI.CFG",
-                "Owl BBS\r\nunused\r\nAREAS.DAT\r\nSCAN:" + std::string(selection) + "\r\n");
-    fs_.AddFile("/board/AREAS.DAT", AreaFile({{"Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX"},
-                                              {"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
+    SmallBoard()
+        .Site("Owl BBS", "unused")
+        .Scan(std::string(selection))
+        .Area("Games", "GAMES\\UPLOADS", "GAMES\\DIR.IDX")
+        .Area("Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+        .WriteTo(fs_);
   }
 
   // A run with its pages in /web; streams_ then holds what this run said.

@@ -1,5 +1,5 @@
 // The sample board of examples/board, copied into an in-memory file system
-// for tests that run the whole program on it.
+// or a temporary board for tests that run the whole program on it.
 #ifndef ZORVI_TESTING_SAMPLE_BOARD_H_
 #define ZORVI_TESTING_SAMPLE_BOARD_H_
 
@@ -9,15 +9,28 @@
 #include <string>
 #include <utility>
 
+#include "testing/board_dir.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
+
+inline std::filesystem::path SampleBoardDirectory() {
+  return std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board";
+}
+
+// Every directory and file of the sample board in folder below the board's
+// root ("" for the root itself).
+inline void CopySampleBoard(const BoardDir& board, const std::string& folder = "") {
+  std::filesystem::copy(SampleBoardDirectory(),
+                        folder.empty() ? board.root() : board.root() / folder,
+                        std::filesystem::copy_options::recursive);
+}
 
 // Every directory and file of the sample board below root, whose drive C:
 // it is; the current directory is root.
 inline void LoadSampleBoard(MemoryFileSystem& fs, const std::string& root = "/board") {
   namespace stdfs = std::filesystem;
-  const stdfs::path source = stdfs::path(ZORVI_SOURCE_DIR) / "examples" / "board";
+  const stdfs::path source = SampleBoardDirectory();
   fs.AddDirectory(root);
   for (const stdfs::directory_entry& entry : stdfs::recursive_directory_iterator(source)) {
     const std::string path = root + "/" + stdfs::relative(entry.path(), source).generic_string();

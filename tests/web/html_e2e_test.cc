@@ -12,7 +12,9 @@
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 #include "testing/search_index_json.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -47,8 +49,7 @@ std::map<std::string, std::string> Pages(const BoardDir& board) {
 
 TEST(HtmlRunTest, PagesOfASecondRunDifferOnlyWhereTheListsDiffer) {
   BoardDir board;
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
+  CopySampleBoard(board);
   std::filesystem::create_directory(board.root() / "web");
   ProcessResult first_run = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(first_run.status, 0) << first_run.err;
@@ -190,10 +191,12 @@ TEST(HtmlRunTest, RealListingsShowEveryCharacterAndEntry) {
   for (const auto& file : std::filesystem::directory_iterator(corpus)) {
     if (!file.path().filename().string().starts_with("listing-")) continue;
     BoardDir board;
-    board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-    board.Write("FILES/UPLOADS", ReadFileBytes(file.path()));
-    board.Write("FILES/DIR.IDX", "");  // the area has its uploads list alone
+    SmallBoard()
+        .Site("Tool Shop")
+        .Area("Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX")
+        .Index("")  // the area has its uploads list alone
+        .Uploads(ReadFileBytes(file.path()))
+        .WriteTo(board);
     std::filesystem::create_directory(board.root() / "web");
     ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
     ASSERT_EQ(result.status, 0) << file.path().filename() << result.err;
@@ -217,19 +220,17 @@ TEST(HtmlRunTest, RealListingsSearchIndexHoldsEveryEntryInFewBytes) {
   const std::filesystem::path corpus = CorpusDirectory();
   if (corpus.empty()) GTEST_SKIP() << "no corpus of real listings beside the clone";
   BoardDir board;
-  std::string index;
+  SmallBoard small;
+  small.Site("Tool Shop").Area("Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX");
   std::vector<std::string> lists;
   for (const auto& file : std::filesystem::directory_iterator(corpus)) {
     const std::string name = file.path().filename().string();
     if (!name.starts_with("listing-")) continue;
     lists.push_back("L" + std::to_string(lists.size() + 1));
-    index += IndexRecord("FILES\\" + lists.back(), name);
-    board.Write("FILES/" + lists.back(), ReadFileBytes(file.path()));
+    small.List("FILES\\" + lists.back(), name, ReadFileBytes(file.path()));
   }
   ASSERT_FALSE(lists.empty());
-  board.Write("ZORVI.CFG", "Tool Shop\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Tools", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-  board.Write("FILES/DIR.IDX", index);
+  small.WriteTo(board);
   std::filesystem::create_directory(board.root() / "web");
   ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -256,11 +257,12 @@ TEST(HtmlRunTest, RealListingsSearchIndexHoldsEveryEntryInFewBytes) {
 
 TEST(HtmlRunTest, ABadPagesDirectoryStopsTheRunBeforeAnyChange) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("UTILS/UPLOADS", Entry("A.ZIP", 1));
-  board.Write("UTILS/DIR.IDX", "");
-  board.Write("web", "a file, not a directory");
+  SmallBoard()
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .Index("")
+      .Uploads(Entry("A.ZIP", 1))
+      .File("web", "a file, not a directory")
+      .WriteTo(board);
   const std::vector<std::string> files = board.Files();
   ProcessResult result = board.Run({"--html", "web", "ZORVI.CFG"});
   EXPECT_EQ(result.status, 2);

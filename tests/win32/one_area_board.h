@@ -7,6 +7,7 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 
@@ -16,10 +17,11 @@ inline constexpr char kOneAreaConfig[] = "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r
 // folder below the board's root ("" for the root itself).
 inline void WriteOneAreaBoard(const BoardDir& board, const std::string& dos_list,
                               const std::string& folder = "") {
-  const std::string at = folder.empty() ? "" : folder + "/";
-  board.Write(at + "ZORVI.CFG", kOneAreaConfig);
-  board.Write(at + "AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write(at + "UTILS/DIR.IDX", IndexRecord(dos_list, "DOS Tools"));
+  SmallBoard()
+      .Config(kOneAreaConfig)
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .Listed(dos_list, "DOS Tools")
+      .WriteTo(board, folder);
 }
 
 }  // namespace zorvi

@@ -291,7 +291,8 @@ TEST_F(Win32FileSystemTest, DosPathsUseTheMachinesDrives) {
   const std::wstring current = std::filesystem::current_path().wstring();
   ASSERT_FALSE(ChangeDirectory(root));
   DosPaths paths(fs_, {});
-  const char letter = paths.CurrentDrive();
+  // A name without a drive completes on the current drive.
+  const char letter = paths.Resolve(".").dos[0];
   const std::string drive_root = std::string(1, letter) + ":\\";
   ResolvedPath here = paths.Resolve("AREAS.DAT");
   ResolvedPath rooted = paths.Resolve(drive_root);

@@ -222,7 +222,6 @@ TEST_F(DosPathsTest, CurrentDirectoryKeepsItsHostNames) {
 TEST_F(DosPathsTest, CurrentDriveIsTheDeepestThatHoldsTheCurrentDirectory) {
   DosPaths paths =
       Paths(dir_.Path("c/Bbs/DlDir"), {{'C', dir_.Path("c")}, {'E', dir_.Path("c/Bbs")}});
-  EXPECT_EQ(paths.CurrentDrive(), 'E');
   EXPECT_EQ(paths.Resolve("x").dos, "E:\\DLDIR\\X");
   EXPECT_EQ(paths.CheckCurrentDirectory(), "");
 }
@@ -241,7 +240,6 @@ TEST_F(DosPathsTest, UnmappedCurrentDirectoryIsTheRootOfC) {
 TEST_F(DosPathsTest, CurrentDirectoryOnNoDriveIsReported) {
   DosPaths paths = Paths(dir_.Path("outside"));
   EXPECT_NE(paths.CheckCurrentDirectory(), "");
-  EXPECT_EQ(paths.CurrentDrive(), 0);
   EXPECT_EQ(paths.Resolve("areas").error, kNoDevice);
   EXPECT_EQ(paths.Resolve("\\areas").error, kNoDevice);
   EXPECT_EQ(paths.Resolve("c:\\bbs\\areas").host, dir_.Path("c/Bbs/Areas"));
@@ -282,38 +280,6 @@ TEST_F(DosPathsTest, HostPathsAreUsedAsGivenWithLetterCaseFallback) {
   }
   DosPaths paths = Paths(dir_.Path("d"));
   EXPECT_EQ(paths.ResolveHost(dir_.Path("C/bbs/AREAS")).host, dir_.Path("c/Bbs/Areas"));
-}
-
-TEST(ErrorForHostTest, MapsHostErrorsToTheTable) {
-  struct Case {
-    std::errc host;
-    ErrorCode expected;
-  } cases[] = {
-      {std::errc::no_such_file_or_directory, ErrorCode::kFileNotFound},
-      {std::errc::not_a_directory, ErrorCode::kPathNotFound},
-      {std::errc::permission_denied, ErrorCode::kPathFileAccessError},
-      {std::errc::operation_not_permitted, ErrorCode::kPathFileAccessError},
-      {std::errc::is_a_directory, ErrorCode::kPathFileAccessError},
-      {std::errc::no_space_on_device, ErrorCode::kDiskFull},
-      {std::errc::file_too_large, ErrorCode::kDiskFull},
-      {std::errc::read_only_file_system, ErrorCode::kPermissionDenied},
-      {std::errc::io_error, ErrorCode::kDeviceIoError},
-      {std::errc::too_many_files_open, ErrorCode::kTooManyFiles},
-      {std::errc::too_many_files_open_in_system, ErrorCode::kTooManyFiles},
-      {std::errc::filename_too_long, ErrorCode::kBadFileName},
-      {std::errc::protocol_error, ErrorCode::kDeviceIoError},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ErrorForHost(std::make_error_code(c.host)), c.expected)
-        << std::make_error_code(c.host).message();
-  }
-}
-
-TEST(HostReasonTest, SaysItInShortWords) {
-  EXPECT_EQ(HostReason(std::make_error_code(std::errc::no_such_file_or_directory)), "no such file");
-  EXPECT_EQ(HostReason(std::make_error_code(std::errc::no_space_on_device)),
-            "no space left on the disk");
-  EXPECT_EQ(HostReason(std::make_error_code(std::errc::protocol_error)), "protocol error");
 }
 
 }  // namespace

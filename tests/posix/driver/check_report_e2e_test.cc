@@ -19,6 +19,7 @@
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
 #include "testing/sample_board.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -130,10 +131,7 @@ class CheckReportTest : public ::testing::Test {
  protected:
   // The sample board in board/ below the temporary root, so that reports can
   // be written beside it.
-  void CopySampleBoard() {
-    fs::copy(fs::path(ZORVI_SOURCE_DIR) / "examples" / "board", board_.root() / "board",
-             fs::copy_options::recursive);
-  }
+  void CopySampleBoard() { zorvi::CopySampleBoard(board_, "board"); }
   fs::path Board() const { return board_.root() / "board"; }
   fs::path ReportPath() const { return board_.root() / "report.json"; }
   json Report() const { return json::parse(ReadFileBytes(ReportPath())); }
@@ -243,12 +241,12 @@ TEST_F(CheckReportTest, CheckAgreesWithTheRunOnRealListings) {
 // A small board whose area file lies in the current directory, with one list
 // of entries and one that a run must leave alone.
 void WriteSmallBoard(const BoardDir& board) {
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("utils/DIR.IDX",
-              IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\NOTES", "Notes"));
-  board.Write("utils/DOS", "Free text\r\n" + Entry("A.ZIP", 1234) + "short\r\n");
-  board.Write("utils/NOTES", "Notes that are no list of files at all.\r\n");
+  SmallBoard()
+      .HostFolder("UTILS", "utils")
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .List("UTILS\\DOS", "DOS Tools", "Free text\r\n" + Entry("A.ZIP", 1234) + "short\r\n")
+      .List("UTILS\\NOTES", "Notes", "Notes that are no list of files at all.\r\n")
+      .WriteTo(board);
 }
 
 TEST_F(CheckReportTest, UntouchedListIsStatusThreeWithTheRunsReasonInBoth) {
@@ -284,9 +282,11 @@ TEST_F(CheckReportTest, UntouchedListIsStatusThreeWithTheRunsReasonInBoth) {
 }
 
 TEST_F(CheckReportTest, ListOnADriveThatIsNotMappedIsUnreachable) {
-  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board_.Write("utils/DIR.IDX", IndexRecord("D:\\CDROM\\LIST", "On the CD"));
+  SmallBoard()
+      .HostFolder("UTILS", "utils")
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .Listed("D:\\CDROM\\LIST", "On the CD")
+      .WriteTo(board_);
   const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
   const ProcessResult ran = board_.Run({"--report", "run.json", "ZORVI.CFG"});
   EXPECT_EQ(checked.status, 3);
@@ -318,16 +318,18 @@ TEST_F(CheckReportTest, ColourListSizeIsKnownThroughALinkedFolder) {
 }
 
 TEST_F(CheckReportTest, CheckNamesListsThatMeetEachOther) {
-  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:XX\r\n");
   // Two areas share one uploads list; DOS's colour list is the list DOSG.
-  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"},
-                                      {"More", "UTILS\\UPLOADS", "MORE\\DIR.IDX"}}));
-  board_.Write("utils/DIR.IDX",
-               IndexRecord("UTILS\\DOS", "DOS Tools") + IndexRecord("UTILS\\DOSG", "More DOS"));
-  board_.Write("more/DIR.IDX", IndexRecord("UTILS\\GONE", "Gone"));
-  for (const char* list : {"utils/DOS", "utils/DOSG", "utils/UPLOADS"}) {
-    board_.Write(list, Entry("A.ZIP", 1234));
-  }
+  SmallBoard()
+      .Scan("XX")
+      .HostFolder("UTILS", "utils")
+      .HostFolder("MORE", "more")
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .List("UTILS\\DOS", "DOS Tools", Entry("A.ZIP", 1234))
+      .List("UTILS\\DOSG", "More DOS", Entry("A.ZIP", 1234))
+      .Uploads(Entry("A.ZIP", 1234))
+      .Area("More", "UTILS\\UPLOADS", "MORE\\DIR.IDX")
+      .Listed("UTILS\\GONE", "Gone")
+      .WriteTo(board_);
   const ProcessResult checked = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
   const json report = json::parse(checked.out);
   const json& first = report["areas"][0]["lists"];
@@ -517,11 +519,12 @@ std::string BigList() {
 }
 
 TEST_F(CheckReportTest, InterruptedRunStillWritesAWholeReportThatSaysSo) {
-  board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board_.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board_.Write("utils/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   const std::string list = BigList();
-  board_.Write("utils/DOS", list);
+  SmallBoard()
+      .HostFolder("UTILS", "utils")
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .List("UTILS\\DOS", "DOS Tools", list)
+      .WriteTo(board_);
   for (int attempt = 0; attempt < 5; ++attempt) {
     ChildProcess child({ZORVI_BINARY, "--report", "run.json", "ZORVI.CFG"}, board_.root(),
                        board_.root() / "out", board_.root() / "err");

@@ -23,6 +23,7 @@
 #include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -64,10 +65,12 @@ class CheckVerdictTest : public ::testing::Test {
  protected:
   // The area file in CONFIG, so that the board's lock is CONFIG/ZORVI.LCK.
   void WriteBoard(const std::string& index, const std::string& dos_list) {
-    board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nCONFIG\\AREAS.DAT\r\nSCAN:X\r\n");
-    board_.Write("CONFIG/AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-    board_.Write("UTILS/DIR.IDX", index);
-    board_.Write("UTILS/DOS", dos_list);
+    SmallBoard()
+        .AreaFileAt("CONFIG\\AREAS.DAT")
+        .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+        .Index(index)
+        .File("UTILS/DOS", dos_list)
+        .WriteTo(board_);
   }
   // Every file below the root with its bytes (not the streams' files).
   std::map<std::string, std::string> Tree() const {

@@ -13,6 +13,8 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -63,8 +65,7 @@ using Type = json::value_t;
 
 TEST(FindingsEndToEndTest, SampleBoardHoldsTheseDuplicatesInTheirOrder) {
   BoardDir board;
-  fs::copy(fs::path(ZORVI_SOURCE_DIR) / "examples" / "board", board.root() / "board",
-           fs::copy_options::recursive);
+  CopySampleBoard(board, "board");
   const ProcessResult checked = board.Run({"--check", "--report", "-", "ZORVI.CFG"}, "board");
   ASSERT_EQ(checked.status, 0) << checked.err;
   const json check = json::parse(checked.out);
@@ -150,18 +151,19 @@ TEST(FindingsEndToEndTest, SampleBoardHoldsTheseDuplicatesInTheirOrder) {
 class FilesOnDiskTest : public ::testing::Test {
  protected:
   FilesOnDiskTest() {
-    board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    board_.Write("AREAS.DAT", AreaFile({{"Utils", "FILES\\UPLOADS", "FILES\\DIR.IDX"}}));
-    board_.Write("files/DIR.IDX", IndexRecord("FILES\\DOS", "DOS Tools"));
-    board_.Write("files/DOS", Entry("HERE.ZIP", 3) + Entry("GONE.ZIP", 4) + Entry("BIGGER.ZIP", 5) +
-                                  Entry("TAPE.ZIP", 6, "OFF-LINE") +
-                                  Entry("OLD.ZIP", 7, "DELETED"));
-    board_.Write("files/UPLOADS", Entry("NEW.ZIP", 2));
-    board_.Write("files/here.zip", "abc");
-    board_.Write("files/Bigger.Zip", "abcdef");
-    board_.Write("files/NEW.ZIP", "ab");
-    board_.Write("files/stray.arj", "abcd");
-    board_.Write("files/FILE_ID.DIZ", "About the board");
+    SmallBoard()
+        .HostFolder("FILES", "files")
+        .Area("Utils", "FILES\\UPLOADS", "FILES\\DIR.IDX")
+        .List("FILES\\DOS", "DOS Tools",
+              Entry("HERE.ZIP", 3) + Entry("GONE.ZIP", 4) + Entry("BIGGER.ZIP", 5) +
+                  Entry("TAPE.ZIP", 6, "OFF-LINE") + Entry("OLD.ZIP", 7, "DELETED"))
+        .Uploads(Entry("NEW.ZIP", 2))
+        .File("files/here.zip", "abc")
+        .File("files/Bigger.Zip", "abcdef")
+        .File("files/NEW.ZIP", "ab")
+        .File("files/stray.arj", "abcd")
+        .File("files/FILE_ID.DIZ", "About the board")
+        .WriteTo(board_);
   }
 
   BoardDir board_;

@@ -43,8 +43,7 @@ TEST(FirstRunEndToEndTest, FirstConfigurationMistakesOnTheSampleBoard) {
   };
   for (const Case& c : cases) {
     BoardDir board;
-    std::filesystem::copy(ZORVI_SOURCE_DIR "/examples/board", board.root(),
-                          std::filesystem::copy_options::recursive);
+    CopySampleBoard(board);
     board.Write("ZORVI.CFG", c.config);
     const ProcessResult result = board.Run({"ZORVI.CFG"});
     EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;

@@ -28,16 +28,12 @@
 #include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The configuration names the area file by its full DOS path, and the area
-// file names the index and the uploads list the same way, so the board runs
-// alike from its root and, with --drive C:=.., from its WORK directory.
-constexpr char kConfig[] = "Owl BBS\r\nx1\r\n\\CONFIG\\AREAS.DAT\r\nSCAN:X\r\n";
 
 // Entry lines outside the header box (whose lines begin with box bytes).
 int EntryLines(const std::string& list) {
@@ -52,14 +48,16 @@ int EntryLines(const std::string& list) {
 bool IsHeader(const std::string& list) { return list.starts_with("\xC9\xCD\xCD"); }
 
 // The configuration, and one area with its uploads list path and the list
-// paths of its index.
+// paths of its index. The configuration names the area file by its full DOS
+// path, and the area file names the index and the uploads list the same
+// way, so the board runs alike from its root and, with --drive C:=.., from
+// its WORK directory.
 void WriteBoard(const BoardDir& board, const std::string& uploads,
                 const std::vector<std::string>& lists = {"\\UTILS\\DOS"}) {
-  board.Write("ZORVI.CFG", kConfig);
-  board.Write("CONFIG/AREAS.DAT", AreaRecordBytes("Utils", uploads, "\\UTILS\\DIR.IDX"));
-  std::string index;
-  for (const std::string& list : lists) index += IndexRecord(list, "Tools");
-  board.Write("UTILS/DIR.IDX", index);
+  SmallBoard small;
+  small.AreaFileAt("\\CONFIG\\AREAS.DAT").Area("Utils", uploads, "\\UTILS\\DIR.IDX").Index("");
+  for (const std::string& list : lists) small.Listed(list, "Tools");
+  small.WriteTo(board);
 }
 
 class LiveBoardTest : public ::testing::Test {

@@ -36,6 +36,7 @@
 #include "testing/board_dir.h"
 #include "testing/captured_streams.h"
 #include "testing/faulty_file_system.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -144,14 +145,10 @@ class LiveWritersTest : public ::testing::Test {
  protected:
   // A board of one area whose index names the lists, in FILES.
   void WriteBoard(const std::vector<std::pair<std::string, std::string>>& lists) {
-    board_.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-    board_.Write("AREAS.DAT", AreaRecordBytes("Files", "", "FILES\\DIR.IDX"));
-    std::string index;
-    for (const auto& [name, bytes] : lists) {
-      index += IndexRecord("FILES\\" + name, "Tools");
-      board_.Write("FILES/" + name, bytes);
-    }
-    board_.Write("FILES/DIR.IDX", index);
+    SmallBoard board;
+    board.Area("Files", "", "FILES\\DIR.IDX").Index("");
+    for (const auto& [name, bytes] : lists) board.List("FILES\\" + name, "Tools", bytes);
+    board.WriteTo(board_);
     for (const char* old : {"FILES/LISTA.BAK", "FILES/LISTAG"}) fs::remove(board_.root() / old);
   }
 

@@ -8,6 +8,7 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/small_board.h"
 #include "testing/windows_lock_holder.h"
 
 namespace zorvi {
@@ -15,10 +16,10 @@ namespace {
 
 // One area whose index names one list, UTILS\DOS.
 void WriteOneListBoard(const BoardDir& board) {
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}}));
-  board.Write("UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
-  board.Write("UTILS/DOS", Entry("A.ZIP", 1000));
+  SmallBoard()
+      .Area("Utils", "UTILS\\UPLOADS", "UTILS\\DIR.IDX")
+      .List("UTILS\\DOS", "DOS Tools", Entry("A.ZIP", 1000))
+      .WriteTo(board);
 }
 
 TEST(LockEndToEndTest, ASecondRunOnTheBoardExitsWithSeventyFive) {
@@ -54,9 +55,7 @@ TEST(LockEndToEndTest, ARunOfTheWindowsBuildHoldsTheBoardToo) {
 // which would make the file anyway.
 TEST(LockEndToEndTest, ALockFileThatCannotBeMadeGivesTheRealReason) {
   BoardDir board;
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", "UPLOADS", "DIR.IDX"}}));
-  board.Write("DIR.IDX", IndexRecord("DOS", "DOS Tools"));
+  SmallBoard().Area("Utils", "UPLOADS", "DIR.IDX").Listed("DOS", "DOS Tools").WriteTo(board);
   std::filesystem::permissions(board.root(),
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_write |

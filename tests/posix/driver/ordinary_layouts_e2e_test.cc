@@ -16,6 +16,7 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/small_board.h"
 
 namespace zorvi {
 namespace {
@@ -37,11 +38,10 @@ std::string Index(const std::vector<std::string>& lists) {
 // The configuration, one selected area and its index.
 void WriteOneArea(const BoardDir& board, const std::string& uploads, const std::string& index,
                   const std::vector<std::string>& lists) {
-  board.Write("ZORVI.CFG", "Owl BBS\r\nx1\r\nAREAS.DAT\r\nSCAN:X\r\n");
-  board.Write("AREAS.DAT", AreaFile({{"Utils", uploads, index}}));
-  std::string host = index;
-  for (char& c : host) c = c == '\\' ? '/' : c;
-  board.Write(host, Index(lists));
+  SmallBoard small;
+  small.Area("Utils", uploads, index).Index("");
+  for (const std::string& list : lists) small.Listed(list, "Files");
+  small.WriteTo(board);
 }
 
 // Each layout is run twice, as a nightly cron run would; every list named

@@ -8,6 +8,7 @@
 
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/sample_board.h"
 #include "testing/shell.h"
 
 namespace zorvi {
@@ -48,8 +49,7 @@ TEST(FeedTest, AnAtomReaderTakesTheFeedOfAnyBoard) {
                     "not read back";
   }
   BoardDir board;
-  std::filesystem::copy(std::filesystem::path(ZORVI_SOURCE_DIR) / "examples" / "board",
-                        board.root(), std::filesystem::copy_options::recursive);
+  CopySampleBoard(board);
   std::filesystem::create_directory(board.root() / "web");
   board.Write("ZORVI.CFG", "\"Owl & <Friends>\"\r\nunused\r\nConfig\\Areas.Dat\r\nSCAN:X.XX.\r\n");
   const std::vector<std::string> run = {"--html", "web", "ZORVI.CFG"};
