@@ -8,22 +8,12 @@
 namespace zorvi {
 namespace {
 
-// The directory that holds path; the root (its first root_length bytes)
-// holds itself.
-std::string ParentOf(const std::string& path, std::size_t root_length) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
-  return path.substr(0, slash);
-}
-
 // A directory without "/" at its end, but a root ("/", "C:/") whole.
 std::string Trimmed(const std::string& directory, std::size_t root_length) {
   std::string key = directory.empty() ? "." : directory;
   while (key.size() > std::max<std::size_t>(1, root_length) && key.back() == '/') key.pop_back();
   return key;
 }
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -44,7 +34,7 @@ DirectoryCache::Directory& DirectoryCache::Known(const std::string& directory) {
 
 DirectoryCache::Directory* DirectoryCache::KnownParent(const std::string& host_path,
                                                        std::string* key) {
-  const std::string parent = ParentOf(host_path, RootLength(fs_.Style(), host_path));
+  const std::string parent = HostParent(fs_.Style(), host_path);
   auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
   if (found == known_.end()) return nullptr;
   *key = found->first;
@@ -70,7 +60,7 @@ void DirectoryCache::NoteCreated(const std::string& host_path) {
   std::string key;
   Directory* known = KnownParent(host_path, &key);
   if (known == nullptr) return;
-  const std::string name = NameOf(host_path);
+  const std::string name(HostName(host_path));
   if (!known->names.insert(name).second) return;
   std::vector<std::string>& same = known->by_upper[UpperAscii(name)];
   same.insert(std::lower_bound(same.begin(), same.end(), name), name);
@@ -82,7 +72,7 @@ void DirectoryCache::NoteRemoved(const std::string& host_path) {
   std::string key;
   Directory* known = KnownParent(host_path, &key);
   if (known == nullptr) return;
-  const std::string name = NameOf(host_path);
+  const std::string name(HostName(host_path));
   if (known->names.erase(name) == 0) return;
   std::vector<std::string>& same = known->by_upper[UpperAscii(name)];
   same.erase(std::remove(same.begin(), same.end(), name), same.end());

@@ -13,22 +13,12 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The directory that holds path; the root (its first root_length bytes)
-// holds itself.
-std::string ParentOf(const std::string& path, std::size_t root_length) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
-  return path.substr(0, slash);
-}
-
 // Whether path is root or lies below it; both are real paths. A root that
 // ends in "/" is a whole drive ("/", "C:/").
 bool LiesInside(const std::string& path, const std::string& root) {
   if (!path.starts_with(root)) return false;
   return path.size() == root.size() || root.ends_with('/') || path[root.size()] == '/';
 }
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -49,9 +39,8 @@ std::error_code DosPaths::FollowDangling(const std::string& path, std::string* f
     }
     std::string target;
     if (std::error_code read_error = fs_.ReadLink(at, &target)) return read_error;
-    at = RootLength(fs_.Style(), target) > 0
-             ? target
-             : JoinHostPath(ParentOf(at, RootLength(fs_.Style(), at)), target);
+    at = RootLength(fs_.Style(), target) > 0 ? target
+                                             : JoinHostPath(HostParent(fs_.Style(), at), target);
   }
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -234,8 +223,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
   // Confinement: symbolic links and ".." on the host must not lead out of
   // the drive.
   std::string real;
-  std::string checked =
-      exists ? directory : ParentOf(directory, RootLength(fs_.Style(), directory));
+  std::string checked = exists ? directory : HostParent(fs_.Style(), directory);
   if (std::error_code error = fs_.RealPath(checked, &real)) {
     if (error == std::errc::no_such_file_or_directory) {
       return fail(ErrorCode::kPathNotFound,
@@ -255,7 +243,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
     // another letter case on a host that ignores it, or through a link); a
     // file that only the real path shows is there all the same: a new file
     // is made under the real path, and a check keeps it by that path.
-    const std::string made = JoinHostPath(real, NameOf(directory));
+    const std::string made = JoinHostPath(real, HostName(directory));
     if (!fs_.Stat(made, &info) && !info.is_directory) {
       exists = true;
       result->absent = false;
@@ -263,7 +251,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
       real = made;
     }
   }
-  result->host = exists ? real : JoinHostPath(real, NameOf(directory));
+  result->host = exists ? real : JoinHostPath(real, HostName(directory));
   result->exists = exists;
   result->is_directory = exists && info.is_directory;
 }

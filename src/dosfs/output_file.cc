@@ -11,14 +11,11 @@ namespace {
 
 constexpr std::string_view kSuffix = ".zorvi-new";
 
+// The start of path up to its last "/", that "/" included: the prefix of a
+// name beside it.
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Eight hexadecimal digits that no other run is likely to pick.
@@ -83,7 +80,7 @@ std::error_code OutputFile::Fail(Step step, std::error_code error) {
 
 void OutputFile::RemoveLeftovers() {
   const std::string directory = DirectoryOf(target_);
-  const std::string name = NameOf(target_);
+  const std::string name(HostName(target_));
   for (const std::string& entry :
        directories_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
     if (!IsTemporaryFor(entry, name)) continue;
@@ -112,7 +109,7 @@ std::error_code OutputFile::Open() {
     return Fail(Step::kCheckTarget, missing);
   }
   RemoveLeftovers();
-  const std::string stem = DirectoryOf(target_) + "." + NameOf(target_) + ".";
+  const std::string stem = DirectoryOf(target_) + "." + std::string(HostName(target_)) + ".";
   std::error_code error;
   for (int attempt = 0; attempt < 10; ++attempt) {
     temporary_ = stem + Token() + std::string(kSuffix);
@@ -299,9 +296,7 @@ std::error_code OutputFile::GivePermissions() {
   // owner and group.
   FileInfo made;
   FileInfo directory;
-  std::string holder = DirectoryOf(target_);
-  if (holder.size() > RootLength(fs_.Style(), holder) && holder.back() == '/') holder.pop_back();
-  if (fs_.Stat(temporary_, &made) || fs_.Stat(holder.empty() ? "." : holder, &directory)) {
+  if (fs_.Stat(temporary_, &made) || fs_.Stat(HostParent(fs_.Style(), target_), &directory)) {
     return {};
   }
   made.owner = directory.owner;

@@ -67,7 +67,7 @@ int TakeBoardLocks(Run& run) {
   const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
   std::string board = current_real;
   if (area_file.error == ErrorCode::kNone && area_file.exists) {
-    board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
+    board = HostParent(run.host.fs.Style(), area_file.host);
   }
   if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
     return status;

@@ -11,11 +11,7 @@ void PutBackSetAsideFiles(Run& run, std::string_view list_path,
   if (name.find_first_not_of(' ') == std::string_view::npos) return;
   const ResolvedPath path = run.paths.Resolve(name);
   if (path.error != ErrorCode::kNone || path.host.empty()) return;
-  const std::size_t slash = path.host.rfind('/');
-  if (slash == std::string::npos) return;
-  std::string folder = path.host.substr(0, slash);
-  if (folder.size() < RootLength(run.host.fs.Style(), path.host))
-    folder = path.host.substr(0, slash + 1);
+  const std::string folder = HostParent(run.host.fs.Style(), path.host);
   if (!folders_seen.insert(folder).second) return;
   for (const PutBack& back : RecoverSetAsideFiles(run.paths, folder)) {
     run.Warn(std::string(run.check ? "a run would first put back " : "put back ") + back.host_path +

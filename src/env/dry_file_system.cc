@@ -8,7 +8,6 @@
 #include <string>
 
 #include "env/dry_shadow.h"
-
 #include "env/host_error.h"
 
 namespace zorvi {
@@ -33,8 +32,6 @@ class ShadowLock : public FileLock {
  private:
   std::shared_ptr<DryFileSystem::Shadow> shadow_;
 };
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -85,8 +82,9 @@ std::error_code DryFileSystem::RealPath(const std::string& path, std::string* re
   if (const Shadow* shadow = Find(path)) {
     if (shadow->removed) return Error(std::errc::no_such_file_or_directory);
     std::string parent;
-    if (std::error_code error = host_.RealPath(ParentOf(path), &parent)) return error;
-    *real = JoinHostPath(parent, NameOf(path));
+    if (std::error_code error = host_.RealPath(HostParent(host_.Style(), path), &parent))
+      return error;
+    *real = JoinHostPath(parent, HostName(path));
     return {};
   }
   return host_.RealPath(path, real);

@@ -116,7 +116,6 @@ class DryFileSystem : public FileSystem {
   class HostReader;
   class ShadowReader;
 
-  std::string ParentOf(const std::string& path);
   // The shadow at a path, or null when the host's file (or none) is there.
   Shadow* Find(const std::string& path);
   // Makes a shadow of the host's file at path, so it can be renamed or

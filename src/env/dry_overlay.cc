@@ -81,14 +81,6 @@ void DryFileSystem::NoteOwnFailure(std::string words) {
   if (own_failure_.empty()) own_failure_ = std::move(words);
 }
 
-// The directory that holds path; a root holds itself ("/", "C:/").
-std::string DryFileSystem::ParentOf(const std::string& path) {
-  const std::size_t root = RootLength(host_.Style(), path);
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash < root ? path.substr(0, root) : path.substr(0, std::max(slash, root));
-}
-
 DryFileSystem::Shadow* DryFileSystem::Find(const std::string& path) {
   const auto found = shadows_.find(path);
   return found == shadows_.end() ? nullptr : found->second.get();
@@ -153,10 +145,10 @@ std::error_code DryFileSystem::NewFile(const std::string& path,
                                        std::unique_ptr<WritableFile>* file) {
   // Where the host would refuse to create the file, the check refuses too.
   FileInfo parent;
-  if (std::error_code error = host_.Stat(ParentOf(path), &parent)) return error;
+  if (std::error_code error = host_.Stat(HostParent(host_.Style(), path), &parent)) return error;
   if (!parent.is_directory) return std::make_error_code(std::errc::not_a_directory);
   // A read-only directory or file system takes no new file.
-  if (std::error_code error = host_.CheckWritable(ParentOf(path))) return error;
+  if (std::error_code error = host_.CheckWritable(HostParent(host_.Style(), path))) return error;
   bool over_host = false;
   if (Shadow* old = Find(path)) {
     over_host = old->over_host;

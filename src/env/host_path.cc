@@ -27,4 +27,16 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
+std::string HostParent(PathStyle style, std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  const std::size_t root = RootLength(style, path);
+  return std::string(path.substr(0, slash < root ? root : slash));
+}
+
+std::string_view HostName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace zorvi

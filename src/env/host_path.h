@@ -2,7 +2,8 @@
 // "/" on POSIX and "C:/" (a drive) or "//SERVER/SHARE/" (a network share)
 // on Windows. What a path's root is, and whether names are found in any
 // letter case, is the host's PathStyle; everything else about a host path
-// is worked out here, the same for every host.
+// (how long its root is, its parent, its last name, a name joined to it) is
+// worked out here, the same for every host.
 #ifndef ZORVI_ENV_HOST_PATH_H_
 #define ZORVI_ENV_HOST_PATH_H_
 
@@ -33,6 +34,14 @@ std::string DriveRoot(PathStyle style, char letter);
 // name in directory, with one "/" between them also when directory is a
 // root ("/", "C:/") or ends in one already.
 std::string JoinHostPath(std::string_view directory, std::string_view name);
+
+// The directory that holds path: a root holds itself ("/", "C:/", the whole
+// "//SERVER/SHARE/"), and a path without "/" is in the current directory
+// (".").
+std::string HostParent(PathStyle style, std::string_view path);
+
+// The last name of path, after its last "/"; the whole path when it has none.
+std::string_view HostName(std::string_view path);
 
 }  // namespace zorvi
 

@@ -65,5 +65,34 @@ TEST(HostPathTest, ANameJoinsItsDirectoryWithOneSlash) {
   }
 }
 
+// A root holds itself, so the folder of a file at a drive's root is that
+// root as the host writes it ("C:/"), never the drive alone ("C:"), which
+// on Windows is the drive's current folder.
+TEST(HostPathTest, AParentAndALastNameSplitThePathAtItsLastSlash) {
+  const struct {
+    PathStyle style;
+    const char* path;
+    const char* parent;
+    const char* name;
+  } cases[] = {
+      {kPosix, "/srv/bbs/AREAS.DAT", "/srv/bbs", "AREAS.DAT"},
+      {kPosix, "/AREAS.DAT", "/", "AREAS.DAT"},
+      {kPosix, "/", "/", ""},
+      {kPosix, "/srv/bbs/", "/srv/bbs", ""},
+      {kPosix, "AREAS.DAT", ".", "AREAS.DAT"},
+      {kWindows, "C:/BBS/AREAS.DAT", "C:/BBS", "AREAS.DAT"},
+      {kWindows, "C:/AREAS.DAT", "C:/", "AREAS.DAT"},
+      {kWindows, "C:/", "C:/", ""},
+      {kWindows, "//SERVER/SHARE/AREAS.DAT", "//SERVER/SHARE/", "AREAS.DAT"},
+      {kWindows, "//SERVER/SHARE/BBS/AREAS.DAT", "//SERVER/SHARE/BBS", "AREAS.DAT"},
+  };
+  for (const auto& c : cases) {
+    const std::string where =
+        std::string(c.path) + (c.style.drive_letters ? " (Windows)" : " (POSIX)");
+    EXPECT_EQ(HostParent(c.style, c.path), c.parent) << where;
+    EXPECT_EQ(HostName(c.path), c.name) << where;
+  }
+}
+
 }  // namespace
 }  // namespace zorvi
