@@ -100,7 +100,7 @@ bool StderrIsDisplayTerminal();
 std::string TemporaryFilesDirectory();
 
 // Makes a new, empty directory with a unique name from prefix (a path that
-// ends in the name's start, e.g. "/tmp/zorvi-").
+// ends in the name's start: a directory, "/" and "zorvi-").
 std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
 
 // Removes path and everything below it, read-only files included, never
