@@ -14,8 +14,8 @@
 
 #include "driver/board_lock.h"
 #include "driver/exit_status.h"
+#include "driver/list_regeneration.h"
 #include "driver/run.h"
-#include "driver/run_driver.h"
 #include "driver/run_record.h"
 #include "env/dry_file_system.h"
 #include "env/error.h"
@@ -73,7 +73,8 @@ RunReport Regenerate(FileSystem& fs, DryFileSystem* check, const Choices& c,
   run.report->site_name = site;
   run.report->areas.emplace_back();
   run.audit = std::make_unique<BoardAudit>(FileDirectories{});
-  int status = TakeBoardLocks(run);
+  const std::error_code refused = TakeBoardLocks(run);
+  const int status = refused ? LockExitStatus(refused) : kExitNormal;
   try {
     for (int take = 0; status == kExitNormal && take < (c.twice ? 2 : 1); ++take) {
       RegenerateList(run, ListJob{"LIST", "Utilities", "list 1 of the directory index DIR.IDX"},

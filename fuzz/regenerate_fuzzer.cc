@@ -6,8 +6,8 @@
 // gets a complete new one, and no other file is left behind.
 #include <set>
 
+#include "driver/list_regeneration.h"
 #include "driver/run.h"
-#include "driver/run_driver.h"
 #include "env/error.h"
 #include "fuzz_board.h"
 #include "testing/captured_streams.h"

@@ -1,7 +1,8 @@
 // zorvi: regenerates the file lists of a DOS bulletin-board system.
 //
 // This file only builds the host's services, hands the command line to
-// PrepareRun and the run to RunDriver, and gives the terminal back.
+// PrepareRun and the host to the run's plan (driver/run_plan.h), and gives
+// the terminal back.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,9 +12,7 @@
 #include "driver/held_errors.h"
 #include "driver/report_output.h"
 #include "driver/run.h"
-#include "driver/run_driver.h"
-#include "env/dry_file_system.h"
-#include "export/board_exports.h"
+#include "driver/run_plan.h"
 #include "host/host.h"
 #include "web/list_file_page.h"
 
@@ -70,50 +69,19 @@ int main(int argc, char** argv) {
   if (display && zorvi::StderrIsDisplayTerminal()) held.Hold();
   const bool console_text = display && zorvi::StdoutIsDisplayTerminal();
 
-  // A check is the run itself on a file system that writes nothing on the
-  // board; what it keeps, and the lists of a report, go to a scratch
-  // directory of their own once they outgrow memory. What killed checks
-  // and runs left there goes first.
+  // What killed checks and runs left in the scratch space goes first; this
+  // run's scratch directory is made when it is first needed.
   zorvi::RemoveDeadScratchDirectories();
   std::unique_ptr<zorvi::ScratchDirectory> scratch;
   auto scratch_directory = [&]() -> const zorvi::ScratchDirectory& {
     if (!scratch) scratch = std::make_unique<zorvi::ScratchDirectory>(fs);
     return *scratch;
   };
-  // A run makes one only for a report that outgrows memory.
-  if (line.check) scratch_directory();
-  zorvi::DryFileSystem dry(fs, scratch ? scratch->path() : "", scratch ? scratch->trouble() : "");
-  zorvi::FileSystem& run_fs = line.check ? static_cast<zorvi::FileSystem&>(dry) : fs;
-  zorvi::Run run(zorvi::Host{run_fs, clock, held, interrupt, display.get(), console_text},
-                 line.drives, line.config_path);
-  if (line.check) run.check = &dry;
-  if (line.check || !line.report_path.empty()) {
-    run.report = std::make_unique<zorvi::RunReport>();
-    run.report->lists.SpillInto(fs, [&] { return scratch_directory().path(); });
-    run.audit = std::make_unique<zorvi::BoardAudit>(line.file_directories);
-  }
-  std::unique_ptr<zorvi::SitePages> pages;
-  std::unique_ptr<zorvi::WhatsNew> whats_new;
-  if (!line.html_directory.empty()) {
-    pages = std::make_unique<zorvi::SitePages>(run.paths, line.html_directory);
-    run.pages = pages.get();
-    whats_new = std::make_unique<zorvi::WhatsNew>(
-        *pages, run.paths, zorvi::WhatsNewOptions{line.new_days, line.base_url, line.new_list});
-    run.whats_new = whats_new.get();
-  }
-  // A check writes its exports all the same: they are read from what the
-  // run would write, and go through paths of the host's own file system.
-  std::unique_ptr<zorvi::DirectoryCache> export_paths;
-  std::unique_ptr<zorvi::BoardExports> exports;
-  if (!line.export_directory.empty()) {
-    if (line.check) export_paths = std::make_unique<zorvi::DirectoryCache>(fs);
-    exports = std::make_unique<zorvi::BoardExports>(
-        run.paths, export_paths ? *export_paths : run.paths, line.export_directory,
-        zorvi::ExportOptions{line.export_utf8, line.export_all});
-    run.exports = exports.get();
-  }
-  int status = zorvi::RunDriver(run);
-  if (display) display->Close(run.stop_text);
+  zorvi::RunPlan plan(
+      line, zorvi::Host{fs, clock, held, interrupt, display.get(), console_text},
+      {[&] { return scratch_directory().path(); }, [&] { return scratch_directory().trouble(); }});
+  const int status = plan.Drive();
+  if (display) display->Close(plan.stop_text());
   held.Release();
-  return zorvi::DeliverReport(run, fs, line.report_path, status);
+  return plan.Deliver(status);
 }

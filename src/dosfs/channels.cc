@@ -148,12 +148,18 @@ void Channels::FailOpen(ErrorCode code, ErrorSite site, std::string detail, std:
 
 ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
                                       std::string_view what, std::string_view origin) {
+  ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
+  CheckResolved(resolved, path, kind, site, what, origin);
+  return resolved;
+}
+
+void Channels::CheckResolved(const ResolvedPath& resolved, std::string_view path, PathKind kind,
+                             ErrorSite site, std::string_view what, std::string_view origin) {
   if (path.empty()) {
     FailOpen(ErrorCode::kBadFileNameOrNumber, site,
              "cannot open " + std::string(what.empty() ? "file" : what) + ": the path is empty", "",
              kind, origin);
   }
-  ResolvedPath resolved = kind == PathKind::kDos ? paths_.Resolve(path) : paths_.ResolveHost(path);
   if (resolved.error != ErrorCode::kNone) {
     std::string dos = resolved.dos.empty() ? std::string(path) : resolved.dos;
     FailOpen(resolved.error, site,
@@ -166,7 +172,6 @@ ResolvedPath Channels::ResolveForOpen(std::string_view path, PathKind kind, Erro
                            "it is a directory"),
              resolved.dos, kind, origin);
   }
-  return resolved;
 }
 
 void Channels::FailTransfer(int channel, ErrorSite site, ErrorCode code, std::string_view verb,
@@ -195,8 +200,19 @@ std::unique_ptr<ReadableFile> Channels::OpenForInput(const ResolvedPath& resolve
 
 HeldInput Channels::HoldInput(int channel, std::string_view path, std::string_view what,
                               FileInfo* info) {
-  ErrorSite site = ChannelSite(Operation::kOpenInput, channel);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, {});
+  const ErrorSite site = ChannelSite(Operation::kOpenInput, channel);
+  return HoldResolved(site, ResolveForOpen(path, PathKind::kDos, site, what, {}), what, info);
+}
+
+HeldInput Channels::HoldInput(int channel, const ResolvedPath& resolved, std::string_view what,
+                              FileInfo* info) {
+  const ErrorSite site = ChannelSite(Operation::kOpenInput, channel);
+  CheckResolved(resolved, resolved.dos, PathKind::kDos, site, what, {});
+  return HoldResolved(site, resolved, what, info);
+}
+
+HeldInput Channels::HoldResolved(ErrorSite site, const ResolvedPath& resolved,
+                                 std::string_view what, FileInfo* info) {
   std::shared_ptr<ReadableFile> file = OpenForInput(resolved, site, what, PathKind::kDos, {});
   FileInfo state;
   if (std::error_code error = file->Info(&state)) {
@@ -242,9 +258,22 @@ void Channels::OpenInput(int channel, const HeldInput& input, std::string_view w
 
 void Channels::OpenOutput(int channel, std::string_view path, std::string_view what,
                           std::string_view origin) {
-  ErrorSite site = ChannelSite(Operation::kOpenOutput, channel);
+  const ErrorSite site = ChannelSite(Operation::kOpenOutput, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
+  OpenResolvedOutput(channel, site, ResolveForOpen(path, PathKind::kDos, site, what, origin), what,
+                     origin);
+}
+
+void Channels::OpenOutput(int channel, const ResolvedPath& resolved, std::string_view what,
+                          std::string_view origin) {
+  const ErrorSite site = ChannelSite(Operation::kOpenOutput, channel);
+  CheckFree(channel, site, resolved.dos, what);
+  CheckResolved(resolved, resolved.dos, PathKind::kDos, site, what, origin);
+  OpenResolvedOutput(channel, site, resolved, what, origin);
+}
+
+void Channels::OpenResolvedOutput(int channel, ErrorSite site, ResolvedPath resolved,
+                                  std::string_view what, std::string_view origin) {
   std::string described = FileDescription(what, resolved.dos, resolved.host);
   for (int other = 1; other <= kMaxChannel; ++other) {
     if (channels_[other] && channels_[other]->host == resolved.host) {
@@ -280,9 +309,23 @@ void Channels::OpenOutput(int channel, std::string_view path, std::string_view w
 
 void Channels::OpenRecords(int channel, std::string_view path, int record_length,
                            std::string_view what, std::string_view origin) {
-  ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
+  const ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
   CheckFree(channel, site, path, what);
-  ResolvedPath resolved = ResolveForOpen(path, PathKind::kDos, site, what, origin);
+  OpenResolvedRecords(channel, site, ResolveForOpen(path, PathKind::kDos, site, what, origin),
+                      record_length, what, origin);
+}
+
+void Channels::OpenRecords(int channel, const ResolvedPath& resolved, int record_length,
+                           std::string_view what, std::string_view origin) {
+  const ErrorSite site = ChannelSite(Operation::kOpenRecords, channel);
+  CheckFree(channel, site, resolved.dos, what);
+  CheckResolved(resolved, resolved.dos, PathKind::kDos, site, what, origin);
+  OpenResolvedRecords(channel, site, resolved, record_length, what, origin);
+}
+
+void Channels::OpenResolvedRecords(int channel, ErrorSite site, ResolvedPath resolved,
+                                   int record_length, std::string_view what,
+                                   std::string_view origin) {
   std::string described = FileDescription(what, resolved.dos, resolved.host);
   if (record_length < 1) {
     Raise(ErrorCode::kIllegalFunctionCall, site,

@@ -65,8 +65,19 @@ class Channels {
                       FileInfo* info = nullptr);
   void OpenOutput(int channel, std::string_view path, std::string_view what,
                   std::string_view origin = {});
+  // The same two opens of a DOS name that the caller resolved already
+  // (resolved is paths.Resolve of it), which is not worked out again: its
+  // error, or a directory found at it then, is raised as the name's open
+  // would raise it.
+  HeldInput HoldInput(int channel, const ResolvedPath& resolved, std::string_view what,
+                      FileInfo* info = nullptr);
+  void OpenOutput(int channel, const ResolvedPath& resolved, std::string_view what,
+                  std::string_view origin = {});
   void OpenRecords(int channel, std::string_view path, int record_length, std::string_view what,
                    std::string_view origin = {});
+  // The same of a DOS name resolved already, as the opens above take one.
+  void OpenRecords(int channel, const ResolvedPath& resolved, int record_length,
+                   std::string_view what, std::string_view origin = {});
 
   RecordField DeclareField(int channel, int width);
   // The bytes now in the field's range, exactly as read.
@@ -151,6 +162,15 @@ class Channels {
                                  TextRead result);
   ResolvedPath ResolveForOpen(std::string_view path, PathKind kind, ErrorSite site,
                               std::string_view what, std::string_view origin);
+  // Raises what ResolveForOpen raises of path's resolution.
+  void CheckResolved(const ResolvedPath& resolved, std::string_view path, PathKind kind,
+                     ErrorSite site, std::string_view what, std::string_view origin);
+  HeldInput HoldResolved(ErrorSite site, const ResolvedPath& resolved, std::string_view what,
+                         FileInfo* info);
+  void OpenResolvedOutput(int channel, ErrorSite site, ResolvedPath resolved, std::string_view what,
+                          std::string_view origin);
+  void OpenResolvedRecords(int channel, ErrorSite site, ResolvedPath resolved, int record_length,
+                           std::string_view what, std::string_view origin);
   // Opens a resolved file for reading, raising as OpenInput does.
   std::unique_ptr<ReadableFile> OpenForInput(const ResolvedPath& resolved, ErrorSite site,
                                              std::string_view what, PathKind kind,

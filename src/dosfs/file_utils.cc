@@ -33,7 +33,13 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
   name = UpToNul(name);
   // No name (an area without an uploads list holds blanks) asks for no list.
   if (name.find_first_not_of(' ') == std::string_view::npos) return probe;
-  const ResolvedPath path = paths.Resolve(name);
+  return ProbeFile(paths, name, paths.Resolve(name));
+}
+
+FileProbe ProbeFile(DosPaths& paths, std::string_view name, const ResolvedPath& path) {
+  FileProbe probe;
+  name = UpToNul(name);
+  if (name.find_first_not_of(' ') == std::string_view::npos) return probe;
   probe.dos = path.dos;
   probe.host = path.host;
   // A missing file or directory is simply missing. A name that DOS refuses
@@ -66,21 +72,24 @@ FileProbe ProbeFile(DosPaths& paths, std::string_view name) {
 
 namespace {
 
-// The copy once the source is open; from names it for messages.
+// The copy once the source is open, to a destination resolved already;
+// from names the source for messages.
 std::string CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_view source,
-                       ReadableFile& in, const FileInfo& info, std::string_view destination,
-                       Checkpoint* checkpoint, CopyTarget* target) {
+                       ReadableFile& in, const FileInfo& info, const ResolvedPath& to,
+                       std::string_view destination, Checkpoint* checkpoint, CopyTarget* target) {
   FileSystem& fs = paths.fs();
-  ResolvedPath to = paths.Resolve(destination);
   if (to.error != ErrorCode::kNone) {
     return "cannot create " + Named(to, destination) + ": " + to.reason;
   }
-  if (to.exists && to.is_directory) {
+  // What is at the destination is looked at now, whenever its name was
+  // resolved.
+  FileInfo existing;
+  const bool there = !fs.Stat(to.host, &existing);
+  if (there && existing.is_directory) {
     return "cannot create " + Named(to, destination) + ": it is a directory";
   }
   // One file under two names (a hard link too) is the same file.
-  FileInfo existing;
-  if (to.exists && !fs.Stat(to.host, &existing) && existing.id == info.id) {
+  if (there && existing.id == info.id) {
     return "cannot copy " + Named(from, source) + " onto itself (" + Named(to, destination) + ")";
   }
   OutputFile out(paths, to.host, info);
@@ -136,14 +145,13 @@ std::string CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vi
   return {};
 }
 
-// The source's path in *from; empty, or why it cannot be opened.
-std::string ResolveSource(DosPaths& paths, std::string_view source, ResolvedPath* from) {
-  *from = paths.Resolve(source);
-  if (from->error != ErrorCode::kNone) {
-    return "cannot open " + Named(*from, source) + ": " + from->reason;
+// Empty, or why the source at from cannot be opened.
+std::string SourceRefusal(const ResolvedPath& from, std::string_view source) {
+  if (from.error != ErrorCode::kNone) {
+    return "cannot open " + Named(from, source) + ": " + from.reason;
   }
-  if (from->exists && from->is_directory) {
-    return "cannot open " + Named(*from, source) + ": it is a directory";
+  if (from.exists && from.is_directory) {
+    return "cannot open " + Named(from, source) + ": it is a directory";
   }
   return {};
 }
@@ -155,8 +163,8 @@ std::string CopyKeepingTime(DosPaths& paths, std::string_view source, std::strin
   source = UpToNul(source);
   destination = UpToNul(destination);
   FileSystem& fs = paths.fs();
-  ResolvedPath from;
-  if (std::string failed = ResolveSource(paths, source, &from); !failed.empty()) return failed;
+  const ResolvedPath from = paths.Resolve(source);
+  if (std::string failed = SourceRefusal(from, source); !failed.empty()) return failed;
   std::unique_ptr<ReadableFile> in;
   if (std::error_code error = fs.OpenForReading(from.host, &in)) {
     return "cannot open " + Named(from, source) + ": " + OpenFailureWords(fs, from.host, error);
@@ -166,17 +174,17 @@ std::string CopyKeepingTime(DosPaths& paths, std::string_view source, std::strin
     return "cannot read the time of " + Named(from, source) + ": " + HostReason(error);
   }
   if (copied) *copied = info;
-  return CopyOpened(paths, from, source, *in, info, destination, checkpoint, nullptr);
+  return CopyOpened(paths, from, source, *in, info, paths.Resolve(destination), destination,
+                    checkpoint, nullptr);
 }
 
 std::string CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
-                         std::string_view source, std::string_view destination,
-                         Checkpoint* checkpoint, CopyTarget* target) {
+                         const ResolvedPath& from, std::string_view source, const ResolvedPath& to,
+                         std::string_view destination, Checkpoint* checkpoint, CopyTarget* target) {
   source = UpToNul(source);
   destination = UpToNul(destination);
-  ResolvedPath from;
-  if (std::string failed = ResolveSource(paths, source, &from); !failed.empty()) return failed;
-  return CopyOpened(paths, from, source, in, state, destination, checkpoint, target);
+  if (std::string failed = SourceRefusal(from, source); !failed.empty()) return failed;
+  return CopyOpened(paths, from, source, in, state, to, destination, checkpoint, target);
 }
 
 }  // namespace zorvi

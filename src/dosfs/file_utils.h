@@ -29,6 +29,8 @@ struct FileProbe {
 };
 // Never fails.
 FileProbe ProbeFile(DosPaths& paths, std::string_view name);
+// The same look at a name already resolved (path is paths.Resolve(name)).
+FileProbe ProbeFile(DosPaths& paths, std::string_view name, const ResolvedPath& path);
 
 // Copies source to destination in large blocks and gives the copy the
 // source's modification time. The copy is written beside the destination and
@@ -52,11 +54,14 @@ struct CopyTarget {
 };
 
 // The same copy from a source that is open already, read from its current
-// position; state is the source's as the copy began (its modification time
-// goes to the copy), and source names it.
+// position, between names that the caller resolved: from is source's
+// resolution and to destination's, and neither is worked out again (what is
+// at the destination is looked at as the copy begins). state is the
+// source's as the copy began (its modification time goes to the copy).
 std::string CopyOpenFile(DosPaths& paths, ReadableFile& in, const FileInfo& state,
-                         std::string_view source, std::string_view destination,
-                         Checkpoint* checkpoint = nullptr, CopyTarget* target = nullptr);
+                         const ResolvedPath& from, std::string_view source, const ResolvedPath& to,
+                         std::string_view destination, Checkpoint* checkpoint = nullptr,
+                         CopyTarget* target = nullptr);
 
 }  // namespace zorvi
 

@@ -33,4 +33,11 @@ void NextSelectedArea(Channels& channels, std::string_view flags, int& area_numb
   } while (!channels.AtEnd(kAreaFileChannel) && !IsSelected(flags, area_number));
 }
 
+std::string AreaLine(std::string_view area_file_path, int number, const AreaRecord& area,
+                     int line) {
+  const std::string name = VisibleText(TrimRight(area.area_name));
+  return "area " + std::to_string(number) + " (" + name + ", line " + std::to_string(line) +
+         " of its record in " + std::string(area_file_path) + ")";
+}
+
 }  // namespace zorvi

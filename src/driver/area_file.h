@@ -34,6 +34,12 @@ bool IsSelected(std::string_view flags, int area_number);
 void NextSelectedArea(Channels& channels, std::string_view flags, int& area_number,
                       AreaRecord& record);
 
+// "area 2 (Main Files, line 31 of its record in AREAS.DAT)": where a path of
+// an area's record was read. The area name is any line of the area file:
+// its control bytes (ESC and the like) are shown as \xNN, as in every
+// message, so that a line for standard error cannot drive the terminal.
+std::string AreaLine(std::string_view area_file_path, int number, const AreaRecord& area, int line);
+
 }  // namespace zorvi
 
 #endif  // ZORVI_DRIVER_AREA_FILE_H_

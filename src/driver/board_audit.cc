@@ -7,6 +7,7 @@
 
 #include "driver/run.h"
 #include "lists/list_entries.h"
+#include "lists/list_names.h"
 
 namespace zorvi {
 namespace {
@@ -44,7 +45,8 @@ bool IsDosPath(Run& run, std::string_view path) {
 std::set<std::string> ListFiles(DosPaths& paths, const std::vector<AuditedList>& lists) {
   std::set<std::string> files;
   for (const AuditedList& list : lists) {
-    for (const std::string& name : {list.dos_path, list.dos_path + ".BAK", list.dos_path + "G"}) {
+    for (const std::string& name :
+         {list.dos_path, BackupListName(list.dos_path), ColourListName(list.dos_path)}) {
       const ResolvedPath path = paths.Resolve(name);
       if (path.error == ErrorCode::kNone && path.exists) files.insert(path.host);
     }

@@ -30,7 +30,7 @@ void Refuse(Run& run, const std::string& words) {
   if (!run.check) run.Tell(words);
 }
 
-int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
+std::error_code TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
   std::error_code error = run.host.fs.Lock(path, LockMode::kCreate, lock);
   for (int tries = 1; error == std::errc::resource_unavailable_try_again && tries < kBusyTries;
        ++tries) {
@@ -40,20 +40,20 @@ int TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* loc
   // A file written over the lock file would end the exclusion, whichever
   // run holds it.
   run.picture.AddRead(error ? "the lock file " + path : "the run's lock file", "", path);
-  if (!error) return kExitNormal;
+  if (!error) return error;
   if (error == std::errc::resource_unavailable_try_again) {
     Refuse(run, "another run holds the board (lock file " + path +
                     "); nothing was changed, try again later");
-    return kExitBoardBusy;
+  } else {
+    Refuse(run, "cannot take the lock file " + path + ": " +
+                    OpenFailureWords(run.host.fs, path, error) + "; nothing was changed");
   }
-  Refuse(run, "cannot take the lock file " + path + ": " +
-                  OpenFailureWords(run.host.fs, path, error) + "; nothing was changed");
-  return kExitFatal;
+  return error;
 }
 
 }  // namespace
 
-int TakeBoardLocks(Run& run) {
+std::error_code TakeBoardLocks(Run& run) {
   std::string current;
   std::string current_real;
   std::error_code error = run.host.fs.MakeAbsolute("", &current);
@@ -61,7 +61,7 @@ int TakeBoardLocks(Run& run) {
   if (error) {
     Refuse(run,
            "cannot find the current directory: " + HostReason(error) + "; nothing was changed");
-    return kExitFatal;
+    return error;
   }
   // An area file that cannot be found stops the run before anything changes.
   const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
@@ -69,11 +69,13 @@ int TakeBoardLocks(Run& run) {
   if (area_file.error == ErrorCode::kNone && area_file.exists) {
     board = HostParent(run.host.fs.Style(), area_file.host);
   }
-  if (int status = TakeLockAt(run, LockPathIn(board), &run.lock); status != kExitNormal) {
-    return status;
-  }
+  if (std::error_code refused = TakeLockAt(run, LockPathIn(board), &run.lock)) return refused;
   if (board != current_real) return TakeLockAt(run, LockPathIn(current_real), &run.work_lock);
-  return kExitNormal;
+  return {};
+}
+
+int LockExitStatus(std::error_code error) {
+  return error == std::errc::resource_unavailable_try_again ? kExitBoardBusy : kExitFatal;
 }
 
 }  // namespace zorvi

@@ -9,14 +9,22 @@
 #ifndef ZORVI_DRIVER_BOARD_LOCK_H_
 #define ZORVI_DRIVER_BOARD_LOCK_H_
 
+#include <system_error>
+
 #include "driver/run.h"
 
 namespace zorvi {
 
-// kExitNormal when the run holds its locks (in run.lock and run.work_lock);
-// otherwise kExitBoardBusy or kExitFatal, the reason told on standard error
-// (a check's report says it instead) and nothing changed.
-int TakeBoardLocks(Run& run);
+// No error when the run holds its locks (in run.lock and run.work_lock);
+// otherwise the host's error of the lock it could not take
+// (resource_unavailable_try_again when another run holds the board), the
+// reason told on standard error (a check's report says it instead) and
+// nothing changed.
+std::error_code TakeBoardLocks(Run& run);
+
+// The exit status of a run that could not take its locks: kExitBoardBusy
+// when another run holds the board, else kExitFatal.
+int LockExitStatus(std::error_code error);
 
 }  // namespace zorvi
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/work_file.h"
+#include "lists/list_names.h"
 
 namespace zorvi {
 namespace {
@@ -26,11 +27,9 @@ void KeepWorkFileForReading(Run& run) {
   }
 }
 
-ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
-  if (run.check == nullptr) return;
-  const std::string_view name = std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
-  const ResolvedPath list = run.paths.Resolve(name);
-  if (list.error != ErrorCode::kNone) return;
+ListReadBack::ListReadBack(Run& run, const ListFiles& files) : run_(run) {
+  if (run.check == nullptr || !files.reached()) return;
+  const ResolvedPath& list = files.path;
   if (auto taken = run.takes_left.find(list.dos); taken != run.takes_left.end()) {
     --taken->second;  // this job
   }
@@ -38,26 +37,28 @@ ListReadBack::ListReadBack(Run& run, const ListJob& job) : run_(run) {
   // A later job of the same list reads it whole, and looks at how its colour
   // list begins; in this job the exports are made from the plain list and a
   // page from the colour list.
+  // Later jobs are counted by the names that the first pass completed;
+  // the companions by the names as made from the list's.
   const bool again = TakenLater(run, list.dos);
-  const std::string colour = list.dos + "G";
-  const std::string backup = list.dos + ".BAK";
   const struct {
-    const std::string& dos;
+    const ResolvedPath& path;
     ReadBack later;
     ReadBack now;
-  } files[] = {
-      {list.dos, again ? ReadBack::kWhole : ReadBack::kNothing,
+  } kept[] = {
+      {list, again ? ReadBack::kWhole : ReadBack::kNothing,
        run.exports != nullptr ? ReadBack::kWhole : ReadBack::kNothing},
-      {colour,
-       TakenLater(run, colour) ? ReadBack::kWhole
-       : again                 ? ReadBack::kStart
-                               : ReadBack::kNothing,
+      {files.colour,
+       TakenLater(run, ColourListName(list.dos)) ? ReadBack::kWhole
+       : again                                   ? ReadBack::kStart
+                                                 : ReadBack::kNothing,
        run.pages != nullptr ? ReadBack::kWhole : ReadBack::kNothing},
-      {backup, TakenLater(run, backup) ? ReadBack::kWhole : ReadBack::kNothing, ReadBack::kNothing},
+      {files.backup,
+       TakenLater(run, BackupListName(list.dos)) ? ReadBack::kWhole : ReadBack::kNothing,
+       ReadBack::kNothing},
   };
   reader_ = "the jobs of the list " + list.dos;
-  for (const auto& file : files) {
-    const ResolvedPath path = run.paths.Resolve(file.dos);
+  for (const auto& file : kept) {
+    const ResolvedPath& path = file.path;
     if (path.error != ErrorCode::kNone) continue;
     run.check->ExpectReads(path.host, reader_, std::max(file.later, file.now));
     after_job_.push_back({path.host, file.later});

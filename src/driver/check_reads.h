@@ -4,8 +4,8 @@
 // board: the work file, which the run reads after each area's index; the
 // plain list that exports are made from and the colour list that a web page
 // is made from; and the files of a list that a later job of the run takes
-// again (an uploads list shared by two areas, a list named twice). A run, which keeps every byte on
-// disk anyway, is not touched.
+// again (an uploads list shared by two areas, a list named twice). A run,
+// which keeps every byte on disk anyway, is not touched.
 #ifndef ZORVI_DRIVER_CHECK_READS_H_
 #define ZORVI_DRIVER_CHECK_READS_H_
 
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/list_files.h"
 #include "driver/run.h"
 
 namespace zorvi {
@@ -25,7 +26,7 @@ void KeepWorkFileForReading(Run& run);
 // later job reads go.
 class ListReadBack {
  public:
-  ListReadBack(Run& run, const ListJob& job);
+  ListReadBack(Run& run, const ListFiles& files);
   ~ListReadBack();
   ListReadBack(const ListReadBack&) = delete;
   ListReadBack& operator=(const ListReadBack&) = delete;

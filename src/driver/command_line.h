@@ -5,8 +5,8 @@
 // go with --html and --export to --help), --html-of LISTG, --help,
 // --version, and the checks of the drives, the current directory and the
 // pages' and exports' directories that come before the run opens its
-// screen. A mistake in any of them ends
-// the process with status 2 before anything is drawn.
+// screen. A mistake in any of them ends the process with status 2
+// (kExitUsage) before anything is drawn.
 #ifndef ZORVI_DRIVER_COMMAND_LINE_H_
 #define ZORVI_DRIVER_COMMAND_LINE_H_
 

@@ -5,11 +5,11 @@
 namespace zorvi {
 
 inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFatal = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitListsUntouched = 3;
-inline constexpr int kExitBoardBusy = 75;
-inline constexpr int kExitInterrupted = 130;
+inline constexpr int kExitFatal = 1;           // stopped on an error
+inline constexpr int kExitUsage = 2;           // a command line not understood
+inline constexpr int kExitListsUntouched = 3;  // done, but not every list
+inline constexpr int kExitBoardBusy = 75;      // another run holds the board
+inline constexpr int kExitInterrupted = 130;   // Ctrl+C, SIGTERM or SIGHUP
 
 }  // namespace zorvi
 

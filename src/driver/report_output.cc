@@ -4,6 +4,7 @@
 #include "dosfs/output_file.h"
 #include "driver/command_line.h"
 #include "driver/exit_status.h"
+#include "lists/list_names.h"
 #include "report/check_text.h"
 #include "report/report_json.h"
 
@@ -30,8 +31,8 @@ std::string BoardFileAt(FileSystem& fs, const RunReport& report, const std::stri
   std::string found;
   report.lists.ForEach(report.AreaNumbers(), [&](std::size_t, const ListReport& list) {
     if (list.host_path == target) found = list.dos_path;
-    if (list.backup_host_path == target) found = list.dos_path + ".BAK";
-    if (list.colour_host_path == target) found = list.dos_path + "G";
+    if (list.backup_host_path == target) found = BackupListName(list.dos_path);
+    if (list.colour_host_path == target) found = ColourListName(list.dos_path);
     return found.empty() ? std::error_code() : std::make_error_code(std::errc::file_exists);
   });
   return found;

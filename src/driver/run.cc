@@ -86,4 +86,12 @@ StopOutput Run::Output() {
   return output;
 }
 
+std::string AreaLine(const Run& run, int line) {
+  return AreaLine(run.site.area_file_path, run.area_number, run.area, line);
+}
+
+std::string AreaFileOrigin(const Run& run) {
+  return "the area file path, counted item 3 of " + run.config_path;
+}
+
 }  // namespace zorvi

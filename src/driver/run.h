@@ -1,13 +1,12 @@
 // The values of one run, owned by the driver and handed on to every phase:
 // the host's services, the channels, the screen, and the run-wide values
-// (configuration, area number, current area and list, totals, header colours).
+// (configuration, area number and current area, header colours). What is
+// one list's alone goes with the list's steps (driver/list_files.h).
 #ifndef ZORVI_DRIVER_RUN_H_
 #define ZORVI_DRIVER_RUN_H_
 
 #include <csignal>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +27,6 @@
 #include "env/file_system.h"
 #include "env/streams.h"
 #include "export/board_exports.h"
-#include "lists/body_anomalies.h"
 #include "lists/totals.h"
 #include "report/run_report.h"
 #include "screen/console.h"
@@ -85,8 +83,6 @@ struct Run final : Checkpoint {
   SiteConfig site;
   int area_number = 0;
   AreaRecord area;
-  ListJob job;
-  ListTotals totals;
   std::string caption_colour;
   std::string rule_colour;
   // Lists that the run left untouched; any makes the exit status 3.
@@ -128,15 +124,15 @@ struct Run final : Checkpoint {
   std::map<std::string, int> takes_left;
   // What the run records for its report; null when it keeps none.
   std::unique_ptr<RunReport> report;
-  // While a list is looked at for the report: what its body holds, whether
-  // the list was read through, and when the list was begun.
-  std::optional<BodyAnomalyScanner> anomalies;
-  bool anomalies_read = false;
-  std::int64_t list_started_milliseconds = 0;
   // The names across the lists and the areas' files on disk, for the
   // report; null when it keeps none.
   std::unique_ptr<BoardAudit> audit;
 };
+
+// Where a path of the current area's record was read (see area_file.h).
+std::string AreaLine(const Run& run, int line);
+// Where the area file's path was read.
+std::string AreaFileOrigin(const Run& run);
 
 }  // namespace zorvi
 

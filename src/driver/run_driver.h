@@ -1,5 +1,6 @@
-// The whole of one run: the title screen, the configuration, the area loop,
-// and for every selected area its lists and then its uploads list.
+// The whole of one run, to its exit status: the steps of run_steps.h, and
+// however they end (a fatal stop, an interrupt, a check's own limit) the
+// run's record closed.
 #ifndef ZORVI_DRIVER_RUN_DRIVER_H_
 #define ZORVI_DRIVER_RUN_DRIVER_H_
 
@@ -7,15 +8,13 @@
 
 namespace zorvi {
 
-// Runs to the end and gives the exit status (driver/exit_status.h): 0, 1
-// after a fatal stop, 3 when a list was left untouched or a page could not
-// be written, 75 when another run holds the board, 130 after an interrupt.
+// Runs to the end and gives the exit status (driver/exit_status.h):
+// kExitNormal; kExitFatal after a fatal stop, a lock that could not be taken
+// or a check that met a limit of its own; kExitListsUntouched when a list
+// was left untouched, a directory index was missing or a page could not be
+// written; kExitBoardBusy when another run holds the board; kExitInterrupted
+// after an interrupt. kExitUsage is PrepareRun's, before any run.
 int RunDriver(Run& run);
-
-// Regenerates one list when it exists: backup, panel, totals, header, body.
-// The uploads list closes the list channels (the work file's among them)
-// afterwards.
-void RegenerateList(Run& run, const ListJob& job, bool uploads_list);
 
 }  // namespace zorvi
 

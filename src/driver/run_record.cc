@@ -16,34 +16,37 @@ ListReport* CurrentList(Run& run) {
   return &*run.report->open_list;
 }
 
-// The size of the file a DOS path names, or none.
-std::optional<std::int64_t> SizeOf(Run& run, std::string_view dos_path) {
-  const ResolvedPath path = run.paths.Resolve(dos_path);
-  if (path.error != ErrorCode::kNone || !path.exists || path.is_directory) return std::nullopt;
+// The size of the file at a host path, or none.
+std::optional<std::int64_t> SizeAt(Run& run, const std::string& host_path) {
   FileInfo info;
-  if (run.paths.fs().Stat(path.host, &info)) return std::nullopt;
+  if (run.paths.fs().Stat(host_path, &info) || info.type == FileType::kDirectory) {
+    return std::nullopt;
+  }
   return static_cast<std::int64_t>(info.size);
 }
 
-void EndList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason,
-             const ListTotals& totals) {
-  list.outcome = outcome;
-  list.reason = std::string(reason);
-  if (outcome == ListOutcome::kRegenerated) {
-    list.totals = totals;
-    list.bytes_after = SizeOf(run, list.dos_path);
-    list.colour_bytes_after = SizeOf(run, list.dos_path + "G");
-  }
-  if (run.anomalies_read) {
-    list.anomalies = run.anomalies->Finish(list.totals);
+// The size of a resolved file, as it was found.
+std::optional<std::int64_t> SizeOf(Run& run, const ListFiles& files) {
+  const ResolvedPath& path = files.path;
+  if (!files.reached() || !path.exists || path.is_directory) return std::nullopt;
+  return SizeAt(run, path.host);
+}
+
+// What the recording measured, into the list's record.
+void TakeRecording(Run& run, ListReport& list, ListRecording& recording) {
+  if (recording.read) {
+    list.anomalies = recording.anomalies.Finish(list.totals);
     list.lines_read = list.anomalies->lines_read;
   }
   list.elapsed_milliseconds =
-      run.host.clock.MonotonicMilliseconds() - run.list_started_milliseconds;
+      run.host.clock.MonotonicMilliseconds() - recording.started_milliseconds;
+}
+
+void CloseList(Run& run, ListReport& list, ListOutcome outcome, std::string_view reason) {
+  list.outcome = outcome;
+  list.reason = std::string(reason);
   run.report->lists.Add(run.report->areas.size() - 1, list);
   run.report->open_list.reset();
-  run.anomalies.reset();
-  run.anomalies_read = false;
 }
 
 // The mapping the run uses: on Windows the drives it reached without a
@@ -72,12 +75,11 @@ void RecordSite(Run& run) {
   if (run.report) run.report->site_name = run.site.site_name;
 }
 
-void RecordArea(Run& run) {
+void RecordArea(Run& run, const ResolvedPath& index) {
   if (!run.report) return;
   AreaReport area;
   area.number = static_cast<int>(run.area_number);
   area.name = run.area.area_name;
-  const ResolvedPath index = run.paths.Resolve(run.area.index_path);
   area.index_path = index.error == ErrorCode::kNone ? index.dos : run.area.index_path;
   if (index.error == ErrorCode::kNone) area.index_host_path = index.host;
   run.report->areas.push_back(std::move(area));
@@ -88,37 +90,51 @@ void RecordAreaEnd(Run& run) {
   if (run.report) run.report->area_open = false;
 }
 
-void RecordListStart(Run& run, const ListJob& job, bool uploads_list) {
+void RecordListStart(Run& run, ListRun& list_run) {
   if (!run.report || run.report->areas.empty()) return;
+  const ListFiles& files = list_run.files;
   ListReport list;
-  const std::string_view name = std::string_view(job.list_path).substr(0, job.list_path.find('\0'));
-  const ResolvedPath path = run.paths.Resolve(name);
-  list.dos_path = path.error == ErrorCode::kNone ? path.dos : std::string(name);
-  if (path.error == ErrorCode::kNone) list.host_path = path.host;
-  if (const ResolvedPath backup = run.paths.Resolve(std::string(name) + ".BAK");
-      backup.error == ErrorCode::kNone) {
-    list.backup_host_path = backup.host;
-  }
-  if (const ResolvedPath colour = run.paths.Resolve(std::string(name) + "G");
-      colour.error == ErrorCode::kNone) {
-    list.colour_host_path = colour.host;
-  }
-  list.description = job.description;
-  list.uploads_list = uploads_list;
-  list.bytes_before = SizeOf(run, name);
+  list.dos_path = files.reached() ? files.path.dos : files.name;
+  if (files.reached()) list.host_path = files.path.host;
+  if (files.backup.error == ErrorCode::kNone) list.backup_host_path = files.backup.host;
+  if (files.colour.error == ErrorCode::kNone) list.colour_host_path = files.colour.host;
+  list.description = list_run.job.description;
+  list.uploads_list = list_run.uploads_list;
+  list.bytes_before = SizeOf(run, files);
   run.report->open_list = std::move(list);
-  run.anomalies.emplace();
-  run.list_started_milliseconds = run.host.clock.MonotonicMilliseconds();
+  list_run.recording.emplace();
+  list_run.recording->started_milliseconds = run.host.clock.MonotonicMilliseconds();
 }
 
-void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason,
+void RecordListEnd(Run& run, ListRun& list_run, ListOutcome outcome, std::string_view reason,
                    const ListTotals& totals) {
   ListReport* list = CurrentList(run);
-  if (list == nullptr || !run.anomalies) return;
+  if (list == nullptr || !list_run.recording) return;
   // What a check that met a limit of its own makes of a list is no verdict:
   // the list stays open, and the end says where the check stopped.
-  if (run.check && !run.check->OwnFailure().empty()) return;
-  EndList(run, *list, outcome, reason, totals);
+  if (run.check && !run.check->OwnFailure().empty()) {
+    RecordListCut(run, list_run);
+    return;
+  }
+  if (outcome == ListOutcome::kRegenerated) {
+    // The new lists are in place at the names the list's steps wrote.
+    const ListFiles& files = list_run.files;
+    list->totals = totals;
+    list->bytes_after = SizeAt(run, files.path.host);
+    if (files.colour.error == ErrorCode::kNone) {
+      list->colour_bytes_after = SizeAt(run, files.colour.host);
+    }
+  }
+  TakeRecording(run, *list, *list_run.recording);
+  list_run.recording.reset();
+  CloseList(run, *list, outcome, reason);
+}
+
+void RecordListCut(Run& run, ListRun& list_run) {
+  ListReport* list = CurrentList(run);
+  if (list == nullptr || !list_run.recording) return;
+  TakeRecording(run, *list, *list_run.recording);
+  list_run.recording.reset();
 }
 
 void RecordNewEntries(Run& run, std::int64_t count) {
@@ -138,14 +154,16 @@ void RecordEnd(Run& run, int exit_status) {
   if (!run.report) return;
   RunReport& report = *run.report;
   // A list that the stop met keeps its content.
-  if (ListReport* list = CurrentList(run); list != nullptr && run.anomalies) {
+  if (ListReport* list = CurrentList(run)) {
     if (!report.check_failure.empty()) {
-      run.anomalies_read = false;  // what was read of it shows nothing whole
-      EndList(run, *list, ListOutcome::kUntouched, "the check stopped here, at a limit of its own",
-              {});
+      // What was read of it shows nothing whole.
+      list->anomalies.reset();
+      list->lines_read = 0;
+      CloseList(run, *list, ListOutcome::kUntouched,
+                "the check stopped here, at a limit of its own");
     } else {
-      EndList(run, *list, ListOutcome::kUntouched,
-              report.interrupted ? "the run was interrupted here" : "the run stopped here", {});
+      CloseList(run, *list, ListOutcome::kUntouched,
+                report.interrupted ? "the run was interrupted here" : "the run stopped here");
     }
   }
   if (!run.stop_text.empty()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/list_files.h"
 #include "driver/run.h"
 #include "report/run_report.h"
 
@@ -16,15 +17,21 @@ namespace zorvi {
 void RecordStart(Run& run);
 // Once the configuration is read.
 void RecordSite(Run& run);
-// For each selected area, before its lists, and after its uploads list.
-void RecordArea(Run& run);
+// For each selected area, before its lists (with its index's name as the
+// run resolved it), and after its uploads list.
+void RecordArea(Run& run, const ResolvedPath& index);
 void RecordAreaEnd(Run& run);
-// Before a list is looked at: its paths and its size; starts its clock.
-void RecordListStart(Run& run, const ListJob& job, bool uploads_list);
+// Before a list is looked at: its paths and its size; starts its
+// recording (list.recording).
+void RecordListStart(Run& run, ListRun& list);
 // After the list, with what became of it. A regenerated list has the totals
 // its header shows; the sizes of the new lists are taken.
-void RecordListEnd(Run& run, ListOutcome outcome, std::string_view reason = {},
+void RecordListEnd(Run& run, ListRun& list, ListOutcome outcome, std::string_view reason = {},
                    const ListTotals& totals = {});
+// When the list's steps end with its record still open (a stop, an
+// interrupt, a check's own limit): what the recording holds goes to the
+// report's open list, which RecordEnd closes.
+void RecordListCut(Run& run, ListRun& list);
 // After a regenerated list: how many of its entries the run saw first.
 void RecordNewEntries(Run& run, std::int64_t count);
 // At the end, however the run ended.

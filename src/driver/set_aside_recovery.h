@@ -6,17 +6,16 @@
 
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "driver/run.h"
 
 namespace zorvi {
 
 // Recovers the set-aside files (see dosfs/set_aside.h) in the folder of the
-// list at list_path, a DOS path, unless folders_seen has it already; each
-// file put back is named on standard error.
-void PutBackSetAsideFiles(Run& run, std::string_view list_path,
-                          std::set<std::string>& folders_seen);
+// list at path, the resolution of its DOS name, unless folders_seen has it
+// already; each file put back is named on standard error. Whether any was
+// put back: what the name reaches may have changed then.
+bool PutBackSetAsideFiles(Run& run, const ResolvedPath& path, std::set<std::string>& folders_seen);
 
 }  // namespace zorvi
 

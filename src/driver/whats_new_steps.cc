@@ -6,6 +6,7 @@
 
 #include "driver/run_record.h"
 #include "lists/header.h"
+#include "lists/list_names.h"
 #include "lists/new_files_list.h"
 #include "support/clock_text.h"
 #include "support/values.h"
@@ -54,7 +55,7 @@ void WriteNewFilesList(Run& run) {
   const std::string prefix = "cannot write the new-files list '" + options.new_list + "'";
   const ResolvedPath plain = run.paths.Resolve(options.new_list);
   const ResolvedPath colour =
-      plain.error == ErrorCode::kNone ? run.paths.Resolve(plain.dos + "G") : plain;
+      plain.error == ErrorCode::kNone ? run.paths.Resolve(ColourListName(plain.dos)) : plain;
   for (const ResolvedPath* path : {&plain, &colour}) {
     if (path->error != ErrorCode::kNone) {
       Untouched(run,

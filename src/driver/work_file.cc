@@ -25,11 +25,10 @@ bool KeepsIndexRecord(std::string_view field) {
   return true;
 }
 
-DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_path,
-                                  std::string_view origin) {
-  // The index's channel may still hold the previous area's work file.
-  channels.CloseChannel(kWorkFileReadChannel);
-  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
+namespace {
+
+// BuildWorkFile once the index is open on its channel.
+DroppedIndexRecords WriteWorkFile(Channels& channels) {
   channels.OpenOutput(kWorkFileWriteChannel, kWorkFileName, "work file");
   const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
   channels.DeclareField(kIndexChannel, kUnusedWidth);
@@ -59,12 +58,28 @@ DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_pat
   return dropped;
 }
 
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+}  // namespace
+
+DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_path,
+                                  std::string_view origin) {
+  // The index's channel may still hold the previous area's work file.
+  channels.CloseChannel(kWorkFileReadChannel);
+  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
+  return WriteWorkFile(channels);
+}
+
+DroppedIndexRecords BuildWorkFile(Channels& channels, const ResolvedPath& index,
+                                  std::string_view origin) {
+  channels.CloseChannel(kWorkFileReadChannel);
+  channels.OpenRecords(kIndexChannel, index, kIndexRecordLength, "directory index", origin);
+  return WriteWorkFile(channels);
+}
+
+std::vector<std::string> IndexListPaths(Channels& channels, const ResolvedPath& index,
                                         std::string_view origin) {
   std::vector<std::string> paths;
-  const ResolvedPath resolved = channels.paths().Resolve(index_path);
-  if (resolved.error != ErrorCode::kNone || !resolved.exists) return paths;
-  channels.OpenRecords(kIndexChannel, index_path, kIndexRecordLength, "directory index", origin);
+  if (index.error != ErrorCode::kNone || !index.exists) return paths;
+  channels.OpenRecords(kIndexChannel, index, kIndexRecordLength, "directory index", origin);
   const RecordField path = channels.DeclareField(kIndexChannel, kPathWidth);
   do {
     channels.ReadRecord(kIndexChannel);

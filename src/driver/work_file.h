@@ -55,11 +55,14 @@ struct DroppedIndexRecords {
 // origin says where the index path was read, for a failure to open it.
 DroppedIndexRecords BuildWorkFile(Channels& channels, std::string_view index_path,
                                   std::string_view origin = {});
+// The same from an index whose name the caller resolved already.
+DroppedIndexRecords BuildWorkFile(Channels& channels, const ResolvedPath& index,
+                                  std::string_view origin = {});
 
 // The list paths that an index names, as the work file would give them back;
-// empty when the index is not there. Uses the index channel and closes it;
-// origin as for BuildWorkFile.
-std::vector<std::string> IndexListPaths(Channels& channels, std::string_view index_path,
+// empty when the index is not there. index is the resolution of its name.
+// Uses the index channel and closes it; origin as for BuildWorkFile.
+std::vector<std::string> IndexListPaths(Channels& channels, const ResolvedPath& index,
                                         std::string_view origin = {});
 
 // The fields of one pair of the work file as it is read back.

@@ -28,11 +28,15 @@ struct Backup {
 
 // Where a run's backup comes from and how it takes its name: from the list's
 // handle, read from its current position (state is the list's as the copy
-// began), and replacing only what judge allows at that moment.
+// began), and replacing only what judge allows at that moment. list_name
+// and backup_name are the list's and the backup list's names as the run
+// resolved them, and must be set; the copy works neither out again.
 struct BackupFrom {
   ReadableFile* list = nullptr;
   FileInfo state;
   TargetJudge judge;
+  const ResolvedPath* list_name = nullptr;
+  const ResolvedPath* backup_name = nullptr;
 };
 
 // Copies the list to the backup list, which the copy replaces only once it is

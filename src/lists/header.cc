@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dosfs/channel_plan.h"
+#include "lists/list_names.h"
 #include "support/clock_text.h"
 #include "support/values.h"
 
@@ -185,15 +186,11 @@ HeaderBlock ColourHeaderLines(const HeaderFields& fields, std::string_view capti
   return lines;
 }
 
-ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
-                             std::string_view description, std::string_view list_path,
-                             const ListTotals& totals, std::string_view caption_colour,
-                             std::string_view rule_colour) {
-  const ListOutputs outputs;
-  channels.OpenOutput(outputs.plain_channel, list_path, "plain list");
-  channels.OpenOutput(outputs.colour_channel, std::string(list_path) + "G", "colour list");
-  HeaderFields fields{site_name, description, totals, {}, {}};
+namespace {
 
+// The 14 header lines on each of the two open lists.
+void WriteHeaders(Channels& channels, Clock& clock, const ListOutputs& outputs, HeaderFields fields,
+                  std::string_view caption_colour, std::string_view rule_colour) {
   // The date and time are read when each list's header is written.
   LocalTime now = clock.Now();
   std::string date = DateText(now);
@@ -209,6 +206,31 @@ ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view 
   fields.time_text = time;
   WriteList(channels, outputs.colour_channel,
             ColourHeaderLines(fields, caption_colour, rule_colour));
+}
+
+}  // namespace
+
+ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
+                             std::string_view description, std::string_view list_path,
+                             const ListTotals& totals, std::string_view caption_colour,
+                             std::string_view rule_colour) {
+  const ListOutputs outputs;
+  channels.OpenOutput(outputs.plain_channel, list_path, "plain list");
+  channels.OpenOutput(outputs.colour_channel, ColourListName(list_path), "colour list");
+  WriteHeaders(channels, clock, outputs, {site_name, description, totals, {}, {}}, caption_colour,
+               rule_colour);
+  return outputs;
+}
+
+ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
+                             std::string_view description, const ResolvedPath& list,
+                             const ResolvedPath& colour, const ListTotals& totals,
+                             std::string_view caption_colour, std::string_view rule_colour) {
+  const ListOutputs outputs;
+  channels.OpenOutput(outputs.plain_channel, list, "plain list");
+  channels.OpenOutput(outputs.colour_channel, colour, "colour list");
+  WriteHeaders(channels, clock, outputs, {site_name, description, totals, {}, {}}, caption_colour,
+               rule_colour);
   return outputs;
 }
 

@@ -71,6 +71,12 @@ ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view 
                              std::string_view description, std::string_view list_path,
                              const ListTotals& totals, std::string_view caption_colour,
                              std::string_view rule_colour);
+// The same for a list whose name and colour list's name the caller resolved
+// already (as Channels::OpenOutput takes them).
+ListOutputs WriteHeaderBlock(Channels& channels, Clock& clock, std::string_view site_name,
+                             std::string_view description, const ResolvedPath& list,
+                             const ResolvedPath& colour, const ListTotals& totals,
+                             std::string_view caption_colour, std::string_view rule_colour);
 
 }  // namespace zorvi
 

@@ -102,10 +102,14 @@ std::string SitePages::PageName(int area_number, std::string_view list_dos,
   return page + std::string(kPageSuffix);
 }
 
-std::string SitePages::NameFor(std::string_view list_path, std::string* clash) {
-  const std::string_view given = list_path.substr(0, list_path.find('\0'));
-  const ResolvedPath list = paths_.Resolve(given);
-  const std::string dos = list.error == ErrorCode::kNone ? list.dos : UpperAscii(given);
+std::string SitePages::NameFor(std::string_view list_path, std::string_view list_dos,
+                               std::string* clash) {
+  std::string dos(list_dos);
+  if (dos.empty()) {
+    const std::string_view given = list_path.substr(0, list_path.find('\0'));
+    const ResolvedPath list = paths_.Resolve(given);
+    dos = list.error == ErrorCode::kNone ? list.dos : UpperAscii(given);
+  }
   const std::string name = PageName(Area().number, dos, home_directory_);
   const auto [named, added] = names_.emplace(name, dos);
   if (!added && named->second != dos) {
@@ -143,9 +147,10 @@ std::string SitePages::WhyKept(const std::string& host_path, OwnFiles own) {
 
 std::string SitePages::Regenerated(std::string_view description, std::string_view list_path,
                                    const std::string& colour_list_host_path,
-                                   const ListTotals& totals, const FileInfo& list_info) {
+                                   const ListTotals& totals, const FileInfo& list_info,
+                                   std::string_view list_dos) {
   std::string clash;
-  const std::string name = NameFor(list_path, &clash);
+  const std::string name = NameFor(list_path, list_dos, &clash);
   const std::string target = HostPath(name);
   IndexEntry entry{std::string(description), std::string(list_path), name, true, "", totals};
   const std::string prefix =
@@ -174,9 +179,9 @@ std::string SitePages::Regenerated(std::string_view description, std::string_vie
 }
 
 void SitePages::NotRegenerated(std::string_view description, std::string_view list_path,
-                               std::string_view note, bool keeps_page) {
+                               std::string_view note, bool keeps_page, std::string_view list_dos) {
   std::string clash;
-  const std::string name = NameFor(list_path, &clash);
+  const std::string name = NameFor(list_path, list_dos, &clash);
   IndexEntry entry{
       std::string(description), std::string(list_path), "", false, std::string(note), {}};
   FileInfo earlier;

@@ -54,14 +54,16 @@ class SitePages {
 
   // Replaces the page of a list just regenerated, with the read bits of the
   // list (list_info). Empty when the page is written, else words for
-  // standard error; the earlier page then stays.
+  // standard error; the earlier page then stays. list_dos, when given, is
+  // the list's completed DOS name as the run resolved it, which the page's
+  // name is made from instead of working it out again.
   std::string Regenerated(std::string_view description, std::string_view list_path,
                           const std::string& colour_list_host_path, const ListTotals& totals,
-                          const FileInfo& list_info);
+                          const FileInfo& list_info, std::string_view list_dos = {});
   // A list that was not regenerated; note says why in a few words (it is
-  // published, so it names no host path).
+  // published, so it names no host path). list_dos as for Regenerated.
   void NotRegenerated(std::string_view description, std::string_view list_path,
-                      std::string_view note, bool keeps_page);
+                      std::string_view note, bool keeps_page, std::string_view list_dos = {});
 
   const std::string& site_name() const { return index_.site_name; }
 
@@ -111,7 +113,7 @@ class SitePages {
  private:
   // The page name of a list of the current area, and whether another list
   // of the run takes it (a clash of hashes); then *why says so.
-  std::string NameFor(std::string_view list_path, std::string* clash);
+  std::string NameFor(std::string_view list_path, std::string_view list_dos, std::string* clash);
   IndexArea& Area();
 
   DosPaths& paths_;

@@ -534,6 +534,69 @@ TEST_F(ChannelsTest, AHeldFileIsReadThroughItsHandleWhateverItsNameLeadsTo) {
   EXPECT_EQ(error.site().detail, 3);
 }
 
+// A name resolved once is opened without being worked out again, and what
+// its resolution found fails the open as the name's own open fails.
+TEST_F(ChannelsTest, ANameResolvedBeforeOpensAsTheNameItselfDoes) {
+  fs_.AddDirectory("/board/BBS/SUB");
+  enum class Open { kHeld, kOutput, kRecords };
+  struct Case {
+    std::string name;
+    Open open;
+  };
+  const Case cases[] = {
+      {"MISSING", Open::kHeld},
+      {"SUB", Open::kHeld},
+      {"Q:\\LIST", Open::kHeld},
+      {"BAD>NAME", Open::kHeld},
+      {"", Open::kHeld},
+      {"SUB", Open::kOutput},
+      {"Q:\\LIST", Open::kOutput},
+      {"NOSUCH\\LIST", Open::kOutput},
+      {"", Open::kOutput},
+      {"SUB", Open::kRecords},
+      {"NOSUCH\\DIR", Open::kRecords},
+      {"", Open::kRecords},
+  };
+  for (const Case& c : cases) {
+    auto open = [&](auto path) {
+      switch (c.open) {
+        case Open::kHeld:
+          channels_.HoldInput(2, path, "backup list");
+          break;
+        case Open::kOutput:
+          channels_.OpenOutput(2, path, "colour list");
+          break;
+        case Open::kRecords:
+          channels_.OpenRecords(2, path, 96, "directory index");
+          break;
+      }
+    };
+    const RunError by_name = RaisedBy([&] { open(std::string_view(c.name)); });
+    const ResolvedPath resolved = paths_.Resolve(c.name);
+    const RunError by_resolution = RaisedBy([&] { open(resolved); });
+    EXPECT_EQ(by_resolution.number(), by_name.number()) << c.name;
+    EXPECT_EQ(by_resolution.detail(), by_name.detail()) << c.name;
+    EXPECT_EQ(by_resolution.site().operation, by_name.site().operation) << c.name;
+    EXPECT_EQ(by_resolution.site().detail, 2) << c.name;
+  }
+  fs_.AddFile("/board/BBS/LIST.BAK", "old\r\n");
+  const ResolvedPath list = paths_.Resolve("LIST");
+  const ResolvedPath backup = paths_.Resolve("LIST.BAK");
+  const int looked_up = faulty_.Calls(FaultyFileSystem::Op::kRealPath) +
+                        faulty_.Calls(FaultyFileSystem::Op::kListDirectory);
+  channels_.OpenOutput(2, list, "plain list");
+  channels_.WriteLine(2, "new");
+  channels_.CloseChannel(2);
+  FileInfo info;
+  const HeldInput held = channels_.HoldInput(3, backup, "backup list", &info);
+  EXPECT_EQ(faulty_.Calls(FaultyFileSystem::Op::kRealPath) +
+                faulty_.Calls(FaultyFileSystem::Op::kListDirectory),
+            looked_up);
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST"), "new\r\n");
+  EXPECT_EQ(held.dos, "C:\\BBS\\LIST.BAK");
+  EXPECT_EQ(info.size, 5u);
+}
+
 TEST_F(ChannelsTest, MissingRecordsFileIsCreatedEmpty) {
   channels_.OpenRecords(1, "DIR", 96, "directory index");
   EXPECT_EQ(fs_.Contents("/board/BBS/DIR"), "");

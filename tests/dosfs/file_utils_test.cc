@@ -200,6 +200,42 @@ TEST_F(FileUtilsTest, FailuresAfterTheSourceOpenedSayWhy) {
   EXPECT_EQ(fs_.Contents("/board/BBS/RO.BAK"), "kept");
 }
 
+// A copy between names resolved before looks at what is at the destination
+// when it begins: a directory or the source itself that took the name since
+// is refused as it would be by name.
+TEST_F(FileUtilsTest, ACopyBetweenResolvedNamesLooksAtTheDestinationAsItBegins) {
+  fs_.AddFile("/board/BBS/LIST", "the list");
+  const ResolvedPath from = paths_.Resolve("LIST");
+  struct Case {
+    const char* destination;
+    std::function<void()> since;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"LIST.BAK", [] {}, ""},
+      {"SUB.BAK", [&] { fs_.AddDirectory("/board/BBS/SUB.BAK"); },
+       "cannot create 'C:\\BBS\\SUB.BAK' (/board/BBS/SUB.BAK): it is a directory"},
+      {"MOVED.BAK",
+       [&] {
+         ASSERT_FALSE(fs_.Rename("/board/BBS/LIST", "/board/BBS/MOVED.BAK", RenameMode::kReplace));
+       },
+       "cannot copy 'C:\\BBS\\LIST' (/board/BBS/LIST) onto itself ('C:\\BBS\\MOVED.BAK' "
+       "(/board/BBS/MOVED.BAK))"},
+  };
+  for (const Case& c : cases) {
+    const ResolvedPath to = paths_.Resolve(c.destination);
+    std::unique_ptr<ReadableFile> in;
+    ASSERT_FALSE(fs_.OpenForReading("/board/BBS/LIST", &in));
+    FileInfo state;
+    ASSERT_FALSE(in->Info(&state));
+    c.since();
+    EXPECT_EQ(CopyOpenFile(paths_, *in, state, from, "LIST", to, c.destination), c.reason)
+        << c.destination;
+  }
+  EXPECT_EQ(fs_.Contents("/board/BBS/LIST.BAK"), "the list");
+  EXPECT_EQ(fs_.Contents("/board/BBS/MOVED.BAK"), "the list");
+}
+
 TEST_F(FileUtilsTest, FullDiskLeavesTheDestinationAsItWas) {
   fs_.AddFile("/board/BBS/LIST", std::string(600000, 'x'));
   fs_.AddFile("/board/BBS/LIST.BAK", "the old backup");

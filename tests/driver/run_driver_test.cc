@@ -191,6 +191,34 @@ TEST_F(RunDriverTest, AFatalStopWritesItsLineAndKeepsEveryList) {
   EXPECT_EQ(streams_.key_waits(), 0);
 }
 
+// A stop that meets a list once its backup list was read leaves the list as
+// it was, and the report records it so, with what was read of it.
+TEST_F(RunDriverTest, AListThatTheStopMeetsIsRecordedUntouchedWithWhatWasRead) {
+  Board("X", {{"Utilities", "UTILS\\UPLOADS", "UTILS\\DIR.IDX"}});
+  fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
+  const std::string list = Entry("A.ZIP", 1000) + Entry("B.ZIP", 2000) + Entry("C.ZIP", 3000);
+  fs_.AddFile("/board/UTILS/DOS", list);
+  FaultyFileSystem faulty(fs_);
+  faulty.FailTemporaryOf(FaultyFileSystem::Op::kWrite, "/board/UTILS/DOS",
+                         make_error_code(std::errc::no_space_on_device));
+  run_ = std::make_unique<zorvi::Run>(Host{faulty, clock_, streams_, &interrupt_},
+                                      DriveMap{{'C', "/board"}}, "ZORVI.CFG");
+  run_->report = std::make_unique<RunReport>();
+  ASSERT_EQ(RunDriver(*run_), kExitFatal) << streams_.ErrText();
+  EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), list);
+  std::vector<ListReport> lists;
+  ASSERT_FALSE(run_->report->lists.ForEach({1}, [&](std::size_t, const ListReport& recorded) {
+    lists.push_back(recorded);
+    return std::error_code();
+  }));
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].dos_path, "C:\\UTILS\\DOS");
+  EXPECT_EQ(lists[0].outcome, ListOutcome::kUntouched);
+  EXPECT_EQ(lists[0].reason, "the run stopped here");
+  EXPECT_EQ(lists[0].lines_read, 3);
+  EXPECT_FALSE(run_->report->open_list);
+}
+
 TEST_F(RunDriverTest, TheKeyPromptWaitsOnlyOnATerminal) {
   CapturedStreams terminal(true);
   run_ = std::make_unique<zorvi::Run>(Host{fs_, clock_, terminal, &interrupt_},
