@@ -17,7 +17,7 @@
 
 #include "env/file_system.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "lists/body.h"
 #include "lists/header.h"
 

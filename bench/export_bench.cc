@@ -14,7 +14,7 @@
 
 #include "bench_support.h"
 #include "export/board_exports.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "lists/header.h"
 
 namespace zorvi {
@@ -41,7 +41,8 @@ std::uint64_t WritePlainList(FileSystem& fs, const std::string& path, int entrie
 }
 
 void Measure(int entries, bool timing) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const std::string dir = BenchDirectory();
   Check(fs.MakeDirectory(dir + "/exports"), "exports directory");
   const std::uint64_t bytes = WritePlainList(fs, dir + "/LIST", entries);

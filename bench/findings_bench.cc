@@ -29,8 +29,7 @@
 #include "driver/run_driver.h"
 #include "env/dry_file_system.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
-#include "host/posix_streams.h"
+#include "host/host.h"
 #include "report/check_text.h"
 #include "report/file_names.h"
 #include "testing/board_dir.h"
@@ -113,7 +112,8 @@ int MakeCorpusBoard(const std::filesystem::path& root, const std::filesystem::pa
 // printout on standard output. kind is "plain", "duplicates" or the
 // directory of area 1's files.
 int CheckOnce(const std::string& kind) {
-  PosixFileSystem host;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& host = *host_fs;
   std::string scratch;
   if (MakeTemporaryDirectory(TemporaryFilesDirectory() + "/zorvi-check-", &scratch))
     scratch.clear();
@@ -121,7 +121,8 @@ int CheckOnce(const std::string& kind) {
   {
     DryFileSystem dry(host, scratch);
     FixedClock clock;
-    PosixStreams streams;
+    const std::unique_ptr<Streams> host_streams = NewHostStreams();
+    Streams& streams = *host_streams;
     zorvi::Run run(Host{dry, clock, streams}, {}, "ZORVI.CFG");
     run.check = &dry;
     run.report = std::make_unique<RunReport>();

@@ -13,14 +13,15 @@
 #include <string>
 
 #include "bench_support.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "web/list_file_page.h"
 
 namespace zorvi {
 namespace {
 
 void Measure(int entries, bool timing) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const std::string dir = BenchDirectory();
   const std::uint64_t bytes = WriteBenchColourList(fs, dir + "/LISTG", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});

@@ -23,7 +23,7 @@
 #include "driver/run_driver.h"
 #include "env/clock.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "testing/board_bytes.h"
 #include "testing/fixed_clock.h"
 #include "testing/small_board.h"
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     zorvi::MakeBoard(root, lists);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    zorvi::PosixFileSystem fs;
+    const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
+    zorvi::FileSystem& fs = *host_fs;
     zorvi::FixedClock clock;
     zorvi::QuietStreams streams;
     const auto start = std::chrono::steady_clock::now();

@@ -17,7 +17,7 @@
 #include "dosfs/channels.h"
 #include "dosfs/dos_paths.h"
 #include "env/clock.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "lists/backup.h"
 #include "lists/body.h"
 #include "lists/header.h"
@@ -80,7 +80,8 @@ double TimeCopyOnly(FileSystem& fs, const std::string& dir) {
 }
 
 void Measure(int entries, bool timing) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const std::string dir = BenchDirectory();
   const std::uint64_t bytes = WriteList(fs, dir + "/LIST", entries);
   double regenerate = 1e9;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "web/list_file_page.h"
 #include "web/search_index.h"
 
@@ -19,7 +19,8 @@ namespace zorvi {
 namespace {
 
 void Measure(int entries, bool timing) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const std::string dir = BenchDirectory();
   WriteBenchColourList(fs, dir + "/LIST", entries);
   DosPaths paths(fs, DriveMap{{'D', dir}});

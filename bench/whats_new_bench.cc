@@ -26,7 +26,7 @@
 #include "driver/run.h"
 #include "driver/run_driver.h"
 #include "env/streams.h"
-#include "host/posix_file_system.h"
+#include "host/host.h"
 #include "lists/list_format.h"
 #include "testing/board_bytes.h"
 #include "testing/fixed_clock.h"
@@ -117,7 +117,8 @@ void MakeCorpusBoard(const std::filesystem::path& root, int entries,
 int RunOnce(const std::filesystem::path& root, bool with_ledger) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(root);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   FixedClock clock;
   QuietStreams streams;
   int status = 0;

@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.memory_bytes = 512;
   }
   std::unique_ptr<zorvi::FileLock> held;
-  if (c.lock == zorvi::LockFile::kHeld) checked.fs.TryLock("/board/ZORVI.LCK", &held);
+  if (c.lock == zorvi::LockFile::kHeld)
+    checked.fs.Lock("/board/ZORVI.LCK", zorvi::LockMode::kCreate, &held);
   const std::string before = zorvi::Snapshot(checked.fs);
   zorvi::RunReport check;
   {
@@ -136,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   zorvi::FuzzBoard ran;
   zorvi::MakeBoard(ran, c, list);
-  if (c.lock == zorvi::LockFile::kHeld) ran.fs.TryLock("/board/ZORVI.LCK", &held);
+  if (c.lock == zorvi::LockFile::kHeld)
+    ran.fs.Lock("/board/ZORVI.LCK", zorvi::LockMode::kCreate, &held);
   const zorvi::RunReport run = zorvi::Regenerate(ran.fs, nullptr, c, site);
   held.reset();
 

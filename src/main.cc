@@ -13,11 +13,7 @@
 #include "driver/report_output.h"
 #include "driver/run.h"
 #include "driver/run_plan.h"
-#include "host/arguments.h"
-#include "host/platform.h"
-#include "host/scratch_directory.h"
-#include "host/signals.h"
-#include "host/system_clock.h"
+#include "host/host.h"
 #include "web/list_file_page.h"
 
 namespace {
@@ -42,11 +38,14 @@ int WritePageOf(zorvi::FileSystem& fs, const std::string& list_path, zorvi::Stre
 int main(int argc, char** argv) {
   zorvi::OpenClosedStandardDescriptors();
   const volatile std::sig_atomic_t* interrupt = zorvi::InstallSignalHandlers();
-  zorvi::PlatformStreams streams;
-  zorvi::PlatformFileSystem fs;
+  const std::unique_ptr<zorvi::Streams> host_streams = zorvi::NewHostStreams();
+  zorvi::Streams& streams = *host_streams;
+  const std::unique_ptr<zorvi::FileSystem> host_fs = zorvi::NewHostFileSystem();
+  zorvi::FileSystem& fs = *host_fs;
   const zorvi::Startup startup = zorvi::PrepareRun(fs, zorvi::CommandLineArguments(argc, argv));
   if (startup.page_of) return WritePageOf(fs, startup.line.html_of, streams);
-  zorvi::SystemClock clock;
+  const std::unique_ptr<zorvi::Clock> host_clock = zorvi::NewHostClock();
+  zorvi::Clock& clock = *host_clock;
   if (!startup.run) {
     if (!startup.out.empty()) streams.Out(startup.out);
     for (const std::string& line : startup.err) streams.Err(line);

@@ -8,21 +8,6 @@
 namespace zorvi {
 namespace {
 
-std::string Join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-// The directory that holds path; the root (its first root_length bytes)
-// holds itself.
-std::string ParentOf(const std::string& path, std::size_t root_length) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
-  return path.substr(0, slash);
-}
-
 // A directory without "/" at its end, but a root ("/", "C:/") whole.
 std::string Trimmed(const std::string& directory, std::size_t root_length) {
   std::string key = directory.empty() ? "." : directory;
@@ -30,12 +15,10 @@ std::string Trimmed(const std::string& directory, std::size_t root_length) {
   return key;
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 }  // namespace
 
 DirectoryCache::Directory& DirectoryCache::Known(const std::string& directory) {
-  const std::string key = Trimmed(directory, fs_.RootLength(directory));
+  const std::string key = Trimmed(directory, RootLength(fs_.Style(), directory));
   auto found = known_.find(key);
   if (found != known_.end()) return found->second;
   Directory& known = known_[key];
@@ -51,15 +34,15 @@ DirectoryCache::Directory& DirectoryCache::Known(const std::string& directory) {
 
 DirectoryCache::Directory* DirectoryCache::KnownParent(const std::string& host_path,
                                                        std::string* key) {
-  const std::string parent = ParentOf(host_path, fs_.RootLength(host_path));
-  auto found = known_.find(Trimmed(parent, fs_.RootLength(parent)));
+  const std::string parent = HostParent(fs_.Style(), host_path);
+  auto found = known_.find(Trimmed(parent, RootLength(fs_.Style(), parent)));
   if (found == known_.end()) return nullptr;
   *key = found->first;
   return &found->second;
 }
 
 void DirectoryCache::Forget(const std::string& directory) {
-  known_.erase(Trimmed(directory, fs_.RootLength(directory)));
+  known_.erase(Trimmed(directory, RootLength(fs_.Style(), directory)));
 }
 
 std::vector<std::string> DirectoryCache::NamesStartingWith(const std::string& directory,
@@ -77,7 +60,7 @@ void DirectoryCache::NoteCreated(const std::string& host_path) {
   std::string key;
   Directory* known = KnownParent(host_path, &key);
   if (known == nullptr) return;
-  const std::string name = NameOf(host_path);
+  const std::string name(HostName(host_path));
   if (!known->names.insert(name).second) return;
   std::vector<std::string>& same = known->by_upper[UpperAscii(name)];
   same.insert(std::lower_bound(same.begin(), same.end(), name), name);
@@ -89,7 +72,7 @@ void DirectoryCache::NoteRemoved(const std::string& host_path) {
   std::string key;
   Directory* known = KnownParent(host_path, &key);
   if (known == nullptr) return;
-  const std::string name = NameOf(host_path);
+  const std::string name(HostName(host_path));
   if (known->names.erase(name) == 0) return;
   std::vector<std::string>& same = known->by_upper[UpperAscii(name)];
   same.erase(std::remove(same.begin(), same.end(), name), same.end());
@@ -100,7 +83,7 @@ void DirectoryCache::NoteRemoved(const std::string& host_path) {
 std::error_code DirectoryCache::FindEntry(const std::string& directory, const std::string& name,
                                           std::string* found, FileInfo* info, bool* unlisted) {
   if (unlisted != nullptr) *unlisted = false;
-  std::error_code error = fs_.Stat(Join(directory, name), info);
+  std::error_code error = fs_.Stat(JoinHostPath(directory, name), info);
   if (!error) {
     *found = name;
     return {};
@@ -112,7 +95,7 @@ std::error_code DirectoryCache::FindEntry(const std::string& directory, const st
   // Only a symbolic link that leads nowhere is still to be told from no
   // entry: one that the listing lacks was made since, and is replaced by a
   // file made at its name, never followed.
-  if (fs_.IgnoresLetterCase()) {
+  if (fs_.Style().ignores_letter_case) {
     if (unlisted != nullptr) *unlisted = Known(directory).by_upper.count(UpperAscii(name)) == 0;
     return error;
   }
@@ -137,10 +120,10 @@ std::error_code DirectoryCache::FindEntry(const std::string& directory, const st
     for (const std::string& entry : same->second) {
       if (entry == name) continue;
       *found = entry;
-      error = fs_.Stat(Join(directory, entry), info);
+      error = fs_.Stat(JoinHostPath(directory, entry), info);
       if (error != std::errc::no_such_file_or_directory) return error;
       FileInfo link;
-      if (!fs_.LinkStat(Join(directory, entry), &link)) return error;  // a dangling link
+      if (!fs_.LinkStat(JoinHostPath(directory, entry), &link)) return error;  // a dangling link
       stale = true;
     }
     if (!stale) break;

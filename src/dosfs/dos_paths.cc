@@ -13,29 +13,12 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string Join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-// The directory that holds path; the root (its first root_length bytes)
-// holds itself.
-std::string ParentOf(const std::string& path, std::size_t root_length) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash < root_length) return path.substr(0, root_length);
-  return path.substr(0, slash);
-}
-
 // Whether path is root or lies below it; both are real paths. A root that
 // ends in "/" is a whole drive ("/", "C:/").
 bool LiesInside(const std::string& path, const std::string& root) {
   if (!path.starts_with(root)) return false;
   return path.size() == root.size() || root.ends_with('/') || path[root.size()] == '/';
 }
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -56,7 +39,8 @@ std::error_code DosPaths::FollowDangling(const std::string& path, std::string* f
     }
     std::string target;
     if (std::error_code read_error = fs_.ReadLink(at, &target)) return read_error;
-    at = fs_.RootLength(target) > 0 ? target : Join(ParentOf(at, fs_.RootLength(at)), target);
+    at = RootLength(fs_.Style(), target) > 0 ? target
+                                             : JoinHostPath(HostParent(fs_.Style(), at), target);
   }
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -69,7 +53,7 @@ void DosPaths::SetUp() {
   if (set_up_) return;
   set_up_ = true;
   std::string cwd_real;
-  if (std::error_code error = fs_.CurrentDirectory(&cwd_)) {
+  if (std::error_code error = fs_.MakeAbsolute("", &cwd_)) {
     current_.no_drive = "cannot find the current directory: " + HostReason(error);
   } else if (std::error_code real_error = fs_.RealPath(cwd_, &cwd_real)) {
     current_.no_drive =
@@ -77,7 +61,7 @@ void DosPaths::SetUp() {
   }
   for (const auto& [letter, directory] : given_) {
     Drive drive;
-    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = Join(cwd_, directory);
+    if (fs_.MakeAbsolute(directory, &drive.root)) drive.root = JoinHostPath(cwd_, directory);
     FileInfo info;
     std::error_code error = fs_.RealPath(drive.root, &drive.real_root);
     if (!error) error = fs_.Stat(drive.real_root, &info);
@@ -108,7 +92,7 @@ void DosPaths::SetUp() {
     if (host != nullptr && !host->real_root.empty()) {
       drives_[own] = *host;
       current_.drive = own;
-    } else if (!fs_.HostDriveRoot('C').empty()) {
+    } else if (fs_.Style().drive_letters) {
       current_.no_drive = "the current directory " + cwd_real +
                           " lies on no drive letter, or its letter is mapped elsewhere; run from "
                           "inside a drive or map one with --drive X:=DIR";
@@ -200,16 +184,18 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
     bool unlisted = false;
     std::error_code error = part.host.empty()
                                 ? FindEntry(directory, part.dos, &name, &info, &unlisted)
-                                : fs_.Stat(Join(directory, name), &info);
+                                : fs_.Stat(JoinHostPath(directory, name), &info);
     if (error == std::errc::no_such_file_or_directory && last) {
       // A symbolic link that leads nowhere names the file at its end, which
       // is checked to lie inside the drive before anything is made there;
       // where the directory holds no entry of the name, there is none.
-      std::string final = Join(directory, name);
+      std::string final = JoinHostPath(directory, name);
       if (std::error_code link_error =
-              unlisted ? std::error_code() : FollowDangling(Join(directory, name), &final)) {
-        return fail(ErrorForHost(link_error), "cannot follow the link " + Join(directory, name) +
-                                                  ": " + HostReason(link_error));
+              unlisted ? std::error_code()
+                       : FollowDangling(JoinHostPath(directory, name), &final)) {
+        return fail(ErrorForHost(link_error), "cannot follow the link " +
+                                                  JoinHostPath(directory, name) + ": " +
+                                                  HostReason(link_error));
       }
       directory = final;
       exists = false;
@@ -220,15 +206,15 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
       result->absent = true;
       // The host path that was tried: the missing directory, then the rest
       // of the path as it would be made.
-      std::string tried = Join(directory, name);
-      for (std::size_t j = i + 1; j < parts.size(); ++j) tried = Join(tried, parts[j].dos);
+      std::string tried = JoinHostPath(directory, name);
+      for (std::size_t j = i + 1; j < parts.size(); ++j) tried = JoinHostPath(tried, parts[j].dos);
       result->host = tried;
       return fail(ErrorCode::kPathNotFound, "no such directory '" + DosText(letter, walked) + "'");
     }
     if (error) {
       return fail(ErrorForHost(error), "cannot look into " + directory + ": " + HostReason(error));
     }
-    directory = Join(directory, name);
+    directory = JoinHostPath(directory, name);
     if (!last && !info.is_directory) {
       return fail(ErrorCode::kPathNotFound, "'" + DosText(letter, walked) + "' is not a directory");
     }
@@ -237,7 +223,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
   // Confinement: symbolic links and ".." on the host must not lead out of
   // the drive.
   std::string real;
-  std::string checked = exists ? directory : ParentOf(directory, fs_.RootLength(directory));
+  std::string checked = exists ? directory : HostParent(fs_.Style(), directory);
   if (std::error_code error = fs_.RealPath(checked, &real)) {
     if (error == std::errc::no_such_file_or_directory) {
       return fail(ErrorCode::kPathNotFound,
@@ -257,7 +243,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
     // another letter case on a host that ignores it, or through a link); a
     // file that only the real path shows is there all the same: a new file
     // is made under the real path, and a check keeps it by that path.
-    const std::string made = Join(real, NameOf(directory));
+    const std::string made = JoinHostPath(real, HostName(directory));
     if (!fs_.Stat(made, &info) && !info.is_directory) {
       exists = true;
       result->absent = false;
@@ -265,7 +251,7 @@ void DosPaths::Map(char letter, const std::vector<DosPart>& parts, ResolvedPath*
       real = made;
     }
   }
-  result->host = exists ? real : Join(real, NameOf(directory));
+  result->host = exists ? real : JoinHostPath(real, HostName(directory));
   result->exists = exists;
   result->is_directory = exists && info.is_directory;
 }
@@ -306,7 +292,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     return result;
   }
   host_path = absolute;
-  const std::size_t root_length = fs_.RootLength(absolute);
+  const std::size_t root_length = RootLength(fs_.Style(), absolute);
   std::string directory = absolute.substr(0, root_length);
   FileInfo info;
   info.is_directory = true;
@@ -321,9 +307,9 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
     bool last = start >= host_path.size();
     std::string name = component;
     std::error_code error = component == "." || component == ".."
-                                ? fs_.Stat(Join(directory, component), &info)
+                                ? fs_.Stat(JoinHostPath(directory, component), &info)
                                 : FindEntry(directory, component, &name, &info);
-    directory = Join(directory, name);
+    directory = JoinHostPath(directory, name);
     if (error == std::errc::no_such_file_or_directory && last) {
       exists = false;
       break;
@@ -333,7 +319,8 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
       result.error = ErrorCode::kPathNotFound;
       result.reason = (error ? "no such directory " : "not a directory: ") + directory;
       // The host path that was tried, the rest of it as given.
-      result.host = start < host_path.size() ? Join(directory, host_path.substr(start)) : directory;
+      result.host =
+          start < host_path.size() ? JoinHostPath(directory, host_path.substr(start)) : directory;
       return result;
     }
     if (error) {
@@ -350,7 +337,7 @@ ResolvedPath DosPaths::ResolveHost(std::string_view host_path) {
 }
 
 const DosPaths::Drive* DosPaths::HostDrive(char letter) {
-  const std::string root = fs_.HostDriveRoot(letter);
+  const std::string root = DriveRoot(fs_.Style(), letter);
   if (root.empty()) return nullptr;
   auto [found, added] = host_drives_.try_emplace(letter);
   Drive& drive = found->second;
@@ -372,7 +359,7 @@ const DosPaths::Drive* DosPaths::HostDrive(char letter) {
 char DosPaths::HostDriveLetterOf(const std::string& host_path) {
   if (host_path.size() < 3 || host_path[1] != ':' || !IsLetter(host_path[0])) return 0;
   const char letter = UpperAscii(host_path[0]);
-  const std::string root = fs_.HostDriveRoot(letter);
+  const std::string root = DriveRoot(fs_.Style(), letter);
   if (root.empty() || !SameNameIgnoringCase(host_path.substr(0, root.size()), root)) return 0;
   return letter;
 }

@@ -131,7 +131,8 @@ std::string CopyOpened(DosPaths& paths, const ResolvedPath& from, std::string_vi
   if (std::error_code error = out.Complete()) {
     return "cannot write " + Named(to, destination) + ": " + HostReason(error);
   }
-  if (std::error_code error = fs.SetModified(out.temporary_path(), info.modified)) {
+  if (std::error_code error =
+          fs.CopyAttributes(out.temporary_path(), info, Attributes::kModified)) {
     return "cannot set the time of " + Named(to, destination) + ": " + HostReason(error);
   }
   std::string refusal;

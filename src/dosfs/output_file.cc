@@ -11,14 +11,11 @@ namespace {
 
 constexpr std::string_view kSuffix = ".zorvi-new";
 
+// The start of path up to its last "/", that "/" included: the prefix of a
+// name beside it.
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Eight hexadecimal digits that no other run is likely to pick.
@@ -83,7 +80,7 @@ std::error_code OutputFile::Fail(Step step, std::error_code error) {
 
 void OutputFile::RemoveLeftovers() {
   const std::string directory = DirectoryOf(target_);
-  const std::string name = NameOf(target_);
+  const std::string name(HostName(target_));
   for (const std::string& entry :
        directories_.NamesStartingWith(directory.empty() ? "." : directory, "." + name + ".")) {
     if (!IsTemporaryFor(entry, name)) continue;
@@ -92,7 +89,7 @@ void OutputFile::RemoveLeftovers() {
     if (fs_.LinkStat(path, &info) || info.type != FileType::kRegular) continue;
     // A run that is still writing it holds its lock.
     std::unique_ptr<FileLock> held;
-    if (fs_.TryLockExisting(path, &held)) continue;
+    if (fs_.Lock(path, LockMode::kExisting, &held)) continue;
     if (!fs_.Remove(path)) directories_.NoteRemoved(path);
   }
 }
@@ -112,11 +109,11 @@ std::error_code OutputFile::Open() {
     return Fail(Step::kCheckTarget, missing);
   }
   RemoveLeftovers();
-  const std::string stem = DirectoryOf(target_) + "." + NameOf(target_) + ".";
+  const std::string stem = DirectoryOf(target_) + "." + std::string(HostName(target_)) + ".";
   std::error_code error;
   for (int attempt = 0; attempt < 10; ++attempt) {
     temporary_ = stem + Token() + std::string(kSuffix);
-    error = fs_.CreateLocked(temporary_, &file_, &lock_);
+    error = fs_.CreateNew(temporary_, &file_, &lock_);
     if (error != std::errc::file_exists) break;
   }
   if (error) {
@@ -204,7 +201,7 @@ ReadableFile* FoundFile::Open() {
 }
 
 std::error_code OutputFile::SwapBack() {
-  if (std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kExchange)) {
+  if (std::error_code error = fs_.Rename(temporary_, target_, RenameMode::kExchange)) {
     // The refused file keeps the temporary name rather than be removed.
     created_ = false;
     return error;
@@ -224,13 +221,15 @@ std::error_code OutputFile::PlaceJudged(const TargetJudge& judge, std::string* r
     }
     if (!refusal->empty()) return {};
     if (missing) {
-      std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kNoReplace);
+      std::error_code error = fs_.Rename(temporary_, target_, RenameMode::kNoReplace);
       if (error == std::errc::file_exists) continue;  // made meanwhile: look again
-      if (error == std::errc::operation_not_supported) return fs_.Rename(temporary_, target_);
+      if (error == std::errc::operation_not_supported)
+        return fs_.Rename(temporary_, target_, RenameMode::kReplace);
       return error;
     }
-    std::error_code error = fs_.RenameAtomically(temporary_, target_, RenameMode::kExchange);
-    if (error == std::errc::operation_not_supported) return fs_.Rename(temporary_, target_);
+    std::error_code error = fs_.Rename(temporary_, target_, RenameMode::kExchange);
+    if (error == std::errc::operation_not_supported)
+      return fs_.Rename(temporary_, target_, RenameMode::kReplace);
     if (error == std::errc::no_such_file_or_directory) continue;  // gone meanwhile
     if (error) return error;
     // The temporary name now holds what had the target's name.
@@ -277,7 +276,7 @@ std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refus
       Discard();
       return {};
     }
-  } else if (std::error_code error = fs_.Rename(temporary_, target_)) {
+  } else if (std::error_code error = fs_.Rename(temporary_, target_, RenameMode::kReplace)) {
     return Fail(Step::kRename, error);
   }
   created_ = false;  // it is the target now
@@ -290,21 +289,19 @@ std::error_code OutputFile::Replace(const TargetJudge& judge, std::string* refus
 
 std::error_code OutputFile::GivePermissions() {
   if (like_ && (use_ == Like::kAlways || !target_exists_)) {
-    return fs_.CopyPermissions(temporary_, *like_);
+    return fs_.CopyAttributes(temporary_, *like_, Attributes::kPermissions);
   }
-  if (target_exists_) return fs_.CopyPermissions(temporary_, target_info_);
+  if (target_exists_) return fs_.CopyAttributes(temporary_, target_info_, Attributes::kPermissions);
   // A new file keeps the bits it was made with and takes its directory's
   // owner and group.
   FileInfo made;
   FileInfo directory;
-  std::string holder = DirectoryOf(target_);
-  if (holder.size() > fs_.RootLength(holder) && holder.back() == '/') holder.pop_back();
-  if (fs_.Stat(temporary_, &made) || fs_.Stat(holder.empty() ? "." : holder, &directory)) {
+  if (fs_.Stat(temporary_, &made) || fs_.Stat(HostParent(fs_.Style(), target_), &directory)) {
     return {};
   }
   made.owner = directory.owner;
   made.group = directory.group;
-  return fs_.CopyPermissions(temporary_, made);
+  return fs_.CopyAttributes(temporary_, made, Attributes::kPermissions);
 }
 
 std::error_code OutputFile::Commit() {

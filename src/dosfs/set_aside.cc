@@ -24,10 +24,6 @@ bool IsToken(std::string_view text) {
   return true;
 }
 
-std::string Joined(const std::string& directory, std::string_view name) {
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
-}
-
 }  // namespace
 
 std::string SetAsideFrom(std::string_view entry) {
@@ -52,31 +48,31 @@ std::vector<PutBack> RecoverSetAsideFiles(DirectoryCache& directories,
   for (const std::string& entry : directories.NamesStartingWith(directory, ".")) {
     const std::string name = SetAsideFrom(entry);
     if (name.empty()) continue;
-    const std::string path = Joined(directory, entry);
+    const std::string path = JoinHostPath(directory, entry);
     FileInfo info;
     if (fs.LinkStat(path, &info) || info.type != FileType::kRegular) continue;
     std::unique_ptr<FileLock> lock;
-    if (fs.TryLockExisting(path, &lock)) continue;
+    if (fs.Lock(path, LockMode::kExisting, &lock)) continue;
     locks.push_back(std::move(lock));
     found[name].emplace(std::pair{info.modified.seconds, info.modified.nanoseconds}, entry);
   }
   std::vector<PutBack> put_back;
   for (auto& [name, entries] : found) {
-    const std::string target = Joined(directory, name);
+    const std::string target = JoinHostPath(directory, name);
     FileInfo there;
     const bool free = fs.LinkStat(target, &there) == std::errc::no_such_file_or_directory;
     if (free) {
       const std::string newest = std::prev(entries.end())->second;
-      const std::string from = Joined(directory, newest);
+      const std::string from = JoinHostPath(directory, newest);
       // Where it cannot take the name, everything stays for a later run.
-      if (fs.Rename(from, target)) continue;
+      if (fs.Rename(from, target, RenameMode::kReplace)) continue;
       directories.NoteRemoved(from);
       directories.NoteCreated(target);
       put_back.push_back({target, newest});
       entries.erase(std::prev(entries.end()));
     }
     for (const auto& [modified, entry] : entries) {
-      const std::string path = Joined(directory, entry);
+      const std::string path = JoinHostPath(directory, entry);
       if (!fs.Remove(path)) directories.NoteRemoved(path);
     }
   }

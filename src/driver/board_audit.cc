@@ -37,11 +37,7 @@ bool IsDosPath(Run& run, std::string_view path) {
   char letter = path[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return false;
-  return run.host.fs.HostDriveRoot(letter).empty() || run.drives.contains(letter);
-}
-
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory + (directory.ends_with('/') ? "" : "/") + name;
+  return !run.host.fs.Style().drive_letters || run.drives.contains(letter);
 }
 
 // The host paths of every list of the run with its backup and colour list,
@@ -154,7 +150,7 @@ void CompareAreasWithDisk(Run& run) {
     }
     std::vector<FileOnDisk> files;
     for (const std::string& name : names) {
-      const std::string path = Join(drift.host_path, name);
+      const std::string path = JoinHostPath(drift.host_path, name);
       FileInfo info;
       if (run.host.fs.Stat(path, &info) || info.type != FileType::kRegular) continue;
       // Hidden names (a run's temporary files among them), the side files,

@@ -21,7 +21,7 @@ constexpr int kBusyTries = 5;
 constexpr auto kBusyWait = std::chrono::milliseconds(1);
 
 std::string LockPathIn(const std::string& directory) {
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(kLockFileName);
+  return JoinHostPath(directory, kLockFileName);
 }
 
 // Why the locks cannot be taken, for standard error or the check's report.
@@ -31,11 +31,11 @@ void Refuse(Run& run, const std::string& words) {
 }
 
 std::error_code TakeLockAt(Run& run, const std::string& path, std::unique_ptr<FileLock>* lock) {
-  std::error_code error = run.host.fs.TryLock(path, lock);
+  std::error_code error = run.host.fs.Lock(path, LockMode::kCreate, lock);
   for (int tries = 1; error == std::errc::resource_unavailable_try_again && tries < kBusyTries;
        ++tries) {
     std::this_thread::sleep_for(kBusyWait);
-    error = run.host.fs.TryLock(path, lock);
+    error = run.host.fs.Lock(path, LockMode::kCreate, lock);
   }
   // A file written over the lock file would end the exclusion, whichever
   // run holds it.
@@ -56,7 +56,7 @@ std::error_code TakeLockAt(Run& run, const std::string& path, std::unique_ptr<Fi
 std::error_code TakeBoardLocks(Run& run) {
   std::string current;
   std::string current_real;
-  std::error_code error = run.host.fs.CurrentDirectory(&current);
+  std::error_code error = run.host.fs.MakeAbsolute("", &current);
   if (!error) error = run.host.fs.RealPath(current, &current_real);
   if (error) {
     Refuse(run,
@@ -67,7 +67,7 @@ std::error_code TakeBoardLocks(Run& run) {
   const ResolvedPath area_file = run.paths.Resolve(run.site.area_file_path);
   std::string board = current_real;
   if (area_file.error == ErrorCode::kNone && area_file.exists) {
-    board = area_file.host.substr(0, std::max<std::size_t>(1, area_file.host.rfind('/')));
+    board = HostParent(run.host.fs.Style(), area_file.host);
   }
   if (std::error_code refused = TakeLockAt(run, LockPathIn(board), &run.lock)) return refused;
   if (board != current_real) return TakeLockAt(run, LockPathIn(current_real), &run.work_lock);

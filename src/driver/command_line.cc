@@ -282,9 +282,8 @@ std::string CheckReportDirectory(FileSystem& fs, const std::string& report_path)
   if (report_path == "-") return "";
   std::string absolute;
   if (fs.MakeAbsolute(report_path, &absolute)) absolute = report_path;
-  const std::size_t slash = absolute.rfind('/');
-  if (slash == std::string::npos) return "";
-  const std::string directory = slash == 0 ? "/" : absolute.substr(0, slash);
+  if (absolute.find('/') == std::string::npos) return "";
+  const std::string directory = HostParent(fs.Style(), absolute);
   FileInfo info;
   const std::error_code error = fs.Stat(directory, &info);
   if (!error && info.is_directory) return "";
@@ -338,7 +337,7 @@ std::string ReportPathIn(const std::vector<std::string>& arguments) {
 Startup PrepareRun(FileSystem& fs, const std::vector<std::string>& arguments) {
   Startup startup;
   // A host with drive letters of its own is Windows.
-  const bool windows = !fs.HostDriveRoot('C').empty();
+  const bool windows = fs.Style().drive_letters;
   startup.line = ParseCommandLine(arguments, windows);
   bool report_unusable = false;
   if (!startup.line.error.empty()) {

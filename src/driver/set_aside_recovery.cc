@@ -7,10 +7,7 @@ namespace zorvi {
 
 bool PutBackSetAsideFiles(Run& run, const ResolvedPath& path, std::set<std::string>& folders_seen) {
   if (path.error != ErrorCode::kNone || path.host.empty()) return false;
-  const std::size_t slash = path.host.rfind('/');
-  if (slash == std::string::npos) return false;
-  std::string folder = path.host.substr(0, slash);
-  if (folder.size() < run.host.fs.RootLength(path.host)) folder = path.host.substr(0, slash + 1);
+  const std::string folder = HostParent(run.host.fs.Style(), path.host);
   if (!folders_seen.insert(folder).second) return false;
   const std::vector<PutBack> put_back = RecoverSetAsideFiles(run.paths, folder);
   for (const PutBack& back : put_back) {

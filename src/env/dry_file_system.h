@@ -20,8 +20,8 @@
 // of the check's own, not something a run would meet, and OwnFailure() says
 // so.
 //
-// The board's lock is never taken or made: TryLock answers what the run's
-// lock would answer (ProbeLock), holds nothing, and a missing lock file is
+// The board's lock is never taken or made: Lock answers what the run's lock
+// would answer (LockMode::kProbe), holds nothing, and a missing lock file is
 // there for the check only, as the run would have made it.
 #ifndef ZORVI_ENV_DRY_FILE_SYSTEM_H_
 #define ZORVI_ENV_DRY_FILE_SYSTEM_H_
@@ -86,36 +86,27 @@ class DryFileSystem : public FileSystem {
   std::uint64_t ScratchBytesWritten() const { return scratch_written_; }
 
   std::error_code Stat(const std::string& path, FileInfo* info) override;
-  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
-  std::error_code RealPath(const std::string& path, std::string* real) override;
-  std::error_code CurrentDirectory(std::string* path) override;
-  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
-  std::string HostDriveRoot(char letter) override;
-  std::size_t RootLength(std::string_view path) override;
-  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
-  bool IgnoresLetterCase() override { return host_.IgnoresLetterCase(); }
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override;
-  std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                 std::unique_ptr<WritableFile>* file) override;
-  std::error_code OpenForAppending(const std::string& path,
-                                   std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockExisting(const std::string& path,
-                                  std::unique_ptr<FileLock>* lock) override;
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   std::error_code ReadLink(const std::string& path, std::string* target) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  PathStyle Style() override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override;
   std::error_code CreateIfMissing(const std::string& path) override;
   std::error_code CheckWritable(const std::string& path) override;
-  std::error_code Rename(const std::string& from, const std::string& to) override;
+  std::error_code Lock(const std::string& path, LockMode mode,
+                       std::unique_ptr<FileLock>* lock) override;
+  std::error_code Rename(const std::string& from, const std::string& to, RenameMode mode) override;
   std::error_code Remove(const std::string& path) override;
-  std::error_code SetModified(const std::string& path, FileTime time) override;
-  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
-  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code ProbeLock(const std::string& path) override;
+  std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                 Attributes what) override;
 
   // A file as the run left it here.
   struct Shadow;
@@ -125,13 +116,19 @@ class DryFileSystem : public FileSystem {
   class HostReader;
   class ShadowReader;
 
-  std::string ParentOf(const std::string& path);
   // The shadow at a path, or null when the host's file (or none) is there.
   Shadow* Find(const std::string& path);
   // Makes a shadow of the host's file at path, so it can be renamed or
   // re-timed here: it reads its bytes from the host's file.
   std::error_code ShadowOfHost(const std::string& path, Shadow** shadow);
   std::error_code NewFile(const std::string& path, std::unique_ptr<WritableFile>* file);
+  // The handles on what is here (dry_file_handles.cc).
+  static std::unique_ptr<ReadableFile> NewHostReader(std::unique_ptr<ReadableFile> file,
+                                                     std::string path);
+  std::unique_ptr<ReadableFile> NewShadowReader(std::string path, std::shared_ptr<Shadow> shadow,
+                                                std::unique_ptr<ReadableFile> file,
+                                                std::uint64_t limit);
+  std::unique_ptr<WritableFile> NewWriter(std::shared_ptr<Shadow> shadow, std::string path);
   // Puts shadow at path, where a host's file is (over_host) or is not.
   void Place(const std::string& path, std::shared_ptr<Shadow> shadow, bool over_host);
   // Nothing is at path any more, also not the host's file there.

@@ -1,8 +1,12 @@
 // The host's file system as the rest of the program sees it: plain operations
-// on host paths ("/"-separated, absolute), each reporting a std::error_code of
-// the generic category (std::errc). The POSIX implementation is the only code
-// that talks to the operating system; tests put an in-memory file system or a
-// fault-injecting wrapper in its place.
+// on host paths ("/"-separated, absolute; see env/host_path.h), each reporting
+// a std::error_code of the generic category (std::errc), and only the calls
+// that the board's code makes. There are two hosts, each with one
+// implementation in src/host/ (posix_file_system.cc and win32_file_system.cc,
+// made by NewHostFileSystem), the only code that talks to the operating
+// system; a check runs on DryFileSystem (env/dry_file_system.h), which wraps
+// the host's and writes nothing on the board; tests put an in-memory file
+// system or a fault-injecting wrapper in their place (tests/testing/).
 #ifndef ZORVI_ENV_FILE_SYSTEM_H_
 #define ZORVI_ENV_FILE_SYSTEM_H_
 
@@ -13,6 +17,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "env/host_path.h"
 
 namespace zorvi {
 
@@ -109,9 +115,18 @@ class WritableFile {
   virtual std::error_code Close() = 0;
 };
 
-// How RenameAtomically treats the file at its destination.
+// What Rename does with a file at its destination.
 enum class RenameMode {
-  kExchange,   // there must be one: the two names swap their files
+  // Moves from over to in one step where the host can. A host that cannot
+  // rename over an open file (Windows without its one-step rename) may move
+  // to aside first, to from + ".old", and remove it once from has its name;
+  // a process ended between the two leaves it there (see dosfs/set_aside.h).
+  kReplace,
+  // The rest are renames in one step that no other program can come
+  // between, errc::operation_not_supported where the host or the file
+  // system has none.
+  kExchange,   // there must be one (errc::no_such_file_or_directory
+               // otherwise): the two names swap their files
   kNoReplace,  // there must be none: errc::file_exists otherwise
 };
 
@@ -120,6 +135,35 @@ enum class RenameMode {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+};
+
+// Which advisory lock Lock takes. Every lock is taken without waiting:
+// errc::resource_unavailable_try_again while another process holds it.
+enum class LockMode {
+  // On an existing file, never creating it or following a symbolic link;
+  // the file stays when the lock is released.
+  kExisting,
+  // On the file at path, created when missing, never through a symbolic
+  // link, and removed again when the lock is released. A lock is only given
+  // on the file that path still names once it is locked, so a run that
+  // removes it never leaves another run holding a lock on a file that is
+  // gone.
+  kCreate,
+  // What kCreate would answer now, found out without creating the file or
+  // holding any lock once the call returns: the error kCreate would meet (a
+  // directory, no regular file, a symbolic link, a file or directory the
+  // process may not write), errc::resource_unavailable_try_again when
+  // another process holds the lock, and no error when kCreate would give it,
+  // also when the file is missing and could be created. No lock is given.
+  kProbe,
+};
+
+// Which of a file's attributes CopyAttributes gives it.
+enum class Attributes {
+  kModified,     // the modification time
+  kPermissions,  // the permission bits, and the owner and group where the
+                 // process may set them (failing to set the owner is no
+                 // error)
 };
 
 // The owner of a file and the user the process runs as, by name where the
@@ -136,31 +180,24 @@ class FileSystem {
 
   // Follows symbolic links.
   virtual std::error_code Stat(const std::string& path, FileInfo* info) = 0;
+  // Like Stat, but a symbolic link is reported as itself (kSymbolicLink).
+  virtual std::error_code LinkStat(const std::string& path, FileInfo* info) = 0;
+  // The target of a symbolic link, as stored in the link.
+  virtual std::error_code ReadLink(const std::string& path, std::string* target) = 0;
   // The names in a directory, without "." and "..".
   virtual std::error_code ListDirectory(const std::string& path,
                                         std::vector<std::string>* names) = 0;
   // The path with every symbolic link, "." and ".." resolved; the file must exist.
   virtual std::error_code RealPath(const std::string& path, std::string* real) = 0;
-  virtual std::error_code CurrentDirectory(std::string* path) = 0;
   // A path the operator gave, relative to the current directory or not, as
-  // an absolute host path. The default joins a path that does not start
-  // with "/" to the current directory.
-  virtual std::error_code MakeAbsolute(const std::string& path, std::string* absolute);
-  // The host directory that a DOS drive letter names when no --drive mapping
-  // gives one: on a host with drive letters of its own, the root of that
-  // drive ("D:/"); empty (the default) where drive letters mean nothing.
-  virtual std::string HostDriveRoot(char letter);
-  // How many bytes at the start of an absolute host path name its root: 1
-  // for "/" (the default), 3 for "C:/"; 0 for a relative path.
-  virtual std::size_t RootLength(std::string_view path);
+  // an absolute host path; the empty path is the current directory itself.
+  virtual std::error_code MakeAbsolute(const std::string& path, std::string* absolute) = 0;
+  // How the host's paths are spelt and found (see env/host_path.h).
+  virtual PathStyle Style() = 0;
   // Whose the file that Stat described is, when it is not the process's own
   // user's: then a file the process may not replace is in another user's
-  // hands. Nothing (the default) where files have no owners.
-  virtual OtherOwner OwnerIfNotOurs(const FileInfo& info);
-  // Whether the host finds a name in any letter case by itself, accented
-  // letters included (Windows): false (the default) where a name is found
-  // only as it is spelt.
-  virtual bool IgnoresLetterCase() { return false; }
+  // hands. Nothing where files have no owners.
+  virtual OtherOwner OwnerIfNotOurs(const FileInfo& info) = 0;
 
   // Opens a regular file for reading without ever waiting in the open (a
   // FIFO or a device does not block it). A directory gives
@@ -168,74 +205,36 @@ class FileSystem {
   // regular file gives errc::operation_not_supported (Stat tells which).
   virtual std::error_code OpenForReading(const std::string& path,
                                          std::unique_ptr<ReadableFile>* file) = 0;
-  // Opens for writing from the start, creating the file when it is missing;
-  // truncate cuts an existing file to length 0.
-  virtual std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                         std::unique_ptr<WritableFile>* file) = 0;
   // Opens an existing file to add bytes at its end, as the board itself adds
   // an entry to a list; never follows a symbolic link.
   virtual std::error_code OpenForAppending(const std::string& path,
                                            std::unique_ptr<WritableFile>* file) = 0;
   // Creates a file that must not exist yet; never follows a symbolic link.
-  virtual std::error_code CreateNew(const std::string& path,
-                                    std::unique_ptr<WritableFile>* file) = 0;
-  // Creates a file that must not exist yet, never following a symbolic link,
-  // and holds an advisory lock on it from before the first byte until *lock
-  // is destroyed, also after the file is closed and renamed. A leftover of a
-  // run that is still alive can thus be told from one of a dead run.
-  virtual std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                                       std::unique_ptr<FileLock>* lock) = 0;
-  // An advisory lock on an existing file, taken without waiting, creating or
-  // following a symbolic link: errc::resource_unavailable_try_again when
-  // another holds it.
-  virtual std::error_code TryLockExisting(const std::string& path,
-                                          std::unique_ptr<FileLock>* lock) = 0;
-  // Like Stat, but a symbolic link is reported as itself (kSymbolicLink).
-  virtual std::error_code LinkStat(const std::string& path, FileInfo* info) = 0;
-  // The target of a symbolic link, as stored in the link.
-  virtual std::error_code ReadLink(const std::string& path, std::string* target) = 0;
+  // With lock, holds an advisory lock on it from before the first byte until
+  // *lock is destroyed, also after the file is closed and renamed: a
+  // leftover of a run that is still alive can thus be told from one of a
+  // dead run.
+  virtual std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                                    std::unique_ptr<FileLock>* lock) = 0;
   // Creates an empty file when none exists; leaves an existing one alone.
   virtual std::error_code CreateIfMissing(const std::string& path) = 0;
   // Whether the process may write the existing file (errc::permission_denied,
   // errc::read_only_file_system otherwise).
   virtual std::error_code CheckWritable(const std::string& path) = 0;
-  // Moves from over to in one step where the host can. A host that cannot
-  // rename over an open file (Windows without its one-step rename) may move
-  // to aside first, to from + ".old", and remove it once from has its name;
-  // a process ended between the two leaves it there (see dosfs/set_aside.h).
-  virtual std::error_code Rename(const std::string& from, const std::string& to) = 0;
-  // A rename in one step that no other program can come between: see
-  // RenameMode. errc::no_such_file_or_directory for an exchange with no file
-  // at to; errc::operation_not_supported (the default) where the host or the
-  // file system has no such rename.
-  virtual std::error_code RenameAtomically(const std::string& from, const std::string& to,
-                                           RenameMode mode);
+  // An advisory lock on path: see LockMode. lock may be null for kProbe.
+  virtual std::error_code Lock(const std::string& path, LockMode mode,
+                               std::unique_ptr<FileLock>* lock) = 0;
+  // Gives from the name to: see RenameMode.
+  virtual std::error_code Rename(const std::string& from, const std::string& to,
+                                 RenameMode mode) = 0;
   // Creates a directory that must not exist yet (errc::file_exists when
   // something is there); its parent must exist. The default, for a file
-  // system that makes none, gives errc::operation_not_supported.
+  // system that makes none (a check's), gives errc::operation_not_supported.
   virtual std::error_code MakeDirectory(const std::string& path);
   virtual std::error_code Remove(const std::string& path) = 0;
-  virtual std::error_code SetModified(const std::string& path, FileTime time) = 0;
-  // Gives path the permission bits of like, and its owner and group where the
-  // process may set them (failing to set the owner is not an error).
-  virtual std::error_code CopyPermissions(const std::string& path, const FileInfo& like) = 0;
-  // Gives a new file the permission bits of like, and its group where the
-  // process may set it; the owner stays the process's own.
-  virtual std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) = 0;
-  // An advisory lock on path, taken without waiting: errc::resource_unavailable_try_again
-  // when another process holds it. The file is created when missing, never
-  // through a symbolic link, and removed again when the lock is released; a
-  // lock is only given on the file that path still names once it is locked,
-  // so a run that removes it never leaves another run holding a lock on a
-  // file that is gone.
-  virtual std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
-  // What TryLock would answer for path now, found out without creating the
-  // file or holding any lock once the call returns: the error TryLock would
-  // meet (a directory, no regular file, a symbolic link, a file or directory
-  // the process may not write), errc::resource_unavailable_try_again when
-  // another process holds the lock, and no error when TryLock would give it,
-  // also when the file is missing and could be created.
-  virtual std::error_code ProbeLock(const std::string& path) = 0;
+  // Gives path the attributes of like that what names.
+  virtual std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                         Attributes what) = 0;
 };
 
 }  // namespace zorvi

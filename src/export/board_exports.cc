@@ -44,7 +44,6 @@ BoardExports::BoardExports(DosPaths& board, DirectoryCache& out, std::string dir
       options_(options) {
   // The guard knows the board's files by their real paths.
   if (std::string real; !out_fs_.RealPath(directory_, &real)) directory_ = std::move(real);
-  if (!directory_.ends_with('/')) directory_ += '/';
 }
 
 void BoardExports::Begin(std::string_view site_name, const ReportTime& now) {
@@ -89,7 +88,8 @@ std::string BoardExports::PrepareFolder(const std::string& folder) {
   // As the files in it do, the folder takes the directory's owner and group,
   // and its permission bits.
   FileInfo directory;
-  if (!out_fs_.Stat(directory_, &directory)) out_fs_.CopyPermissions(folder, directory);
+  if (!out_fs_.Stat(directory_, &directory))
+    out_fs_.CopyAttributes(folder, directory, Attributes::kPermissions);
   return "";
 }
 
@@ -109,7 +109,7 @@ std::string BoardExports::JsonHead(const ExportedList& list, const ListTotals& t
 bool BoardExports::Regenerated(const ExportedList& list, const ListTotals& totals,
                                Checkpoint& checkpoint, std::string* why) {
   const std::string name = FolderName(area_number_, list.dos, home_directory_);
-  const std::string folder = directory_ + name;
+  const std::string folder = JoinHostPath(directory_, name);
   auto fail = [&](const std::string& path, const std::string& reason) {
     *why = "cannot write the export " + path + " of list '" + list.list_path + "': " + reason;
     return false;
@@ -121,7 +121,7 @@ bool BoardExports::Regenerated(const ExportedList& list, const ListTotals& total
   if (std::string kept = PrepareFolder(folder); !kept.empty()) return fail(folder, kept);
   std::array<std::unique_ptr<OutputFile>, kFileNames.size()> outputs;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const std::string target = folder + "/" + std::string(kFileNames[i]);
+    const std::string target = JoinHostPath(folder, kFileNames[i]);
     if (std::string kept = WhyKept(target, false); !kept.empty()) return fail(target, kept);
     outputs[i] = std::make_unique<OutputFile>(out_, target);
     if (std::error_code error = outputs[i]->Open()) return fail(target, HostReason(error));
@@ -167,7 +167,7 @@ bool BoardExports::Regenerated(const ExportedList& list, const ListTotals& total
     failed = i;
   }
   if (write_error) {
-    return fail(folder + "/" + std::string(kFileNames[failed]), HostReason(write_error));
+    return fail(JoinHostPath(folder, kFileNames[failed]), HostReason(write_error));
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // The command line on POSIX: argv holds the bytes as the shell gave them.
-#include "host/arguments.h"
+#include "host/host.h"
 
 namespace zorvi {
 

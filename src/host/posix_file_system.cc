@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -339,18 +339,24 @@ std::error_code PosixFileSystem::RealPath(const std::string& path, std::string* 
   return {};
 }
 
-std::error_code PosixFileSystem::CurrentDirectory(std::string* path) {
+std::error_code PosixFileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (path.starts_with('/')) {
+    *absolute = path;
+    return {};
+  }
   std::string buffer(256, '\0');
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
       buffer.resize(std::char_traits<char>::length(buffer.data()));
-      *path = std::move(buffer);
+      *absolute = path.empty() ? std::move(buffer) : JoinHostPath(buffer, path);
       return {};
     }
     if (errno != ERANGE) return LastError();
     buffer.resize(buffer.size() * 2);
   }
 }
+
+PathStyle PosixFileSystem::Style() { return PathStyle{}; }
 
 std::error_code PosixFileSystem::LinkStat(const std::string& path, FileInfo* info) {
   struct stat st;
@@ -399,15 +405,6 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path,
   return {};
 }
 
-std::error_code PosixFileSystem::OpenForWriting(const std::string& path, bool truncate,
-                                                std::unique_ptr<WritableFile>* file) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-  int fd = OpenRetrying(path.c_str(), flags, 0666);
-  if (fd < 0) return LastError();
-  *file = std::make_unique<PosixWritableFile>(fd);
-  return {};
-}
-
 std::error_code PosixFileSystem::OpenForAppending(const std::string& path,
                                                   std::unique_ptr<WritableFile>* file) {
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -417,30 +414,24 @@ std::error_code PosixFileSystem::OpenForAppending(const std::string& path,
 }
 
 std::error_code PosixFileSystem::CreateNew(const std::string& path,
-                                           std::unique_ptr<WritableFile>* file) {
+                                           std::unique_ptr<WritableFile>* file,
+                                           std::unique_ptr<FileLock>* lock) {
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
-  *file = std::make_unique<PosixWritableFile>(fd);
-  return {};
-}
-
-std::error_code PosixFileSystem::CreateLocked(const std::string& path,
-                                              std::unique_ptr<WritableFile>* file,
-                                              std::unique_ptr<FileLock>* lock) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return LastError();
-  // The lock belongs to the open file description, which the duplicate
-  // keeps after the writer's descriptor is closed.
-  std::error_code error = LockNow(fd);
-  int held = error ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (!error && held < 0) error = LastError();
-  if (error) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    return error;
+  if (lock != nullptr) {
+    // The lock belongs to the open file description, which the duplicate
+    // keeps after the writer's descriptor is closed.
+    std::error_code error = LockNow(fd);
+    int held = error ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (!error && held < 0) error = LastError();
+    if (error) {
+      ::close(fd);
+      ::unlink(path.c_str());
+      return error;
+    }
+    *lock = std::make_unique<PosixFileLock>(held, std::string());
   }
   *file = std::make_unique<PosixWritableFile>(fd);
-  *lock = std::make_unique<PosixFileLock>(held, std::string());
   return {};
 }
 
@@ -460,16 +451,10 @@ std::error_code LockExisting(const std::string& path, int operation,
   return {};
 }
 
-}  // namespace
-
-std::error_code PosixFileSystem::TryLockExisting(const std::string& path,
-                                                 std::unique_ptr<FileLock>* lock) {
-  return LockExisting(path, LOCK_EX, lock);
-}
-
-std::error_code PosixFileSystem::ProbeLock(const std::string& path) {
-  // The opens of TryLock without O_CREAT: an existing file gives the errors
-  // that TryLock's open would give.
+// What LockBoard would answer for path now, holding nothing.
+std::error_code ProbeLock(const std::string& path) {
+  // The opens of LockBoard without O_CREAT: an existing file gives the
+  // errors that its open would give.
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = OpenRetrying(path.c_str(), O_RDWR | kFlags);
   if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags);
@@ -493,6 +478,8 @@ std::error_code PosixFileSystem::ProbeLock(const std::string& path) {
   ::close(fd);
   return error;
 }
+
+}  // namespace
 
 std::error_code PosixFileSystem::CreateIfMissing(const std::string& path) {
   // O_EXCL: an existing file, also one that the process may not write, is
@@ -530,13 +517,12 @@ std::error_code PosixFileSystem::CheckWritable(const std::string& path) {
   return {};
 }
 
-std::error_code PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
-  return {};
-}
-
-std::error_code PosixFileSystem::RenameAtomically(const std::string& from, const std::string& to,
-                                                  RenameMode mode) {
+std::error_code PosixFileSystem::Rename(const std::string& from, const std::string& to,
+                                        RenameMode mode) {
+  if (mode == RenameMode::kReplace) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+    return {};
+  }
   const unsigned flags = mode == RenameMode::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
   if (mode == RenameMode::kExchange) {
     // On ext4 a file renamed over another is sent to the disk before the
@@ -567,7 +553,9 @@ std::error_code PosixFileSystem::Remove(const std::string& path) {
   return {};
 }
 
-std::error_code PosixFileSystem::SetModified(const std::string& path, FileTime time) {
+namespace {
+
+std::error_code SetModified(const std::string& path, FileTime time) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // the access time stays
@@ -577,7 +565,7 @@ std::error_code PosixFileSystem::SetModified(const std::string& path, FileTime t
   return {};
 }
 
-std::error_code PosixFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
+std::error_code CopyPermissions(const std::string& path, const FileInfo& like) {
   // The owner first: a change of owner clears the set-user-ID bits that
   // chmod then sets again. Only a privileged process may give a file away; a
   // member of the group may still set the group.
@@ -592,16 +580,17 @@ std::error_code PosixFileSystem::CopyPermissions(const std::string& path, const 
   return {};
 }
 
-std::error_code PosixFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
-  if (::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0 &&
-      errno != EPERM) {
-    return LastError();
-  }
-  if (::chmod(path.c_str(), static_cast<mode_t>(like.mode & 0777)) != 0) return LastError();
-  return {};
+}  // namespace
+
+std::error_code PosixFileSystem::CopyAttributes(const std::string& path, const FileInfo& like,
+                                                Attributes what) {
+  return what == Attributes::kModified ? SetModified(path, like.modified)
+                                       : CopyPermissions(path, like);
 }
 
-std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
+namespace {
+
+std::error_code LockBoard(const std::string& path, std::unique_ptr<FileLock>* lock) {
   // A run that ends removes the lock file while it holds the lock; one that
   // opened the file just before may then lock a file that has no name any
   // more, so the name is checked after locking and the open made again.
@@ -632,6 +621,21 @@ std::error_code PosixFileSystem::TryLock(const std::string& path, std::unique_pt
   return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
+}  // namespace
+
+std::error_code PosixFileSystem::Lock(const std::string& path, LockMode mode,
+                                      std::unique_ptr<FileLock>* lock) {
+  switch (mode) {
+    case LockMode::kExisting:
+      return LockExisting(path, LOCK_EX, lock);
+    case LockMode::kCreate:
+      return LockBoard(path, lock);
+    case LockMode::kProbe:
+      break;
+  }
+  return ProbeLock(path);
+}
+
 std::string TemporaryFilesDirectory() {
   const char* tmpdir = ::getenv("TMPDIR");
   return tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
@@ -652,7 +656,7 @@ std::error_code RemoveTree(const std::string& path) {
     std::vector<std::string> names;
     if (std::error_code error = fs.ListDirectory(path, &names)) return error;
     for (const std::string& name : names) {
-      if (std::error_code error = RemoveTree(path + "/" + name)) return error;
+      if (std::error_code error = RemoveTree(JoinHostPath(path, name))) return error;
     }
     if (::rmdir(path.c_str()) != 0) return LastError();
     return {};
@@ -661,19 +665,6 @@ std::error_code RemoveTree(const std::string& path) {
   return {};
 }
 
-std::error_code MakeSymbolicLink(const std::string& target, const std::string& path) {
-  if (::symlink(target.c_str(), path.c_str()) != 0) return LastError();
-  return {};
-}
-
-std::error_code MakeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) != 0) return LastError();
-  return {};
-}
-
-std::error_code ChangeDirectory(const std::string& path) {
-  if (::chdir(path.c_str()) != 0) return LastError();
-  return {};
-}
+std::unique_ptr<FileSystem> NewHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace zorvi

@@ -1,7 +1,7 @@
-// The host's file system through POSIX calls: the one place where the
-// program's files are opened, read, written, renamed and locked. Every error
-// is the errno of the failed call in the generic category; reads and writes
-// that a signal interrupts are retried.
+// The host's file system through POSIX calls: the one place on POSIX where
+// the program's files are opened, read, written, renamed and locked. Every
+// error is the errno of the failed call in the generic category; reads and
+// writes that a signal interrupts are retried.
 #ifndef ZORVI_HOST_POSIX_FILE_SYSTEM_H_
 #define ZORVI_HOST_POSIX_FILE_SYSTEM_H_
 
@@ -17,55 +17,29 @@ namespace zorvi {
 class PosixFileSystem : public FileSystem {
  public:
   std::error_code Stat(const std::string& path, FileInfo* info) override;
-  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
-  std::error_code RealPath(const std::string& path, std::string* real) override;
-  std::error_code CurrentDirectory(std::string* path) override;
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override;
-  std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                 std::unique_ptr<WritableFile>* file) override;
-  std::error_code OpenForAppending(const std::string& path,
-                                   std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateIfMissing(const std::string& path) override;
-  std::error_code CheckWritable(const std::string& path) override;
-  std::error_code Rename(const std::string& from, const std::string& to) override;
-  std::error_code RenameAtomically(const std::string& from, const std::string& to,
-                                   RenameMode mode) override;
-  std::error_code MakeDirectory(const std::string& path) override;
-  std::error_code Remove(const std::string& path) override;
-  std::error_code SetModified(const std::string& path, FileTime time) override;
-  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code ProbeLock(const std::string& path) override;
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockExisting(const std::string& path,
-                                  std::unique_ptr<FileLock>* lock) override;
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   std::error_code ReadLink(const std::string& path, std::string* target) override;
-  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  PathStyle Style() override;
   OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  std::error_code CheckWritable(const std::string& path) override;
+  std::error_code Lock(const std::string& path, LockMode mode,
+                       std::unique_ptr<FileLock>* lock) override;
+  std::error_code Rename(const std::string& from, const std::string& to, RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                 Attributes what) override;
 };
-
-// Makes a new, empty directory with a unique name from prefix (a path that
-// ends in the name's start, e.g. "/tmp/zorvi-"); for tests and scratch work.
-std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
-
-// Where temporary files go: TMPDIR when it is an absolute path, else /tmp.
-std::string TemporaryFilesDirectory();
-
-// Removes path and everything below it, never following a symbolic link.
-std::error_code RemoveTree(const std::string& path);
-
-// Makes a symbolic link at path that points to target.
-std::error_code MakeSymbolicLink(const std::string& target, const std::string& path);
-
-// Makes a directory; for tests and scratch work.
-std::error_code MakeDirectory(const std::string& path);
-
-// Changes the process's current directory.
-std::error_code ChangeDirectory(const std::string& path);
 
 }  // namespace zorvi
 

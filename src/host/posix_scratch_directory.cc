@@ -15,8 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/posix_file_system.h"
-#include "host/scratch_directory.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {

@@ -1,6 +1,5 @@
-// Standard streams through POSIX calls.
-#include "host/posix_streams.h"
-
+// Standard input, output and error of the process, on file descriptors 0, 1
+// and 2, through POSIX calls.
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -9,9 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -34,6 +38,25 @@ bool WritableBy(int fd, std::chrono::steady_clock::time_point deadline) {
     if (ready == 0 || errno != EINTR) return false;
   }
 }
+
+class PosixStreams : public Streams {
+ public:
+  void Out(std::string_view bytes) override;
+  void Err(std::string_view line) override;
+  bool InputIsTerminal() override;
+  bool OutputIsTerminal() override;
+  // Reads one byte with the terminal in non-canonical mode without echo, and
+  // gives the terminal its mode back; returns at the end of input, on an
+  // error or at an interrupt.
+  void WaitForKey() override;
+
+ private:
+  // Writes every byte unless the stream fails; once an end was asked for,
+  // gives up on a stream that takes nothing before end_deadline_.
+  void WriteAllIgnoringErrors(int fd, std::string_view bytes);
+
+  std::optional<std::chrono::steady_clock::time_point> end_deadline_;
+};
 
 }  // namespace
 
@@ -105,5 +128,7 @@ void PosixStreams::WaitForKey() {
   [[maybe_unused]] const ssize_t got = ::read(STDIN_FILENO, &key, 1);
   if (is_terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
 }
+
+std::unique_ptr<Streams> NewHostStreams() { return std::make_unique<PosixStreams>(); }
 
 }  // namespace zorvi

@@ -4,7 +4,7 @@
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
-#include "host/arguments.h"
+#include "host/host.h"
 #include "host/win32_text.h"
 
 namespace zorvi {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "env/cp437.h"
+#include "host/host.h"
 #include "host/win32_text.h"
 
 namespace zorvi {
@@ -151,6 +152,8 @@ std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<Consol
   return std::make_unique<ConsoleDisplay>(clock, std::move(screen), colour);
 }
 
+// The screen has a console buffer of its own, of the screen's size, so there
+// is never a refusal to give.
 std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour, std::string* /*refusal*/) {
   if (!IsConsole(STD_OUTPUT_HANDLE)) return nullptr;
   return MakeConsoleDisplay(clock, std::make_unique<Win32ConsoleScreen>(), colour);

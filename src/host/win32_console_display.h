@@ -50,18 +50,6 @@ class ConsoleScreen {
 std::unique_ptr<Display> MakeConsoleDisplay(Clock& clock, std::unique_ptr<ConsoleScreen> screen,
                                             bool colour = true);
 
-// The display on the console of standard output, or null when standard
-// output is not a console (a scheduled task, a redirection). colour is false
-// under NO_COLOR. The screen has a buffer of its own, of the screen's size,
-// so refusal is never set.
-std::unique_ptr<Display> OpenTerminalDisplay(Clock& clock, bool colour = true,
-                                             std::string* refusal = nullptr);
-
-// Whether standard output (error) is a console: then the fatal-stop line is
-// console text, and standard error lines wait until the screen is gone.
-bool StdoutIsDisplayTerminal();
-bool StderrIsDisplayTerminal();
-
 }  // namespace zorvi
 
 #endif  // ZORVI_HOST_WIN32_CONSOLE_DISPLAY_H_

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "host/host.h"
 #include "host/win32_replace.h"
 #include "host/win32_text.h"
 
@@ -286,17 +287,10 @@ std::error_code OpenWritable(const std::string& path, DWORD disposition,
   return {};
 }
 
-// "C:/" for a drive path, "//SERVER/SHARE/" for a share; empty otherwise.
-std::size_t PathRootLength(std::string_view path) {
-  if (path.size() >= 3 && path[1] == ':' && path[2] == '/') return 3;
-  if (path.starts_with("//")) {
-    std::size_t server_end = path.find('/', 2);
-    if (server_end == std::string_view::npos) return 0;
-    std::size_t share_end = path.find('/', server_end + 1);
-    return share_end == std::string_view::npos ? path.size() : share_end + 1;
-  }
-  return 0;
-}
+// Windows' own paths: drives and shares, names in any letter case.
+constexpr PathStyle kWindowsPaths{true, true};
+
+std::size_t PathRootLength(std::string_view path) { return RootLength(kWindowsPaths, path); }
 
 // Runs a call that fills a wide buffer and gives the length it wrote, the
 // size it needs when the buffer is too small, or 0 on an error; then turns
@@ -560,7 +554,7 @@ std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* 
     const auto [folder, name] = SplitLastName(path);
     std::string real_folder;
     if (std::error_code error = RealPath(folder.empty() ? "." : folder, &real_folder)) return error;
-    *real = real_folder + (real_folder.ends_with('/') ? "" : "/") + name;
+    *real = JoinHostPath(real_folder, name);
     return {};
   }
   std::error_code error;
@@ -580,12 +574,11 @@ std::error_code Win32FileSystem::RealPath(const std::string& path, std::string* 
   return RealPathOnItsVolume(handle.get(), path, real);
 }
 
-std::error_code Win32FileSystem::CurrentDirectory(std::string* path) {
-  return HostPathFrom(
-      [](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }, path);
-}
-
 std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (path.empty()) {
+    return HostPathFrom(
+        [](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }, absolute);
+  }
   if (IsDeviceName(path)) {
     // GetFullPathNameW would give the device ("\\.\CON"); the name is made
     // absolute in its folder, where it names no file.
@@ -594,7 +587,7 @@ std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::stri
     if (std::error_code error = MakeAbsolute(folder.empty() ? "." : folder, &absolute_folder)) {
       return error;
     }
-    *absolute = absolute_folder + (absolute_folder.ends_with('/') ? "" : "/") + name;
+    *absolute = JoinHostPath(absolute_folder, name);
     return {};
   }
   // GetFullPathNameW knows the current directory of every drive ("D:LISTS")
@@ -607,9 +600,10 @@ std::error_code Win32FileSystem::MakeAbsolute(const std::string& path, std::stri
       absolute);
 }
 
-std::size_t Win32FileSystem::RootLength(std::string_view path) { return PathRootLength(path); }
+PathStyle Win32FileSystem::Style() { return kWindowsPaths; }
 
-std::string Win32FileSystem::HostDriveRoot(char letter) { return std::string{letter, ':', '/'}; }
+// The run judges a file by whether it may write it, not by its owner.
+OtherOwner Win32FileSystem::OwnerIfNotOurs(const FileInfo&) { return {}; }
 
 std::error_code Win32FileSystem::OpenForReading(const std::string& path,
                                                 std::unique_ptr<ReadableFile>* file) {
@@ -621,15 +615,27 @@ std::error_code Win32FileSystem::OpenForReading(const std::string& path,
   return {};
 }
 
-std::error_code Win32FileSystem::OpenForWriting(const std::string& path, bool truncate,
-                                                std::unique_ptr<WritableFile>* file) {
-  return OpenWritable(path, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, file);
-}
-
 std::error_code Win32FileSystem::CreateNew(const std::string& path,
-                                           std::unique_ptr<WritableFile>* file) {
+                                           std::unique_ptr<WritableFile>* file,
+                                           std::unique_ptr<FileLock>* lock) {
   // CREATE_NEW fails on any existing name, a symbolic link included.
-  return OpenWritable(path, CREATE_NEW, file);
+  if (lock == nullptr) return OpenWritable(path, CREATE_NEW, file);
+  std::error_code error;
+  HANDLE writer = OpenDiskFile(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &error);
+  if (error) return error;
+  // The lock is on a handle of its own, which stays open after the writer
+  // is closed and the file renamed (every handle shares deleting).
+  HANDLE held = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &error);
+  if (!error) error = LockNow(held);
+  if (error) {
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    CloseHandle(writer);
+    DeleteFileW(WidePath(path).c_str());
+    return error;
+  }
+  *file = std::make_unique<Win32WritableFile>(writer);
+  *lock = std::make_unique<Win32FileLock>(held, false);
+  return {};
 }
 
 std::error_code Win32FileSystem::CreateIfMissing(const std::string& path) {
@@ -796,7 +802,11 @@ std::unique_ptr<ReplaceSteps> MakeWin32ReplaceSteps(std::set<std::string>& witho
   return std::make_unique<Win32ReplaceSteps>(without_rename_over);
 }
 
-std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+std::error_code Win32FileSystem::Rename(const std::string& from, const std::string& to,
+                                        RenameMode mode) {
+  // Windows has no exchange, and MoveFileExW without replacing is no step
+  // that another program cannot come between.
+  if (mode != RenameMode::kReplace) return make_error_code(std::errc::operation_not_supported);
   if (IsDeviceName(from) || IsDeviceName(to)) return DeviceNameError();
   const std::wstring wide_from = WidePath(from);
   const std::wstring wide_to = WidePath(to);
@@ -839,18 +849,20 @@ std::error_code Win32FileSystem::Remove(const std::string& path) {
   return {};
 }
 
-std::error_code Win32FileSystem::SetModified(const std::string& path, FileTime time) {
+std::error_code Win32FileSystem::CopyAttributes(const std::string& path, const FileInfo& like,
+                                                Attributes what) {
+  // Nothing to do for the permissions: Rename keeps the replaced file's
+  // attributes and rules, and a new file takes its folder's security.
+  if (what != Attributes::kModified) return {};
   if (IsDeviceName(path)) return DeviceNameError();
   Handle handle(CreateFileW(WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return LastError();
-  const FILETIME modified = ToFileTime(time);
+  const FILETIME modified = ToFileTime(like.modified);
   // The creation and access times stay.
   if (!SetFileTime(handle.get(), nullptr, nullptr, &modified)) return LastError();
   return {};
 }
-
-std::error_code Win32FileSystem::CopyPermissions(const std::string&, const FileInfo&) { return {}; }
 
 std::error_code Win32FileSystem::OpenForAppending(const std::string& path,
                                                   std::unique_ptr<WritableFile>* file) {
@@ -861,27 +873,6 @@ std::error_code Win32FileSystem::OpenForAppending(const std::string& path,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &error);
   if (error) return error;
   *file = std::make_unique<Win32WritableFile>(handle);
-  return {};
-}
-
-std::error_code Win32FileSystem::CreateLocked(const std::string& path,
-                                              std::unique_ptr<WritableFile>* file,
-                                              std::unique_ptr<FileLock>* lock) {
-  std::error_code error;
-  HANDLE writer = OpenDiskFile(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &error);
-  if (error) return error;
-  // The lock is on a handle of its own, which stays open after the writer
-  // is closed and the file renamed (every handle shares deleting).
-  HANDLE held = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &error);
-  if (!error) error = LockNow(held);
-  if (error) {
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-    CloseHandle(writer);
-    DeleteFileW(WidePath(path).c_str());
-    return error;
-  }
-  *file = std::make_unique<Win32WritableFile>(writer);
-  *lock = std::make_unique<Win32FileLock>(held, false);
   return {};
 }
 
@@ -900,15 +891,9 @@ std::error_code LockExisting(const std::string& path, bool shared,
   return {};
 }
 
-}  // namespace
-
-std::error_code Win32FileSystem::TryLockExisting(const std::string& path,
-                                                 std::unique_ptr<FileLock>* lock) {
-  return LockExisting(path, false, lock);
-}
-
-std::error_code Win32FileSystem::ProbeLock(const std::string& path) {
-  // The opens of TryLock, without making the file.
+// What LockBoard would answer for path now, holding nothing.
+std::error_code ProbeLock(const std::string& path) {
+  // The opens of LockBoard, without making the file.
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   std::error_code error;
   HANDLE opened =
@@ -929,7 +914,7 @@ std::error_code Win32FileSystem::ProbeLock(const std::string& path) {
     return {};
   }
   // A file that refuses every open is being deleted or kept from this user:
-  // TryLock tries again for a while and then finds the board busy.
+  // LockBoard tries again for a while and then finds the board busy.
   if (error == std::errc::permission_denied) {
     return make_error_code(std::errc::resource_unavailable_try_again);
   }
@@ -947,13 +932,7 @@ std::error_code Win32FileSystem::ProbeLock(const std::string& path) {
   return LockNow(handle.get(), true);
 }
 
-std::error_code Win32FileSystem::CopyModeAndGroup(const std::string&, const FileInfo&) {
-  // A new file on Windows takes the folder's security; there is no mode or
-  // group to give it.
-  return {};
-}
-
-std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) {
+std::error_code LockBoard(const std::string& path, std::unique_ptr<FileLock>* lock) {
   // A run that ends deletes the lock file while it holds the lock; one that
   // opened the file just before may then hold a lock on a file that has no
   // name any more, so the name is checked after locking and the open made
@@ -995,6 +974,21 @@ std::error_code Win32FileSystem::TryLock(const std::string& path, std::unique_pt
   return make_error_code(std::errc::resource_unavailable_try_again);
 }
 
+}  // namespace
+
+std::error_code Win32FileSystem::Lock(const std::string& path, LockMode mode,
+                                      std::unique_ptr<FileLock>* lock) {
+  switch (mode) {
+    case LockMode::kExisting:
+      return LockExisting(path, false, lock);
+    case LockMode::kCreate:
+      return LockBoard(path, lock);
+    case LockMode::kProbe:
+      break;
+  }
+  return ProbeLock(path);
+}
+
 std::string TemporaryFilesDirectory() {
   wchar_t wide[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
@@ -1030,7 +1024,7 @@ std::error_code RemoveTree(const std::string& path) {
     std::vector<std::string> names;
     if (std::error_code error = fs.ListDirectory(path, &names)) return error;
     for (const std::string& name : names) {
-      if (std::error_code error = RemoveTree(path + "/" + name)) return error;
+      if (std::error_code error = RemoveTree(JoinHostPath(path, name))) return error;
     }
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -1041,38 +1035,6 @@ std::error_code RemoveTree(const std::string& path) {
   return {};
 }
 
-std::error_code MakeSymbolicLink(const std::string& target, const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
-  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-  }
-  if (!CreateSymbolicLinkW(WidePath(path).c_str(), WidePath(target).c_str(), flags)) {
-    return LastError();
-  }
-  return {};
-}
-
-std::error_code MakeDirectory(const std::string& path) {
-  if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) return LastError();
-  return {};
-}
-
-std::error_code ChangeDirectory(const std::string& path) {
-  if (!SetCurrentDirectoryW(WidePath(path).c_str())) return LastError();
-  return {};
-}
-
-std::error_code SetReadOnly(const std::string& path, bool read_only) {
-  const std::wstring wide = WidePath(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
-  const DWORD wanted =
-      read_only ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
-  if (!SetFileAttributesW(wide.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)) {
-    return LastError();
-  }
-  return {};
-}
+std::unique_ptr<FileSystem> NewHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 
 }  // namespace zorvi

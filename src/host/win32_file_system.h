@@ -24,54 +24,47 @@ namespace zorvi {
 
 class Win32FileSystem : public FileSystem {
  public:
+  // A device name is there as a device.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
-  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
-  std::error_code RealPath(const std::string& path, std::string* real) override;
-  std::error_code CurrentDirectory(std::string* path) override;
-  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
-  std::string HostDriveRoot(char letter) override;
-  // 3 for "C:/", the whole "//SERVER/SHARE/" for a share.
-  std::size_t RootLength(std::string_view path) override;
-  // Windows ignores the letter case of every letter.
-  bool IgnoresLetterCase() override { return true; }
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override;
-  std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                 std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateIfMissing(const std::string& path) override;
-  // A read-only attribute is permission_denied; a file that another program
-  // has open without letting others replace it is text_file_busy.
-  std::error_code CheckWritable(const std::string& path) override;
-  // Moves the file into place with MoveFileExW; a replaced target's
-  // attributes and access rules (its DACL) pass to the new file. An open
-  // target that lets others delete it steps aside first, as Windows does not
-  // replace an open file.
-  std::error_code Rename(const std::string& from, const std::string& to) override;
-  std::error_code MakeDirectory(const std::string& path) override;
-  std::error_code Remove(const std::string& path) override;
-  std::error_code SetModified(const std::string& path, FileTime time) override;
-  // Nothing to do: Rename keeps the replaced file's attributes and rules.
-  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  // LockFileEx on a byte beyond the end of the lock file, without waiting;
-  // the lock file is deleted through the lock's handle when it is released.
-  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code OpenForAppending(const std::string& path,
-                                   std::unique_ptr<WritableFile>* file) override;
-  // The lock is held on a second handle of the new file.
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override;
-  std::error_code ProbeLock(const std::string& path) override;
-  std::error_code TryLockExisting(const std::string& path,
-                                  std::unique_ptr<FileLock>* lock) override;
   // A symbolic link or a junction is kSymbolicLink; a device name is there as
-  // a device (Stat too).
+  // a device.
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   // The target of a symbolic link or junction, in the host form when it is
   // absolute.
   std::error_code ReadLink(const std::string& path, std::string* target) override;
-  // Nothing to do: a new file takes its folder's security.
-  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  // Drives and shares; Windows ignores the letter case of every letter.
+  PathStyle Style() override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  // A lock is held on a second handle of the new file.
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  // A read-only attribute is permission_denied; a file that another program
+  // has open without letting others replace it is text_file_busy.
+  std::error_code CheckWritable(const std::string& path) override;
+  // LockFileEx on a byte beyond the end of the lock file, without waiting;
+  // a kCreate lock file is deleted through the lock's handle when the lock
+  // is released.
+  std::error_code Lock(const std::string& path, LockMode mode,
+                       std::unique_ptr<FileLock>* lock) override;
+  // Moves the file into place with MoveFileExW; a replaced target's
+  // attributes and access rules (its DACL) pass to the new file. An open
+  // target that lets others delete it steps aside first, as Windows does not
+  // replace an open file. There is no rename in one step.
+  std::error_code Rename(const std::string& from, const std::string& to, RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
+  std::error_code Remove(const std::string& path) override;
+  // Only the modification time: Rename keeps the replaced file's attributes
+  // and rules, and a new file takes its folder's security.
+  std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                 Attributes what) override;
 
  private:
   // The roots of the volumes that refused the one-step rename.
@@ -80,31 +73,6 @@ class Win32FileSystem : public FileSystem {
 
 // The generic error for a Win32 error code.
 std::error_code ErrorFromWin32(unsigned long code);
-
-// Makes a new, empty directory with a unique name from prefix (a path that
-// ends in the name's start); for tests and scratch work.
-std::error_code MakeTemporaryDirectory(const std::string& prefix, std::string* path);
-
-// Where temporary files go: the user's temporary folder (GetTempPathW),
-// without its last separator.
-std::string TemporaryFilesDirectory();
-
-// Removes path and everything below it, read-only files included, never
-// following a junction or symbolic link.
-std::error_code RemoveTree(const std::string& path);
-
-// Makes a symbolic link at path that points to target (a folder's link when
-// target is a folder); for tests.
-std::error_code MakeSymbolicLink(const std::string& target, const std::string& path);
-
-// Makes a directory; for tests and scratch work.
-std::error_code MakeDirectory(const std::string& path);
-
-// Changes the process's current directory.
-std::error_code ChangeDirectory(const std::string& path);
-
-// Sets or clears a file's read-only attribute; for tests.
-std::error_code SetReadOnly(const std::string& path, bool read_only);
 
 }  // namespace zorvi
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scratch_directory.h"
+#include "host/host.h"
 #include "host/win32_file_system.h"
 
 namespace zorvi {
@@ -26,11 +26,12 @@ void RemoveDeadScratchDirectories() {
                                .count();
   for (const std::string& name : names) {
     if (!name.starts_with(kScratchPrefix) && !name.starts_with(kOldScratchPrefix)) continue;
-    const std::string path = top + "/" + name;
+    const std::string path = JoinHostPath(top, name);
     FileInfo info;
     if (fs.LinkStat(path, &info) || info.type != FileType::kDirectory) continue;
     std::unique_ptr<FileLock> lock;
-    const std::error_code error = fs.TryLockExisting(path + "/" + kScratchLockName, &lock);
+    const std::error_code error =
+        fs.Lock(JoinHostPath(path, kScratchLockName), LockMode::kExisting, &lock);
     const bool dead = !error || (error == std::errc::no_such_file_or_directory &&
                                  now - info.modified.seconds > kUnlockedAgeSeconds);
     lock.reset();

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -48,8 +48,6 @@ const volatile std::sig_atomic_t* InstallSignalHandlers() {
 bool InterruptPending() { return interrupt_signal != 0; }
 
 int InterruptSignal() { return interrupt_signal; }
-
-void ClearInterrupt() { interrupt_signal = 0; }
 
 long ConsoleControlEvents() { return InterlockedCompareExchange(&control_events, 0, 0); }
 

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "host/host.h"
 #include "host/win32_file_system.h"
 #include "host/win32_signals.h"
 #include "host/win32_text.h"
@@ -144,5 +147,7 @@ void Win32Streams::WaitForKey() {
     if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
   }
 }
+
+std::unique_ptr<Streams> NewHostStreams() { return std::make_unique<Win32Streams>(); }
 
 }  // namespace zorvi

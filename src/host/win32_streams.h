@@ -7,16 +7,10 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "env/streams.h"
 
 namespace zorvi {
-
-// Gives each standard handle that is missing (a process started without
-// them) the NUL device, so what the run writes there goes nowhere instead of
-// failing. Called first thing in main.
-void OpenClosedStandardDescriptors();
 
 class Win32Streams : public Streams {
  public:
@@ -35,11 +29,6 @@ class Win32Streams : public Streams {
   // The start of a character that the last piece of text left open.
   std::string pending_text_;
 };
-
-// Writes all of bytes to standard output as they are, for output that is the
-// command's result (a page redirected into a file) and must not be lost
-// unnoticed.
-std::error_code WriteStandardOutput(std::string_view bytes);
 
 // A lone LF becomes CR LF; a CR LF stays.
 std::string WithCrLf(std::string_view bytes);

@@ -225,7 +225,7 @@ void ListStore::Spill() {
       return;
     }
     path_ = directory + "/report-lists";
-    error = fs_->CreateNew(path_, &file_);
+    error = fs_->CreateNew(path_, &file_, nullptr);
     if (!error) error = fs_->OpenForReading(path_, &reader_);
   }
   if (!error) error = file_->Write(memory_);

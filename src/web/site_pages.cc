@@ -119,7 +119,7 @@ std::string SitePages::NameFor(std::string_view list_path, std::string_view list
 }
 
 std::string SitePages::HostPath(std::string_view name) const {
-  return directory_ + (directory_.ends_with('/') ? "" : "/") + std::string(name);
+  return JoinHostPath(directory_, name);
 }
 
 std::string SitePages::WhyKept(const std::string& host_path, OwnFiles own) {

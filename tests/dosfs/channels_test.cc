@@ -508,7 +508,7 @@ TEST_F(ChannelsTest, AHeldFileIsReadThroughItsHandleWhateverItsNameLeadsTo) {
   EXPECT_EQ(held.dos, "C:\\BBS\\LIST.BAK");
   EXPECT_EQ(info.size, 10u);
   fs_.AddFile("/board/BBS/OTHER", "other\r\n");
-  ASSERT_FALSE(fs_.Rename("/board/BBS/OTHER", "/board/BBS/LIST.BAK"));
+  ASSERT_FALSE(fs_.Rename("/board/BBS/OTHER", "/board/BBS/LIST.BAK", RenameMode::kReplace));
   for (int pass = 0; pass < 2; ++pass) {
     channels_.OpenInput(3, held, "backup list");
     Lines lines;
@@ -723,7 +723,7 @@ TEST_F(ChannelsTest, OnlyALeftoverThatNoLiveRunHoldsIsRemoved) {
   // Being written by a run that is still alive.
   std::unique_ptr<WritableFile> live;
   std::unique_ptr<FileLock> held;
-  ASSERT_FALSE(fs_.CreateLocked("/board/BBS/.LIST.77aa.zorvi-new", &live, &held));
+  ASSERT_FALSE(fs_.CreateNew("/board/BBS/.LIST.77aa.zorvi-new", &live, &held));
   channels_.OpenOutput(2, "LIST", "plain list");
   channels_.WriteLine(2, "new");
   channels_.CloseChannel(2);

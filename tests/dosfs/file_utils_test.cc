@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "env/error.h"
-#include "host/platform.h"
+#include "host/host.h"
 #include "testing/faulty_file_system.h"
+#include "testing/file_times.h"
 #include "testing/memory_file_system.h"
 #include "testing/quiet_delete.h"
 #include "testing/temp_dir.h"
@@ -121,9 +122,10 @@ TEST(FileUtilsOnHostTest, CopyKeepsTheBytesAndTheTime) {
   for (int i = 0; i < 700000; ++i) big += static_cast<char>(i % 251);
   dir.Write("LIST", big);
   dir.Write("LIST.BAK", "an older and longer backup list" + std::string(800000, 'o'));
-  PlatformFileSystem fs;
+  const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+  FileSystem& fs = *host_fs;
   const FileTime time{741398400, 120000000};
-  ASSERT_FALSE(fs.SetModified(dir.Path("LIST"), time));
+  ASSERT_FALSE(fs.CopyAttributes(dir.Path("LIST"), ModifiedAt(time), Attributes::kModified));
   DosPaths paths(fs, {{'C', dir.path()}});
   EXPECT_EQ(CopyKeepingTime(paths, "C:\\LIST", "C:\\LIST.BAK"), "");
   EXPECT_TRUE(dir.Read("LIST.BAK") == big);
@@ -213,7 +215,10 @@ TEST_F(FileUtilsTest, ACopyBetweenResolvedNamesLooksAtTheDestinationAsItBegins) 
       {"LIST.BAK", [] {}, ""},
       {"SUB.BAK", [&] { fs_.AddDirectory("/board/BBS/SUB.BAK"); },
        "cannot create 'C:\\BBS\\SUB.BAK' (/board/BBS/SUB.BAK): it is a directory"},
-      {"MOVED.BAK", [&] { ASSERT_FALSE(fs_.Rename("/board/BBS/LIST", "/board/BBS/MOVED.BAK")); },
+      {"MOVED.BAK",
+       [&] {
+         ASSERT_FALSE(fs_.Rename("/board/BBS/LIST", "/board/BBS/MOVED.BAK", RenameMode::kReplace));
+       },
        "cannot copy 'C:\\BBS\\LIST' (/board/BBS/LIST) onto itself ('C:\\BBS\\MOVED.BAK' "
        "(/board/BBS/MOVED.BAK))"},
   };

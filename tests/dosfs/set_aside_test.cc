@@ -72,9 +72,9 @@ TEST_F(RecoverSetAsideTest, OneThatALiveRunHoldsIsLeftAlone) {
   fs_.AddFile("/board/FILES/.DOS.1a2b3c4d.zorvi-new.old", "old dos");
   fs_.AddFile("/board/FILES/DOS", "new dos");
   std::unique_ptr<FileLock> live;
-  ASSERT_FALSE(fs_.TryLockExisting("/board/FILES/.UTILS.1a2b3c4d.zorvi-new.old", &live));
+  ASSERT_FALSE(fs_.Lock("/board/FILES/.UTILS.1a2b3c4d.zorvi-new.old", LockMode::kExisting, &live));
   std::unique_ptr<FileLock> other;
-  ASSERT_FALSE(fs_.TryLockExisting("/board/FILES/.DOS.1a2b3c4d.zorvi-new.old", &other));
+  ASSERT_FALSE(fs_.Lock("/board/FILES/.DOS.1a2b3c4d.zorvi-new.old", LockMode::kExisting, &other));
   EXPECT_TRUE(Recover().empty());
   EXPECT_EQ(fs_.Files().size(), 3u);
   live.reset();

@@ -241,7 +241,8 @@ TEST_F(LateWritesTest, ABackupChangedWhileItIsReadRegeneratesTheListAgain) {
       {"renamed over",
        [](MemoryFileSystem& fs) {
          fs.AddFile("/board/UTILS/OTHER", Entries("OTHER", 5));
-         ASSERT_FALSE(fs.Rename("/board/UTILS/OTHER", "/board/UTILS/DOS.BAK"));
+         ASSERT_FALSE(
+             fs.Rename("/board/UTILS/OTHER", "/board/UTILS/DOS.BAK", RenameMode::kReplace));
        }},
   };
   struct Moment {

@@ -345,7 +345,7 @@ TEST_F(RunDriverTest, ASecondRunRefusesWhileTheFirstHoldsTheBoard) {
   fs_.AddFile("/board/UTILS/DIR.IDX", IndexRecord("UTILS\\DOS", "DOS Tools"));
   fs_.AddFile("/board/UTILS/DOS", Entry("A.ZIP", 1000));
   std::unique_ptr<FileLock> first;
-  ASSERT_FALSE(fs_.TryLock("/board/ZORVI.LCK", &first));
+  ASSERT_FALSE(fs_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &first));
   EXPECT_EQ(RunZorvi(), kExitBoardBusy);
   EXPECT_EQ(fs_.Contents("/board/UTILS/DOS"), Entry("A.ZIP", 1000));
   EXPECT_FALSE(fs_.Exists("/board/DIR.TEM"));

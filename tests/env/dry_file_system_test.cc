@@ -9,6 +9,7 @@
 
 #include "env/host_error.h"
 #include "testing/faulty_file_system.h"
+#include "testing/file_times.h"
 #include "testing/memory_file_system.h"
 
 namespace zorvi {
@@ -21,11 +22,20 @@ class DryFileSystemTest : public ::testing::Test {
     host_.AddFile("/board/LIST", "old list\r\n", FileTime{683000000, 0});
   }
 
+  // Writes a file whole as a run does: the target must be writable, and a
+  // new file beside it takes its name.
   std::error_code Write(const std::string& path, const std::string& bytes) {
+    if (std::error_code error = dry_.CheckWritable(path);
+        error && error != std::errc::no_such_file_or_directory) {
+      return error;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".new";
     std::unique_ptr<WritableFile> file;
-    if (std::error_code error = dry_.OpenForWriting(path, true, &file)) return error;
+    if (std::error_code error = dry_.CreateNew(temporary, &file, nullptr)) return error;
     if (std::error_code error = file->Write(bytes)) return error;
-    return file->Close();
+    if (std::error_code error = file->Close()) return error;
+    return dry_.Rename(temporary, path, RenameMode::kReplace);
   }
   // The bytes the dry file system gives back for a path, or the error's words.
   std::string Read(const std::string& path) {
@@ -50,12 +60,13 @@ class DryFileSystemTest : public ::testing::Test {
 TEST_F(DryFileSystemTest, ReplacingAListAsARunDoesLeavesTheHostAlone) {
   // The backup, then the new list through a temporary file renamed over it.
   ASSERT_FALSE(Write("/board/LIST.BAK", "old list\r\n"));
-  ASSERT_FALSE(dry_.SetModified("/board/LIST.BAK", FileTime{683000000, 0}));
+  ASSERT_FALSE(dry_.CopyAttributes("/board/LIST.BAK", ModifiedAt(FileTime{683000000, 0}),
+                                   Attributes::kModified));
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(dry_.CreateNew("/board/.LIST.zorvi-new", &file));
+  ASSERT_FALSE(dry_.CreateNew("/board/.LIST.zorvi-new", &file, nullptr));
   ASSERT_FALSE(file->Write("new list\r\n"));
-  ASSERT_FALSE(dry_.CopyPermissions("/board/.LIST.zorvi-new", FileInfo{}));
-  ASSERT_FALSE(dry_.Rename("/board/.LIST.zorvi-new", "/board/LIST"));
+  ASSERT_FALSE(dry_.CopyAttributes("/board/.LIST.zorvi-new", FileInfo{}, Attributes::kPermissions));
+  ASSERT_FALSE(dry_.Rename("/board/.LIST.zorvi-new", "/board/LIST", RenameMode::kReplace));
 
   EXPECT_EQ(Read("/board/LIST"), "new list\r\n");
   EXPECT_EQ(Read("/board/LIST.BAK"), "old list\r\n");
@@ -73,7 +84,7 @@ TEST_F(DryFileSystemTest, ReplacingAListAsARunDoesLeavesTheHostAlone) {
 TEST_F(DryFileSystemTest, RemovedAndRenamedHostFilesAreGoneOnlyHere) {
   host_.AddFile("/board/OTHER", "other\r\n");
   ASSERT_FALSE(dry_.Remove("/board/OTHER"));
-  ASSERT_FALSE(dry_.Rename("/board/LIST", "/board/MOVED"));
+  ASSERT_FALSE(dry_.Rename("/board/LIST", "/board/MOVED", RenameMode::kReplace));
   EXPECT_EQ(Read("/board/OTHER"), "no such file");
   EXPECT_EQ(Read("/board/LIST"), "no such file");
   EXPECT_EQ(Read("/board/MOVED"), "old list\r\n");  // read from the host's file
@@ -87,12 +98,12 @@ TEST_F(DryFileSystemTest, RefusesWhatTheHostWouldRefuse) {
   EXPECT_EQ(Write("/board/LIST", "x"), std::errc::permission_denied);
   EXPECT_EQ(Write("/nowhere/LIST", "x"), std::errc::no_such_file_or_directory);
   std::unique_ptr<WritableFile> file;
-  EXPECT_EQ(dry_.CreateNew("/board/LIST", &file), std::errc::file_exists);
+  EXPECT_EQ(dry_.CreateNew("/board/LIST", &file, nullptr), std::errc::file_exists);
   ASSERT_FALSE(dry_.CreateIfMissing("/board/DIR.IDX"));
   EXPECT_EQ(Read("/board/DIR.IDX"), "");
   EXPECT_FALSE(host_.Exists("/board/DIR.IDX"));
   host_.SetReadOnly("/board");
-  EXPECT_EQ(dry_.CreateNew("/board/NEW", &file), std::errc::permission_denied);
+  EXPECT_EQ(dry_.CreateNew("/board/NEW", &file, nullptr), std::errc::permission_denied);
 }
 
 TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
@@ -112,10 +123,11 @@ TEST_F(DryFileSystemTest, KeepsWhatTheRunReadsBackAndOnlyTheSizeOfTheRest) {
   DryFileSystem dry(host_);
   dry.ExpectReads("/board/DIR.TEM", "the test", DryFileSystem::ReadBack::kWhole);
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(dry.CreateNew("/board/.DIR.TEM.1234abcd.zorvi-new", &file));
+  ASSERT_FALSE(dry.CreateNew("/board/.DIR.TEM.1234abcd.zorvi-new", &file, nullptr));
   for (int i = 0; i < 8; ++i) ASSERT_FALSE(file->Write(large));
   ASSERT_FALSE(file->Close());
-  ASSERT_FALSE(dry.Rename("/board/.DIR.TEM.1234abcd.zorvi-new", "/board/DIR.TEM"));
+  ASSERT_FALSE(
+      dry.Rename("/board/.DIR.TEM.1234abcd.zorvi-new", "/board/DIR.TEM", RenameMode::kReplace));
   std::unique_ptr<ReadableFile> read;
   ASSERT_FALSE(dry.OpenForReading("/board/DIR.TEM", &read));
   ASSERT_FALSE(read->Info(&info));
@@ -144,11 +156,11 @@ TEST_F(DryFileSystemTest, FilesReadBackGoToTheScratchDirectoryAndLeaveWithTheirN
   const std::string large =
       std::string(DryFileSystem::Limits().read_back_file_bytes, 'x') + "end\r\n";
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(dry.CreateNew("/board/.LIST.new", &file));
+  ASSERT_FALSE(dry.CreateNew("/board/.LIST.new", &file, nullptr));
   ASSERT_FALSE(file->Write(large.substr(0, 1000)));
   ASSERT_FALSE(file->Write(large.substr(1000)));
   ASSERT_FALSE(file->Close());
-  ASSERT_FALSE(dry.Rename("/board/.LIST.new", "/board/LIST"));
+  ASSERT_FALSE(dry.Rename("/board/.LIST.new", "/board/LIST", RenameMode::kReplace));
 
   std::unique_ptr<ReadableFile> read;
   ASSERT_FALSE(dry.OpenForReading("/board/LIST", &read));
@@ -184,7 +196,8 @@ TEST_F(DryFileSystemTest, AFileReadBackWithoutRoomIsTheChecksOwnFailure) {
   for (const std::size_t size : {3000, 5000}) {
     SCOPED_TRACE(size);
     std::unique_ptr<WritableFile> file;
-    ASSERT_FALSE(dry.OpenForWriting("/board/DIR.TEM", true, &file));
+    dry.Remove("/board/DIR.TEM");  // the last size's, if any
+    ASSERT_FALSE(dry.CreateNew("/board/DIR.TEM", &file, nullptr));
     for (std::size_t i = 0; i < size; i += 50) ASSERT_FALSE(file->Write(std::string(50, 'p')));
     ASSERT_FALSE(file->Close());
     std::unique_ptr<ReadableFile> read;
@@ -213,7 +226,7 @@ TEST_F(DryFileSystemTest, ACopyOfAHostFileIsAReferenceToItsBytes) {
   std::unique_ptr<ReadableFile> in;
   ASSERT_FALSE(dry.OpenForReading("/board/LIST", &in));
   std::unique_ptr<WritableFile> out;
-  ASSERT_FALSE(dry.CreateNew("/board/.LIST.BAK.new", &out));
+  ASSERT_FALSE(dry.CreateNew("/board/.LIST.BAK.new", &out, nullptr));
   std::size_t moved = 0;
   std::size_t in_all = 0;
   do {
@@ -222,8 +235,9 @@ TEST_F(DryFileSystemTest, ACopyOfAHostFileIsAReferenceToItsBytes) {
   } while (moved > 0);
   EXPECT_EQ(in_all, list.size());
   ASSERT_FALSE(out->Close());
-  ASSERT_FALSE(dry.SetModified("/board/.LIST.BAK.new", FileTime{683000000, 0}));
-  ASSERT_FALSE(dry.Rename("/board/.LIST.BAK.new", "/board/LIST.BAK"));
+  ASSERT_FALSE(dry.CopyAttributes("/board/.LIST.BAK.new", ModifiedAt(FileTime{683000000, 0}),
+                                  Attributes::kModified));
+  ASSERT_FALSE(dry.Rename("/board/.LIST.BAK.new", "/board/LIST.BAK", RenameMode::kReplace));
   EXPECT_EQ(dry.ScratchBytesWritten(), 0u);
 
   std::unique_ptr<ReadableFile> back;
@@ -251,7 +265,7 @@ TEST_F(DryFileSystemTest, ACopyOfAHostFileIsAReferenceToItsBytes) {
 // run's lock keeps the check out, and the check keeps no run out.
 TEST_F(DryFileSystemTest, LockIsProbedAndNeverTakenOrMade) {
   std::unique_ptr<FileLock> lock;
-  ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &lock));
+  ASSERT_FALSE(dry_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &lock));
   EXPECT_FALSE(host_.Exists("/board/ZORVI.LCK"));
   FileInfo info;
   EXPECT_FALSE(dry_.Stat("/board/ZORVI.LCK", &info));
@@ -259,23 +273,24 @@ TEST_F(DryFileSystemTest, LockIsProbedAndNeverTakenOrMade) {
   EXPECT_EQ(dry_.Stat("/board/ZORVI.LCK", &info), std::errc::no_such_file_or_directory);
 
   std::unique_ptr<FileLock> run_lock;
-  ASSERT_FALSE(host_.TryLock("/board/ZORVI.LCK", &run_lock));
+  ASSERT_FALSE(host_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &run_lock));
   std::unique_ptr<FileLock> check_lock;
-  EXPECT_EQ(dry_.TryLock("/board/ZORVI.LCK", &check_lock),
+  EXPECT_EQ(dry_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &check_lock),
             std::errc::resource_unavailable_try_again);
   run_lock.reset();
 
   // A lock file left behind by a killed run.
   host_.AddFile("/board/ZORVI.LCK", "");
-  ASSERT_FALSE(dry_.TryLock("/board/ZORVI.LCK", &check_lock));
-  EXPECT_FALSE(host_.TryLock("/board/ZORVI.LCK", &run_lock));
+  ASSERT_FALSE(dry_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &check_lock));
+  EXPECT_FALSE(host_.Lock("/board/ZORVI.LCK", LockMode::kCreate, &run_lock));
   run_lock.reset();
 
   // What the run's lock would meet, the check meets.
   host_.AddDirectory("/board/DIR.LCK");
-  EXPECT_EQ(dry_.TryLock("/board/DIR.LCK", &check_lock), std::errc::is_a_directory);
+  EXPECT_EQ(dry_.Lock("/board/DIR.LCK", LockMode::kCreate, &check_lock), std::errc::is_a_directory);
   host_.SetReadOnly("/board");
-  EXPECT_EQ(dry_.TryLock("/board/NEW.LCK", &check_lock), std::errc::permission_denied);
+  EXPECT_EQ(dry_.Lock("/board/NEW.LCK", LockMode::kCreate, &check_lock),
+            std::errc::permission_denied);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The host clock: local time fields in range and a monotonic count.
-#include "host/system_clock.h"
-
 #include <gtest/gtest.h>
+
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
 
 TEST(SystemClockTest, GivesAPlausibleLocalTime) {
-  SystemClock clock;
+  const std::unique_ptr<Clock> host_clock = NewHostClock();
+  Clock& clock = *host_clock;
   LocalTime now = clock.Now();
   EXPECT_GE(now.year, 2020);
   EXPECT_GE(now.month, 1);
@@ -22,7 +23,8 @@ TEST(SystemClockTest, GivesAPlausibleLocalTime) {
 }
 
 TEST(SystemClockTest, MonotonicMillisecondsNeverGoBack) {
-  SystemClock clock;
+  const std::unique_ptr<Clock> host_clock = NewHostClock();
+  Clock& clock = *host_clock;
   std::int64_t last = clock.MonotonicMilliseconds();
   for (int i = 0; i < 1000; ++i) {
     std::int64_t now = clock.MonotonicMilliseconds();

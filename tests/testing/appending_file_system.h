@@ -26,16 +26,18 @@ class AppendingFileSystem : public FaultyFileSystem {
     new_list_ = list_.substr(0, slash + 1) + "." + list_.substr(slash + 1) + ".";
     new_backup_ = new_list_.substr(0, new_list_.size() - 1) + ".BAK";
   }
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override {
-    if (path.starts_with(new_list_) && !path.starts_with(new_backup_) && changes_ > 0) {
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override {
+    // A new list is made locked, beside its target.
+    if (lock != nullptr && path.starts_with(new_list_) && !path.starts_with(new_backup_) &&
+        changes_ > 0) {
       --changes_;
       std::unique_ptr<WritableFile> board;
       EXPECT_FALSE(base_.OpenForAppending(list_, &board));
       EXPECT_FALSE(board->Write(Entry("UP" + std::to_string(++appended_) + ".ZIP", 5000)));
       EXPECT_FALSE(board->Close());
     }
-    return FaultyFileSystem::CreateLocked(path, file, lock);
+    return FaultyFileSystem::CreateNew(path, file, lock);
   }
   int appended() const { return appended_; }
 

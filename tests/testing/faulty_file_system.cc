@@ -159,9 +159,28 @@ std::error_code FaultyFileSystem::RealPath(const std::string& path, std::string*
   return base_.RealPath(path, real);
 }
 
-std::error_code FaultyFileSystem::CurrentDirectory(std::string* path) {
-  if (std::error_code error = Enter(Op::kCurrentDirectory, "")) return error;
-  return base_.CurrentDirectory(path);
+std::error_code FaultyFileSystem::LinkStat(const std::string& path, FileInfo* info) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.LinkStat(path, info);
+}
+
+std::error_code FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
+  if (std::error_code error = Enter(Op::kStat, path)) return error;
+  return base_.ReadLink(path, target);
+}
+
+// A relative path is a look at the current directory.
+std::error_code FaultyFileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (RootLength(base_.Style(), path) == 0) {
+    if (std::error_code error = Enter(Op::kCurrentDirectory, "")) return error;
+  }
+  return base_.MakeAbsolute(path, absolute);
+}
+
+PathStyle FaultyFileSystem::Style() { return base_.Style(); }
+
+OtherOwner FaultyFileSystem::OwnerIfNotOurs(const FileInfo& info) {
+  return base_.OwnerIfNotOurs(info);
 }
 
 std::error_code FaultyFileSystem::OpenForReading(const std::string& path,
@@ -172,22 +191,17 @@ std::error_code FaultyFileSystem::OpenForReading(const std::string& path,
   return error;
 }
 
-std::error_code FaultyFileSystem::OpenForWriting(const std::string& path, bool truncate,
-                                                 std::unique_ptr<WritableFile>* file) {
-  if (std::error_code error = Enter(Op::kOpenForWriting, path)) return error;
-  return Wrap(path, base_.OpenForWriting(path, truncate, file), file);
-}
-
 std::error_code FaultyFileSystem::OpenForAppending(const std::string& path,
                                                    std::unique_ptr<WritableFile>* file) {
-  if (std::error_code error = Enter(Op::kOpenForWriting, path)) return error;
+  if (std::error_code error = Enter(Op::kOpenForAppending, path)) return error;
   return Wrap(path, base_.OpenForAppending(path, file), file);
 }
 
 std::error_code FaultyFileSystem::CreateNew(const std::string& path,
-                                            std::unique_ptr<WritableFile>* file) {
+                                            std::unique_ptr<WritableFile>* file,
+                                            std::unique_ptr<FileLock>* lock) {
   if (std::error_code error = Enter(Op::kCreateNew, path)) return error;
-  return Wrap(path, base_.CreateNew(path, file), file);
+  return Wrap(path, base_.CreateNew(path, file, lock), file);
 }
 
 std::error_code FaultyFileSystem::CreateIfMissing(const std::string& path) {
@@ -200,15 +214,10 @@ std::error_code FaultyFileSystem::CheckWritable(const std::string& path) {
   return base_.CheckWritable(path);
 }
 
-std::error_code FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+std::error_code FaultyFileSystem::Rename(const std::string& from, const std::string& to,
+                                         RenameMode mode) {
   if (std::error_code error = Enter(Op::kRename, to)) return error;
-  return base_.Rename(from, to);
-}
-
-std::error_code FaultyFileSystem::RenameAtomically(const std::string& from, const std::string& to,
-                                                   RenameMode mode) {
-  if (std::error_code error = Enter(Op::kRename, to)) return error;
-  return base_.RenameAtomically(from, to, mode);
+  return base_.Rename(from, to, mode);
 }
 
 // Not counted: no test breaks it yet.
@@ -221,53 +230,17 @@ std::error_code FaultyFileSystem::Remove(const std::string& path) {
   return base_.Remove(path);
 }
 
-std::error_code FaultyFileSystem::SetModified(const std::string& path, FileTime time) {
-  if (std::error_code error = Enter(Op::kSetModified, path)) return error;
-  return base_.SetModified(path, time);
+std::error_code FaultyFileSystem::CopyAttributes(const std::string& path, const FileInfo& like,
+                                                 Attributes what) {
+  const Op op = what == Attributes::kModified ? Op::kSetModified : Op::kCopyPermissions;
+  if (std::error_code error = Enter(op, path)) return error;
+  return base_.CopyAttributes(path, like, what);
 }
 
-std::error_code FaultyFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
-  if (std::error_code error = Enter(Op::kCopyPermissions, path)) return error;
-  return base_.CopyPermissions(path, like);
-}
-
-std::error_code FaultyFileSystem::TryLock(const std::string& path,
-                                          std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
-  return base_.TryLock(path, lock);
-}
-
-std::error_code FaultyFileSystem::ProbeLock(const std::string& path) {
-  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
-  return base_.ProbeLock(path);
-}
-
-std::error_code FaultyFileSystem::CreateLocked(const std::string& path,
-                                               std::unique_ptr<WritableFile>* file,
-                                               std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = Enter(Op::kCreateNew, path)) return error;
-  return Wrap(path, base_.CreateLocked(path, file, lock), file);
-}
-
-std::error_code FaultyFileSystem::TryLockExisting(const std::string& path,
-                                                  std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = Enter(Op::kTryLock, path)) return error;
-  return base_.TryLockExisting(path, lock);
-}
-
-std::error_code FaultyFileSystem::LinkStat(const std::string& path, FileInfo* info) {
-  if (std::error_code error = Enter(Op::kStat, path)) return error;
-  return base_.LinkStat(path, info);
-}
-
-std::error_code FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
-  if (std::error_code error = Enter(Op::kStat, path)) return error;
-  return base_.ReadLink(path, target);
-}
-
-std::error_code FaultyFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
-  if (std::error_code error = Enter(Op::kCopyPermissions, path)) return error;
-  return base_.CopyModeAndGroup(path, like);
+std::error_code FaultyFileSystem::Lock(const std::string& path, LockMode mode,
+                                       std::unique_ptr<FileLock>* lock) {
+  if (std::error_code error = Enter(Op::kLock, path)) return error;
+  return base_.Lock(path, mode, lock);
 }
 
 }  // namespace zorvi

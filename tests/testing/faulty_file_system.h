@@ -28,17 +28,17 @@ class FaultyFileSystem : public FileSystem {
     kStat,
     kListDirectory,
     kRealPath,
-    kCurrentDirectory,
+    kCurrentDirectory,  // MakeAbsolute of a relative path
     kOpenForReading,
-    kOpenForWriting,
+    kOpenForAppending,
     kCreateNew,
     kCreateIfMissing,
     kCheckWritable,
-    kRename,  // Rename and RenameAtomically
+    kRename,
     kRemove,
-    kSetModified,
-    kCopyPermissions,
-    kTryLock,
+    kSetModified,      // CopyAttributes of the modification time
+    kCopyPermissions,  // CopyAttributes of the permissions
+    kLock,
     kRead,   // Read and ReadAt of a handle
     kWrite,  // Write of a handle
     kClose,  // Close of a written handle
@@ -91,34 +91,28 @@ class FaultyFileSystem : public FileSystem {
 
   // FileSystem.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
-  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
-  std::error_code RealPath(const std::string& path, std::string* real) override;
-  std::error_code CurrentDirectory(std::string* path) override;
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override;
-  std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                 std::unique_ptr<WritableFile>* file) override;
-  std::error_code OpenForAppending(const std::string& path,
-                                   std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateIfMissing(const std::string& path) override;
-  std::error_code CheckWritable(const std::string& path) override;
-  std::error_code Rename(const std::string& from, const std::string& to) override;
-  std::error_code RenameAtomically(const std::string& from, const std::string& to,
-                                   RenameMode mode) override;
-  std::error_code MakeDirectory(const std::string& path) override;
-  std::error_code Remove(const std::string& path) override;
-  std::error_code SetModified(const std::string& path, FileTime time) override;
-  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code ProbeLock(const std::string& path) override;
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockExisting(const std::string& path,
-                                  std::unique_ptr<FileLock>* lock) override;
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   std::error_code ReadLink(const std::string& path, std::string* target) override;
-  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  PathStyle Style() override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  std::error_code CheckWritable(const std::string& path) override;
+  std::error_code Lock(const std::string& path, LockMode mode,
+                       std::unique_ptr<FileLock>* lock) override;
+  std::error_code Rename(const std::string& from, const std::string& to, RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                 Attributes what) override;
 
  private:
   class Reader;

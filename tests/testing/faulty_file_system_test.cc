@@ -17,7 +17,7 @@ TEST(FaultyFileSystemTest, WritesStopWhenTheSpaceRunsOut) {
   FaultyFileSystem fs(store);
   fs.SetSpaceLimit(5);
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(fs.OpenForWriting("/f", true, &file));
+  ASSERT_FALSE(fs.CreateNew("/f", &file, nullptr));
   EXPECT_FALSE(file->Write("abc"));
   EXPECT_EQ(file->Write("defg"), std::errc::no_space_on_device);
   EXPECT_EQ(store.Contents("/f"), "abcde");
@@ -45,8 +45,7 @@ TEST(FaultyFileSystemTest, AnActionRunsBeforeTheCallItNames) {
   FaultyFileSystem fs(store);
   fs.OnCall(FaultyFileSystem::Op::kRename,
             [&](const std::string& path) { store.AddFile(path, "made just before"); });
-  EXPECT_EQ(fs.RenameAtomically("/board/NEW", "/board/LIST", RenameMode::kNoReplace),
-            std::errc::file_exists);
+  EXPECT_EQ(fs.Rename("/board/NEW", "/board/LIST", RenameMode::kNoReplace), std::errc::file_exists);
   EXPECT_EQ(store.Contents("/board/LIST"), "made just before");
   std::unique_ptr<ReadableFile> list;
   ASSERT_FALSE(fs.OpenForReading("/board/LIST", &list));

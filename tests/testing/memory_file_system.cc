@@ -141,13 +141,13 @@ class MemoryFileSystem::Writer : public WritableFile {
 
 // Locks are held on files, by inode; a board lock also removes its file
 // when it is released.
-class MemoryFileSystem::Lock : public FileLock {
+class MemoryFileSystem::HeldLock : public FileLock {
  public:
-  Lock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path)
+  HeldLock(MemoryFileSystem* fs, std::uint64_t inode, std::string remove_path)
       : fs_(fs), inode_(inode), remove_path_(std::move(remove_path)), key_(std::to_string(inode)) {
     fs_->locked_->insert(key_);
   }
-  ~Lock() override {
+  ~HeldLock() override {
     if (!remove_path_.empty()) {
       std::vector<std::string> parts = fs_->Split(remove_path_);
       std::shared_ptr<Node> node;
@@ -363,10 +363,19 @@ std::error_code MemoryFileSystem::RealPath(const std::string& path, std::string*
   return {};
 }
 
-std::error_code MemoryFileSystem::CurrentDirectory(std::string* path) {
-  *path = Join(current_);
+std::error_code MemoryFileSystem::MakeAbsolute(const std::string& path, std::string* absolute) {
+  if (path.starts_with('/')) {
+    *absolute = path;
+    return {};
+  }
+  const std::string current = Join(current_);
+  *absolute = path.empty() ? current : JoinHostPath(current, path);
   return {};
 }
+
+PathStyle MemoryFileSystem::Style() { return PathStyle{}; }
+
+OtherOwner MemoryFileSystem::OwnerIfNotOurs(const FileInfo&) { return {}; }
 
 std::error_code MemoryFileSystem::OpenForReading(const std::string& path,
                                                  std::unique_ptr<ReadableFile>* file) {
@@ -414,7 +423,8 @@ std::error_code MemoryFileSystem::OpenForAppending(const std::string& path,
 }
 
 std::error_code MemoryFileSystem::CreateNew(const std::string& path,
-                                            std::unique_ptr<WritableFile>* file) {
+                                            std::unique_ptr<WritableFile>* file,
+                                            std::unique_ptr<FileLock>* lock) {
   std::vector<std::string> parts = Split(path);
   std::shared_ptr<Node> parent;
   if (std::error_code error = FindParent(parts, false, &parent)) return error;
@@ -423,6 +433,7 @@ std::error_code MemoryFileSystem::CreateNew(const std::string& path,
   std::shared_ptr<Node> node = NewFile();
   parent->children[parts.back()] = node;
   *file = std::make_unique<Writer>(this, node);
+  if (lock != nullptr) *lock = std::make_unique<HeldLock>(this, node->inode, std::string());
   return {};
 }
 
@@ -467,7 +478,9 @@ std::error_code MemoryFileSystem::FindRename(const std::string& from, const std:
   return FindParent(ends->to_parts, true, &ends->to_parent);
 }
 
-std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+std::error_code MemoryFileSystem::Rename(const std::string& from, const std::string& to,
+                                         RenameMode mode) {
+  if (mode != RenameMode::kReplace) return RenameAtomically(from, to, mode);
   RenameEnds ends;
   if (std::error_code error = FindRename(from, to, &ends)) return error;
   auto& [from_parts, to_parts, node, from_parent, to_parent] = ends;
@@ -499,7 +512,7 @@ std::error_code MemoryFileSystem::RenameAtomically(const std::string& from, cons
   auto existing = to_parent->children.find(to_parts.back());
   if (mode == RenameMode::kNoReplace) {
     if (existing != to_parent->children.end()) return Error(std::errc::file_exists);
-    return Rename(from, to);
+    return Rename(from, to, RenameMode::kReplace);
   }
   if (existing == to_parent->children.end()) return Error(std::errc::no_such_file_or_directory);
   std::shared_ptr<Node> other = existing->second;
@@ -523,35 +536,38 @@ std::error_code MemoryFileSystem::Remove(const std::string& path) {
   return {};
 }
 
-std::error_code MemoryFileSystem::SetModified(const std::string& path, FileTime time) {
+std::error_code MemoryFileSystem::CopyAttributes(const std::string& path, const FileInfo& like,
+                                                 Attributes what) {
   std::vector<std::string> parts = Split(path);
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(parts, &node)) return error;
-  node->modified = time;
+  if (what == Attributes::kModified) {
+    node->modified = like.modified;
+  } else {
+    node->mode = like.mode & 07777;
+    node->owner = like.owner;
+    node->group = like.group;
+  }
   Touch(*node);
   return {};
 }
 
-std::error_code MemoryFileSystem::CopyPermissions(const std::string& path, const FileInfo& like) {
-  std::vector<std::string> parts = Split(path);
-  std::shared_ptr<Node> node;
-  if (std::error_code error = Find(parts, &node)) return error;
-  node->mode = like.mode & 07777;
-  node->owner = like.owner;
-  node->group = like.group;
-  Touch(*node);
-  return {};
+std::error_code MemoryFileSystem::Lock(const std::string& path, LockMode mode,
+                                       std::unique_ptr<FileLock>* lock) {
+  if (mode == LockMode::kProbe) return ProbeLock(path);
+  if (mode == LockMode::kExisting) return LockExisting(path, lock);
+  return LockCreating(path, lock);
 }
 
-std::error_code MemoryFileSystem::TryLock(const std::string& path,
-                                          std::unique_ptr<FileLock>* lock) {
+std::error_code MemoryFileSystem::LockCreating(const std::string& path,
+                                               std::unique_ptr<FileLock>* lock) {
   std::string full = Join(Split(path));
   if (std::error_code error = CreateIfMissing(full)) return error;
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(full), &node)) return error;
   if (node->is_directory) return Error(std::errc::is_a_directory);
   if (!MayLock(node->inode)) return Error(std::errc::resource_unavailable_try_again);
-  *lock = std::make_unique<Lock>(this, node->inode, full);
+  *lock = std::make_unique<HeldLock>(this, node->inode, full);
   return {};
 }
 
@@ -571,22 +587,12 @@ std::error_code MemoryFileSystem::ProbeLock(const std::string& path) {
   return {};
 }
 
-std::error_code MemoryFileSystem::CreateLocked(const std::string& path,
-                                               std::unique_ptr<WritableFile>* file,
+std::error_code MemoryFileSystem::LockExisting(const std::string& path,
                                                std::unique_ptr<FileLock>* lock) {
-  if (std::error_code error = CreateNew(path, file)) return error;
-  std::shared_ptr<Node> node;
-  Find(Split(path), &node);
-  *lock = std::make_unique<Lock>(this, node->inode, std::string());
-  return {};
-}
-
-std::error_code MemoryFileSystem::TryLockExisting(const std::string& path,
-                                                  std::unique_ptr<FileLock>* lock) {
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
   if (!MayLock(node->inode)) return Error(std::errc::resource_unavailable_try_again);
-  *lock = std::make_unique<Lock>(this, node->inode, std::string());
+  *lock = std::make_unique<HeldLock>(this, node->inode, std::string());
   return {};
 }
 
@@ -599,16 +605,6 @@ std::error_code MemoryFileSystem::ReadLink(const std::string& path, std::string*
   std::shared_ptr<Node> node;
   if (std::error_code error = Find(Split(path), &node)) return error;
   return Error(std::errc::invalid_argument);
-}
-
-std::error_code MemoryFileSystem::CopyModeAndGroup(const std::string& path, const FileInfo& like) {
-  std::vector<std::string> parts = Split(path);
-  std::shared_ptr<Node> node;
-  if (std::error_code error = Find(parts, &node)) return error;
-  node->mode = like.mode & 0777;
-  node->group = like.group;
-  Touch(*node);
-  return {};
 }
 
 }  // namespace zorvi

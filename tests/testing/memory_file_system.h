@@ -47,7 +47,7 @@ class MemoryFileSystem : public FileSystem {
   int OpenHandles() const { return *open_handles_; }
   // How many Read and ReadAt calls were made on every handle together.
   int ReadCalls() const { return *read_calls_; }
-  // Whether handles give leases and RenameAtomically works (both do at
+  // Whether handles give leases and renames in one step work (both do at
   // first); without them the file system is one that has neither, as a
   // network file system or Windows.
   void SetLeases(bool on) { leases_ = on; }
@@ -57,43 +57,46 @@ class MemoryFileSystem : public FileSystem {
   // an identity learnt before a file was replaced then names another file.
   void ReuseFreedInodes() { freed_inodes_ = std::make_shared<std::vector<std::uint64_t>>(); }
 
+  // Opens for writing from the start, creating the file when it is missing;
+  // truncate cuts an existing file to length 0 in place, as a program that
+  // rewrites a list does.
+  std::error_code OpenForWriting(const std::string& path, bool truncate,
+                                 std::unique_ptr<WritableFile>* file);
+
   // FileSystem.
   std::error_code Stat(const std::string& path, FileInfo* info) override;
-  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
-  std::error_code RealPath(const std::string& path, std::string* real) override;
-  std::error_code CurrentDirectory(std::string* path) override;
-  std::error_code OpenForReading(const std::string& path,
-                                 std::unique_ptr<ReadableFile>* file) override;
-  std::error_code OpenForWriting(const std::string& path, bool truncate,
-                                 std::unique_ptr<WritableFile>* file) override;
-  std::error_code OpenForAppending(const std::string& path,
-                                   std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file) override;
-  std::error_code CreateIfMissing(const std::string& path) override;
-  std::error_code CheckWritable(const std::string& path) override;
-  std::error_code Rename(const std::string& from, const std::string& to) override;
-  std::error_code RenameAtomically(const std::string& from, const std::string& to,
-                                   RenameMode mode) override;
-  std::error_code MakeDirectory(const std::string& path) override;
-  std::error_code Remove(const std::string& path) override;
-  std::error_code SetModified(const std::string& path, FileTime time) override;
-  std::error_code CopyPermissions(const std::string& path, const FileInfo& like) override;
-  std::error_code TryLock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
-  std::error_code ProbeLock(const std::string& path) override;
-  std::error_code CreateLocked(const std::string& path, std::unique_ptr<WritableFile>* file,
-                               std::unique_ptr<FileLock>* lock) override;
-  std::error_code TryLockExisting(const std::string& path,
-                                  std::unique_ptr<FileLock>* lock) override;
+  // There are no symbolic links: as Stat.
   std::error_code LinkStat(const std::string& path, FileInfo* info) override;
   std::error_code ReadLink(const std::string& path, std::string* target) override;
-  std::error_code CopyModeAndGroup(const std::string& path, const FileInfo& like) override;
+  std::error_code ListDirectory(const std::string& path, std::vector<std::string>* names) override;
+  std::error_code RealPath(const std::string& path, std::string* real) override;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override;
+  PathStyle Style() override;
+  OtherOwner OwnerIfNotOurs(const FileInfo& info) override;
+  std::error_code OpenForReading(const std::string& path,
+                                 std::unique_ptr<ReadableFile>* file) override;
+  std::error_code OpenForAppending(const std::string& path,
+                                   std::unique_ptr<WritableFile>* file) override;
+  std::error_code CreateNew(const std::string& path, std::unique_ptr<WritableFile>* file,
+                            std::unique_ptr<FileLock>* lock) override;
+  std::error_code CreateIfMissing(const std::string& path) override;
+  std::error_code CheckWritable(const std::string& path) override;
+  std::error_code Lock(const std::string& path, LockMode mode,
+                       std::unique_ptr<FileLock>* lock) override;
+  // kExchange and kNoReplace as Linux's renameat2 makes them, unless
+  // SetAtomicRenames(false).
+  std::error_code Rename(const std::string& from, const std::string& to, RenameMode mode) override;
+  std::error_code MakeDirectory(const std::string& path) override;
+  std::error_code Remove(const std::string& path) override;
+  std::error_code CopyAttributes(const std::string& path, const FileInfo& like,
+                                 Attributes what) override;
 
   struct Node;
 
  private:
   class Reader;
   class Writer;
-  class Lock;
+  class HeldLock;
 
   // The absolute path with "." and ".." resolved, as components.
   std::vector<std::string> Split(const std::string& path) const;
@@ -115,6 +118,10 @@ class MemoryFileSystem : public FileSystem {
   std::error_code FindRename(const std::string& from, const std::string& to,
                              RenameEnds* ends) const;
   std::shared_ptr<Node> NewFile();
+  std::error_code RenameAtomically(const std::string& from, const std::string& to, RenameMode mode);
+  std::error_code LockCreating(const std::string& path, std::unique_ptr<FileLock>* lock);
+  std::error_code LockExisting(const std::string& path, std::unique_ptr<FileLock>* lock);
+  std::error_code ProbeLock(const std::string& path);
   std::error_code WriteTo(Node& node, std::uint64_t position, std::string_view data);
 
   std::shared_ptr<Node> root_;

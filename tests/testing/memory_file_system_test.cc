@@ -21,9 +21,9 @@ TEST(MemoryFileSystemTest, AnOpenHandleKeepsWritingToTheRenamedFile) {
   MemoryFileSystem fs;
   fs.AddFile("/d/old", "previous");
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(fs.CreateNew("/d/.new", &file));
+  ASSERT_FALSE(fs.CreateNew("/d/.new", &file, nullptr));
   ASSERT_FALSE(file->Write("ab"));
-  ASSERT_FALSE(fs.Rename("/d/.new", "/d/old"));
+  ASSERT_FALSE(fs.Rename("/d/.new", "/d/old", RenameMode::kReplace));
   ASSERT_FALSE(file->Write("cd"));
   ASSERT_FALSE(file->Close());
   EXPECT_EQ(fs.Contents("/d/old"), "abcd");
@@ -41,8 +41,8 @@ TEST(MemoryFileSystemTest, ReadOnlyFilesAndDirectoriesRefuseChanges) {
   EXPECT_EQ(fs.CheckWritable("/rw/file"), std::errc::permission_denied);
   EXPECT_EQ(fs.Contents("/rw/file"), "y");
   fs.SetReadOnly("/ro");
-  EXPECT_EQ(fs.CreateNew("/ro/new", &file), std::errc::permission_denied);
-  EXPECT_EQ(fs.Rename("/ro/file", "/ro/other"), std::errc::permission_denied);
+  EXPECT_EQ(fs.CreateNew("/ro/new", &file, nullptr), std::errc::permission_denied);
+  EXPECT_EQ(fs.Rename("/ro/file", "/ro/other", RenameMode::kReplace), std::errc::permission_denied);
   EXPECT_EQ(fs.Remove("/ro/file"), std::errc::permission_denied);
   EXPECT_FALSE(fs.CheckWritable("/ro/file"));
 }
@@ -56,7 +56,7 @@ TEST(MemoryFileSystemTest, MissingParentsAndFilesInTheWay) {
   EXPECT_EQ(fs.OpenForReading("/a/file/x", &reader), std::errc::not_a_directory);
   EXPECT_EQ(fs.OpenForReading("/a", &reader), std::errc::is_a_directory);
   EXPECT_EQ(fs.OpenForWriting("/b/x", true, &writer), std::errc::no_such_file_or_directory);
-  EXPECT_EQ(fs.CreateNew("/a/file", &writer), std::errc::file_exists);
+  EXPECT_EQ(fs.CreateNew("/a/file", &writer, nullptr), std::errc::file_exists);
 }
 
 TEST(MemoryFileSystemTest, ALeaseIsRefusedWhileAHandleWritesTheFile) {
@@ -85,31 +85,30 @@ TEST(MemoryFileSystemTest, AtomicRenamesExchangeOrNeverReplace) {
   fs.AddFile("/d/a", "A");
   fs.AddFile("/d/b", "B");
   const FileInfo b = fs.Info("/d/b");
-  ASSERT_FALSE(fs.RenameAtomically("/d/a", "/d/b", RenameMode::kExchange));
+  ASSERT_FALSE(fs.Rename("/d/a", "/d/b", RenameMode::kExchange));
   EXPECT_EQ(fs.Contents("/d/a"), "B");
   EXPECT_EQ(fs.Contents("/d/b"), "A");
   // A rename changes the file's status, not its bytes.
   EXPECT_NE(fs.Info("/d/a").changed, b.changed);
   EXPECT_EQ(fs.Info("/d/a").modified, b.modified);
-  EXPECT_EQ(fs.RenameAtomically("/d/a", "/d/c", RenameMode::kExchange),
-            std::errc::no_such_file_or_directory);
-  EXPECT_EQ(fs.RenameAtomically("/d/a", "/d/b", RenameMode::kNoReplace), std::errc::file_exists);
-  ASSERT_FALSE(fs.RenameAtomically("/d/a", "/d/c", RenameMode::kNoReplace));
+  EXPECT_EQ(fs.Rename("/d/a", "/d/c", RenameMode::kExchange), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs.Rename("/d/a", "/d/b", RenameMode::kNoReplace), std::errc::file_exists);
+  ASSERT_FALSE(fs.Rename("/d/a", "/d/c", RenameMode::kNoReplace));
   EXPECT_EQ(fs.Files(), (std::vector<std::string>{"/d/b", "/d/c"}));
   fs.SetAtomicRenames(false);
-  EXPECT_EQ(fs.RenameAtomically("/d/b", "/d/c", RenameMode::kExchange),
-            std::errc::operation_not_supported);
+  EXPECT_EQ(fs.Rename("/d/b", "/d/c", RenameMode::kExchange), std::errc::operation_not_supported);
 }
 
 TEST(MemoryFileSystemTest, LocksAreHeldUntilReleased) {
   MemoryFileSystem fs;
   std::unique_ptr<FileLock> first;
   std::unique_ptr<FileLock> second;
-  ASSERT_FALSE(fs.TryLock("/lock", &first));
+  ASSERT_FALSE(fs.Lock("/lock", LockMode::kCreate, &first));
   EXPECT_TRUE(fs.Exists("/lock"));
-  EXPECT_EQ(fs.TryLock("/lock", &second), std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(fs.Lock("/lock", LockMode::kCreate, &second),
+            std::errc::resource_unavailable_try_again);
   first.reset();
-  EXPECT_FALSE(fs.TryLock("/lock", &second));
+  EXPECT_FALSE(fs.Lock("/lock", LockMode::kCreate, &second));
 }
 
 }  // namespace

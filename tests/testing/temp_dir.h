@@ -11,14 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "host/platform.h"
+#include "host/host.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 
 class TempDir {
  public:
   TempDir() {
-    PlatformFileSystem fs;
+    const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+    FileSystem& fs = *host_fs;
     std::string made;
     std::string prefix = std::filesystem::temp_directory_path().generic_string() + "/zorvi-test-";
     std::error_code error = MakeTemporaryDirectory(prefix, &made);
@@ -40,9 +42,8 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   void Write(std::string_view relative, std::string_view contents) const {
-    PlatformFileSystem fs;
     std::unique_ptr<WritableFile> file;
-    std::error_code error = fs.OpenForWriting(Path(relative), true, &file);
+    std::error_code error = OpenForWriting(Path(relative), true, &file);
     ASSERT_FALSE(error) << relative << ": " << error.message();
     ASSERT_FALSE(file->Write(contents));
     ASSERT_FALSE(file->Close());
@@ -53,7 +54,8 @@ class TempDir {
     ASSERT_FALSE(error) << relative << ": " << error.message();
   }
   std::string Read(std::string_view relative) const {
-    PlatformFileSystem fs;
+    const std::unique_ptr<FileSystem> host_fs = NewHostFileSystem();
+    FileSystem& fs = *host_fs;
     std::unique_ptr<ReadableFile> file;
     if (fs.OpenForReading(Path(relative), &file)) return "<missing>";
     std::string contents;

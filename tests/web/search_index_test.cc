@@ -220,7 +220,7 @@ TEST_F(SearchIndexTest, APageFewerMayReadThanTheOthersStaysOut) {
   FileInfo web = fs_.Info("/web");
   web.owner = 2000;
   web.group = 3000;
-  fs_.CopyPermissions("/web", web);
+  fs_.CopyAttributes("/web", web, Attributes::kPermissions);
   ASSERT_EQ(RunZorvi(), kExitNormal) << streams_.ErrText();
   EXPECT_FALSE(IndexedNames().contains("1-DOOM.html"));
   EXPECT_TRUE(IndexedNames().contains("2-DOS.html"));

@@ -106,7 +106,7 @@ TEST_F(SitePagesTest, APageIsReadableByWhomItsListIsAndOwnedAsItsDirectory) {
   FileInfo web = fs_.Info("/web");
   web.owner = 2000;
   web.group = 3000;
-  fs_.CopyPermissions("/web", web);
+  fs_.CopyAttributes("/web", web, Attributes::kPermissions);
   fs_.AddFile("/web/2-DOS.html", EarlierPage("an earlier page, readable by all"));
   EXPECT_EQ(RunZorvi(fs_), kExitListsUntouched) << streams_.ErrText();
   for (const auto& [page, mode] :

@@ -17,6 +17,7 @@
 #include "host/win32_text.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
+#include "testing/host_helpers.h"
 #include "win32/one_area_board.h"
 
 namespace zorvi {
@@ -237,7 +238,7 @@ TEST_F(WindowsRunTest, TheLockHeldByAnotherRunExitsWithSeventyFive) {
   board_.Write("UTILS/DOS", list_);
   Win32FileSystem host;
   std::unique_ptr<FileLock> lock;
-  ASSERT_FALSE(host.TryLock((board_.root() / "ZORVI.LCK").generic_string(), &lock));
+  ASSERT_FALSE(host.Lock((board_.root() / "ZORVI.LCK").generic_string(), LockMode::kCreate, &lock));
   ProcessResult second = board_.Run({"ZORVI.CFG"});
   EXPECT_EQ(second.status, 75) << second.out << second.err;
   EXPECT_NE(second.err.find("another run holds the board"), std::string::npos) << second.err;

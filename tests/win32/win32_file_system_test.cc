@@ -16,6 +16,8 @@
 
 #include "dosfs/dos_paths.h"
 #include "testing/board_dir.h"
+#include "testing/file_times.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 namespace {
@@ -26,9 +28,13 @@ class Win32FileSystemTest : public testing::Test {
   std::string Path(const std::string& relative) const {
     return (dir_.root() / relative).generic_string();
   }
+  // A new file is made by the host's file system, an existing one written
+  // again in place.
   std::error_code WriteFile(const std::string& path, std::string_view contents) {
     std::unique_ptr<WritableFile> file;
-    if (std::error_code error = fs_.OpenForWriting(path, true, &file)) return error;
+    std::error_code error = fs_.CreateNew(path, &file, nullptr);
+    if (error == std::errc::file_exists) error = OpenForWriting(path, true, &file);
+    if (error) return error;
     if (std::error_code error = file->Write(contents)) return error;
     return file->Close();
   }
@@ -61,16 +67,16 @@ TEST_F(Win32FileSystemTest, ReplacingKeepsTheTargetsAttributesAndLeavesNoTempora
   ASSERT_TRUE(SetFileAttributesW((dir_.root() / "LIST").c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_NE(GetFileAttributesW((dir_.root() / "LIST").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   std::unique_ptr<WritableFile> file;
-  ASSERT_FALSE(fs_.CreateNew(Path(".LIST.new"), &file));
+  ASSERT_FALSE(fs_.CreateNew(Path(".LIST.new"), &file, nullptr));
   ASSERT_FALSE(file->Write("new"));
   ASSERT_FALSE(file->Close());
-  ASSERT_FALSE(fs_.Rename(Path(".LIST.new"), Path("LIST")));
+  ASSERT_FALSE(fs_.Rename(Path(".LIST.new"), Path("LIST"), RenameMode::kReplace));
   EXPECT_EQ(dir_.Read("LIST"), "new");
   EXPECT_NE(GetFileAttributesW((dir_.root() / "LIST").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_FALSE(dir_.Exists(".LIST.new"));
   // A missing target is moved into place.
   ASSERT_FALSE(WriteFile(Path(".NEW.new"), "first"));
-  ASSERT_FALSE(fs_.Rename(Path(".NEW.new"), Path("NEW")));
+  ASSERT_FALSE(fs_.Rename(Path(".NEW.new"), Path("NEW"), RenameMode::kReplace));
   EXPECT_EQ(dir_.Read("NEW"), "first");
 }
 
@@ -85,8 +91,10 @@ TEST_F(Win32FileSystemTest, AReadOnlyOrHeldTargetIsRefusedAndKept) {
   EXPECT_FALSE(fs_.CheckWritable(Path("FREE")));
   EXPECT_EQ(fs_.CheckWritable(Path("RO")), std::errc::permission_denied);
   EXPECT_EQ(fs_.CheckWritable(Path("HELD")), std::errc::text_file_busy);
-  EXPECT_EQ(fs_.Rename(Path(".NEW"), Path("RO")), std::errc::permission_denied);
-  EXPECT_EQ(fs_.Rename(Path(".NEW"), Path("HELD")), std::errc::text_file_busy);
+  EXPECT_EQ(fs_.Rename(Path(".NEW"), Path("RO"), RenameMode::kReplace),
+            std::errc::permission_denied);
+  EXPECT_EQ(fs_.Rename(Path(".NEW"), Path("HELD"), RenameMode::kReplace),
+            std::errc::text_file_busy);
   CloseHandle(held);
   SetReadOnly(Path("RO"), false);
   EXPECT_EQ(dir_.Read("RO"), "read-only");
@@ -105,7 +113,7 @@ TEST_F(Win32FileSystemTest, OpeningReportsWhatIsThere) {
   EXPECT_EQ(fs_.OpenForReading(Path("NO/F"), &file), std::errc::no_such_file_or_directory);
   EXPECT_EQ(fs_.OpenForReading(Path(""), &file), std::errc::is_a_directory);
   std::unique_ptr<WritableFile> again;
-  EXPECT_EQ(fs_.CreateNew(Path("F"), &again), std::errc::file_exists);
+  EXPECT_EQ(fs_.CreateNew(Path("F"), &again, nullptr), std::errc::file_exists);
   EXPECT_FALSE(fs_.CreateIfMissing(Path("F")));
   EXPECT_EQ(dir_.Read("F"), "0123456789");
 
@@ -139,8 +147,7 @@ TEST_F(Win32FileSystemTest, ADeviceNameIsNoRegularFile) {
     std::unique_ptr<ReadableFile> in;
     std::unique_ptr<WritableFile> out;
     EXPECT_EQ(fs_.OpenForReading(at(name), &in), std::errc::operation_not_supported) << name;
-    EXPECT_EQ(fs_.OpenForWriting(at(name), true, &out), std::errc::operation_not_supported) << name;
-    EXPECT_EQ(fs_.CreateNew(at(name), &out), std::errc::operation_not_supported) << name;
+    EXPECT_EQ(fs_.CreateNew(at(name), &out, nullptr), std::errc::operation_not_supported) << name;
     std::string real;
     ASSERT_FALSE(fs_.RealPath(at(name), &real)) << name;
     EXPECT_TRUE(real.ends_with(std::string("/") + name)) << real;
@@ -169,12 +176,13 @@ TEST_F(Win32FileSystemTest, ADeviceNameIsNoRegularFile) {
 
 TEST_F(Win32FileSystemTest, TheLockIsHeldUntilReleased) {
   std::unique_ptr<FileLock> first, second;
-  ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &first));
-  EXPECT_EQ(fs_.TryLock(Path("ZORVI.LCK"), &second), std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(fs_.Lock(Path("ZORVI.LCK"), LockMode::kCreate, &first));
+  EXPECT_EQ(fs_.Lock(Path("ZORVI.LCK"), LockMode::kCreate, &second),
+            std::errc::resource_unavailable_try_again);
   // The lock keeps no one from reading the lock file.
   EXPECT_EQ(dir_.Read("ZORVI.LCK"), "");
   first.reset();
-  EXPECT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &second));
+  EXPECT_FALSE(fs_.Lock(Path("ZORVI.LCK"), LockMode::kCreate, &second));
 }
 
 // The run reads the old list through a handle of its own while the new one
@@ -185,7 +193,7 @@ TEST_F(Win32FileSystemTest, ReplacesAFileThatTheRunHasOpen) {
   ASSERT_FALSE(WriteFile(Path(".LIST.new"), "new"));
   std::unique_ptr<ReadableFile> reading;
   ASSERT_FALSE(fs_.OpenForReading(Path("LIST"), &reading));
-  ASSERT_FALSE(fs_.Rename(Path(".LIST.new"), Path("LIST")));
+  ASSERT_FALSE(fs_.Rename(Path(".LIST.new"), Path("LIST"), RenameMode::kReplace));
   EXPECT_EQ(dir_.Read("LIST"), "new");
   char buffer[8];
   std::size_t read = 0;
@@ -201,27 +209,29 @@ TEST_F(Win32FileSystemTest, ReplacesAFileThatTheRunHasOpen) {
 TEST_F(Win32FileSystemTest, ACreatedLockedFileStaysLockedUntilReleased) {
   std::unique_ptr<WritableFile> file;
   std::unique_ptr<FileLock> lock, other;
-  ASSERT_FALSE(fs_.CreateLocked(Path(".LIST.1.new"), &file, &lock));
-  EXPECT_EQ(fs_.CreateLocked(Path(".LIST.1.new"), &file, &other), std::errc::file_exists);
+  ASSERT_FALSE(fs_.CreateNew(Path(".LIST.1.new"), &file, &lock));
+  EXPECT_EQ(fs_.CreateNew(Path(".LIST.1.new"), &file, &other), std::errc::file_exists);
   ASSERT_FALSE(file->Write("new"));
   ASSERT_FALSE(file->Close());
-  EXPECT_EQ(fs_.TryLockExisting(Path(".LIST.1.new"), &other),
+  EXPECT_EQ(fs_.Lock(Path(".LIST.1.new"), LockMode::kExisting, &other),
             std::errc::resource_unavailable_try_again);
-  ASSERT_FALSE(fs_.Rename(Path(".LIST.1.new"), Path("LIST")));
-  EXPECT_EQ(fs_.TryLockExisting(Path("LIST"), &other), std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(fs_.Rename(Path(".LIST.1.new"), Path("LIST"), RenameMode::kReplace));
+  EXPECT_EQ(fs_.Lock(Path("LIST"), LockMode::kExisting, &other),
+            std::errc::resource_unavailable_try_again);
   lock.reset();
-  EXPECT_FALSE(fs_.TryLockExisting(Path("LIST"), &other));
+  EXPECT_FALSE(fs_.Lock(Path("LIST"), LockMode::kExisting, &other));
   EXPECT_EQ(dir_.Read("LIST"), "new");
-  EXPECT_EQ(fs_.TryLockExisting(Path("MISSING"), &other), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs_.Lock(Path("MISSING"), LockMode::kExisting, &other),
+            std::errc::no_such_file_or_directory);
 }
 
 TEST_F(Win32FileSystemTest, TheBoardLockFileGoesWithTheLock) {
   std::unique_ptr<FileLock> lock;
-  ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &lock));
+  ASSERT_FALSE(fs_.Lock(Path("ZORVI.LCK"), LockMode::kCreate, &lock));
   EXPECT_TRUE(dir_.Exists("ZORVI.LCK"));
   lock.reset();
   EXPECT_FALSE(dir_.Exists("ZORVI.LCK"));
-  ASSERT_FALSE(fs_.TryLock(Path("ZORVI.LCK"), &lock));
+  ASSERT_FALSE(fs_.Lock(Path("ZORVI.LCK"), LockMode::kCreate, &lock));
 }
 
 TEST_F(Win32FileSystemTest, AppendsAtTheEndAndTellsFilesApart) {
@@ -251,7 +261,7 @@ TEST_F(Win32FileSystemTest, AppendsAtTheEndAndTellsFilesApart) {
 TEST_F(Win32FileSystemTest, KeepsTheModificationTime) {
   ASSERT_FALSE(WriteFile(Path("F"), "x"));
   const FileTime time{762'800'400, 123'456'700};  // 1994-03-04, in 100 ns steps
-  ASSERT_FALSE(fs_.SetModified(Path("F"), time));
+  ASSERT_FALSE(fs_.CopyAttributes(Path("F"), ModifiedAt(time), Attributes::kModified));
   FileInfo info;
   ASSERT_FALSE(fs_.Stat(Path("F"), &info));
   EXPECT_EQ(info.modified, time);
@@ -259,12 +269,10 @@ TEST_F(Win32FileSystemTest, KeepsTheModificationTime) {
   EXPECT_FALSE(info.is_directory);
 }
 
+// The roots of a Windows style's paths are in tests/env/host_path_test.cc.
 TEST_F(Win32FileSystemTest, PathsHaveTheHostForm) {
-  const struct {
-    std::string given;
-    std::size_t root;
-  } cases[] = {{"C:/", 3}, {"C:/BBS", 3}, {"//SERVER/SHARE/BBS", 15}, {"//SERVER", 0}, {"BBS", 0}};
-  for (const auto& c : cases) EXPECT_EQ(fs_.RootLength(c.given), c.root) << c.given;
+  EXPECT_TRUE(fs_.Style().drive_letters);
+  EXPECT_TRUE(fs_.Style().ignores_letter_case);
   std::string real;
   ASSERT_FALSE(fs_.RealPath(Path("") + ".", &real));
   EXPECT_EQ(real, dir_.root().generic_string());
@@ -273,7 +281,7 @@ TEST_F(Win32FileSystemTest, PathsHaveTheHostForm) {
   std::string absolute;
   ASSERT_FALSE(fs_.MakeAbsolute("C:\\BBS\\..\\DOORS\\", &absolute));
   EXPECT_EQ(absolute, "C:/DOORS");
-  EXPECT_EQ(fs_.HostDriveRoot('D'), "D:/");
+  EXPECT_EQ(DriveRoot(fs_.Style(), 'D'), "D:/");
 }
 
 // The drive letters of the board's paths are the machine's own drives.

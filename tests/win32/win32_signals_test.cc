@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "host/signals.h"
+#include "host/host.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 namespace {

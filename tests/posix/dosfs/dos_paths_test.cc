@@ -17,8 +17,9 @@ namespace {
 class FixedDirectoryFileSystem : public PosixFileSystem {
  public:
   explicit FixedDirectoryFileSystem(std::string cwd) : cwd_(std::move(cwd)) {}
-  std::error_code CurrentDirectory(std::string* path) override {
-    *path = cwd_;
+  std::error_code MakeAbsolute(const std::string& path, std::string* absolute) override {
+    if (path.starts_with('/')) return PosixFileSystem::MakeAbsolute(path, absolute);
+    *absolute = path.empty() ? cwd_ : JoinHostPath(cwd_, path);
     return {};
   }
 

@@ -379,7 +379,7 @@ TEST_F(CheckReportTest, CheckWaitsForNoRunAndCreatesNoLock) {
   board_.Write("ZORVI.LCK", "");
   PosixFileSystem host;
   std::unique_ptr<FileLock> held;
-  ASSERT_FALSE(host.TryLock((board_.root() / "ZORVI.LCK").string(), &held));
+  ASSERT_FALSE(host.Lock((board_.root() / "ZORVI.LCK").string(), LockMode::kCreate, &held));
   const ProcessResult busy = board_.Run({"--check", "--report", "-", "ZORVI.CFG"});
   EXPECT_EQ(busy.status, 75) << busy.err;
   EXPECT_EQ(json::parse(busy.out)["exit_status"], 75);
@@ -440,7 +440,7 @@ TEST_F(CheckReportTest, ARunThatDidNothingLeavesAReportThatSaysWhy) {
     board_.Write("ZORVI.LCK", "");
     PosixFileSystem host;
     std::unique_ptr<FileLock> held;
-    ASSERT_FALSE(host.TryLock((board_.root() / "ZORVI.LCK").string(), &held));
+    ASSERT_FALSE(host.Lock((board_.root() / "ZORVI.LCK").string(), LockMode::kCreate, &held));
     EXPECT_EQ(board_.Run({"--report", "run.json", "ZORVI.CFG"}).status, 75);
     const json busy = json::parse(board_.Read("run.json"));
     EXPECT_EQ(busy["exit_status"], 75);

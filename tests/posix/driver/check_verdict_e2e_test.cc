@@ -311,7 +311,8 @@ TEST_F(CheckVerdictTest, AKilledChecksScratchIsRemovedByTheNextCheckOrRun) {
   std::ofstream(tmp / "zorvi-scratch-live" / "LOCK").close();
   PosixFileSystem host;
   std::unique_ptr<FileLock> live;
-  ASSERT_FALSE(host.TryLockExisting((tmp / "zorvi-scratch-live" / "LOCK").string(), &live));
+  ASSERT_FALSE(
+      host.Lock((tmp / "zorvi-scratch-live" / "LOCK").string(), LockMode::kExisting, &live));
   for (const std::vector<std::string>& next :
        {std::vector<std::string>{"--check", "ZORVI.CFG"}, std::vector<std::string>{"ZORVI.CFG"}}) {
     SCOPED_TRACE(next.size() == 2 ? "a check" : "a run");

@@ -29,8 +29,8 @@
 
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "host/host.h"
 #include "host/posix_file_system.h"
-#include "host/system_clock.h"
 #include "posix/testing/child_process.h"
 #include "testing/board_bytes.h"
 #include "testing/board_dir.h"
@@ -325,7 +325,8 @@ TEST_F(LiveWritersTest, AnOpenThatWaitsOutTheReplacementReachesTheOldFileAndItsE
     // Time for the open to come to the lease and wait there.
     std::this_thread::sleep_for(milliseconds(20));
   });
-  SystemClock clock;
+  const std::unique_ptr<Clock> host_clock = NewHostClock();
+  Clock& clock = *host_clock;
   CapturedStreams streams;
   volatile std::sig_atomic_t interrupt = 0;
   int status = -1;

@@ -19,6 +19,8 @@
 
 #include "dosfs/channels.h"
 #include "dosfs/dos_paths.h"
+#include "testing/file_times.h"
+#include "testing/host_helpers.h"
 #include "testing/temp_dir.h"
 #include "testing/windows_lock_holder.h"
 
@@ -27,12 +29,15 @@ namespace {
 
 class PosixFileSystemTest : public testing::Test {
  protected:
+  // A new file is made by the host's file system, an existing one written
+  // again in place.
   std::error_code WriteFile(const std::string& relative, std::string_view contents,
                             bool truncate = true) {
     std::unique_ptr<WritableFile> file;
-    if (std::error_code error = fs_.OpenForWriting(dir_.Path(relative), truncate, &file)) {
-      return error;
-    }
+    std::error_code error = fs_.CreateNew(dir_.Path(relative), &file, nullptr);
+    if (error == std::errc::file_exists)
+      error = OpenForWriting(dir_.Path(relative), truncate, &file);
+    if (error) return error;
     if (std::error_code error = file->Write(contents)) return error;
     return file->Close();
   }
@@ -73,7 +78,7 @@ TEST_F(PosixFileSystemTest, CopyFromMovesTheRestOfAFileInsideTheKernel) {
   std::size_t read = 0;
   ASSERT_FALSE(source->Read(skipped, sizeof skipped, &read));
   std::unique_ptr<WritableFile> copy;
-  ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("copy"), true, &copy));
+  ASSERT_FALSE(fs_.CreateNew(dir_.Path("copy"), &copy, nullptr));
   ASSERT_FALSE(copy->Write("head"));
   // In steps of at most a megabyte, to the end of the source.
   std::size_t moved = 0;
@@ -102,14 +107,14 @@ TEST_F(PosixFileSystemTest, CopyFromMovesTheRestOfAFileInsideTheKernel) {
     }
     std::error_code Info(FileInfo*) override { return {}; }
   } elsewhere;
-  ASSERT_FALSE(fs_.OpenForWriting(dir_.Path("other"), true, &copy));
+  ASSERT_FALSE(fs_.CreateNew(dir_.Path("other"), &copy, nullptr));
   EXPECT_EQ(copy->CopyFrom(elsewhere, 1 << 20, &moved), std::errc::operation_not_supported);
   EXPECT_EQ(moved, 0u);
   ASSERT_FALSE(copy->Close());
   EXPECT_EQ(dir_.Read("other"), "");
 }
 
-TEST_F(PosixFileSystemTest, OpenForWritingCutsOnlyWhenAsked) {
+TEST_F(PosixFileSystemTest, WritingInPlaceCutsOnlyWhenAsked) {
   ASSERT_FALSE(WriteFile("f", "abcdef"));
   ASSERT_FALSE(WriteFile("f", "XY", false));
   EXPECT_EQ(dir_.Read("f"), "XYcdef");
@@ -132,11 +137,11 @@ TEST_F(PosixFileSystemTest, CreateNewNeverReplacesAndNeverFollowsALink) {
   dir_.Write("old", "kept");
   dir_.Link(dir_.Path("target"), "link");  // leads nowhere yet
   std::unique_ptr<WritableFile> file;
-  EXPECT_EQ(fs_.CreateNew(dir_.Path("old"), &file), std::errc::file_exists);
-  EXPECT_TRUE(fs_.CreateNew(dir_.Path("link"), &file));
+  EXPECT_EQ(fs_.CreateNew(dir_.Path("old"), &file, nullptr), std::errc::file_exists);
+  EXPECT_TRUE(fs_.CreateNew(dir_.Path("link"), &file, nullptr));
   EXPECT_EQ(dir_.Read("old"), "kept");
   EXPECT_EQ(dir_.Read("target"), "<missing>");
-  ASSERT_FALSE(fs_.CreateNew(dir_.Path("new"), &file));
+  ASSERT_FALSE(fs_.CreateNew(dir_.Path("new"), &file, nullptr));
   ASSERT_FALSE(file->Write("fresh"));
   ASSERT_FALSE(file->Close());
   EXPECT_EQ(dir_.Read("new"), "fresh");
@@ -157,10 +162,11 @@ TEST_F(PosixFileSystemTest, RenameReplacesALinkNotItsTarget) {
   dir_.Write("target", "old");
   dir_.Link(dir_.Path("target"), "link");
   dir_.Write("new", "new");
-  ASSERT_FALSE(fs_.Rename(dir_.Path("new"), dir_.Path("link")));
+  ASSERT_FALSE(fs_.Rename(dir_.Path("new"), dir_.Path("link"), RenameMode::kReplace));
   EXPECT_EQ(dir_.Read("link"), "new");
   EXPECT_EQ(dir_.Read("target"), "old");
-  EXPECT_EQ(fs_.Rename(dir_.Path("gone"), dir_.Path("x")), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fs_.Rename(dir_.Path("gone"), dir_.Path("x"), RenameMode::kReplace),
+            std::errc::no_such_file_or_directory);
   ASSERT_FALSE(fs_.Remove(dir_.Path("link")));
   EXPECT_EQ(fs_.Remove(dir_.Path("link")), std::errc::no_such_file_or_directory);
 }
@@ -168,20 +174,19 @@ TEST_F(PosixFileSystemTest, RenameReplacesALinkNotItsTarget) {
 TEST_F(PosixFileSystemTest, RenamesAtomicallyByExchangeOrWithoutReplacing) {
   dir_.Write("a", "A");
   dir_.Write("b", "B");
-  const std::error_code error =
-      fs_.RenameAtomically(dir_.Path("a"), dir_.Path("b"), RenameMode::kExchange);
+  const std::error_code error = fs_.Rename(dir_.Path("a"), dir_.Path("b"), RenameMode::kExchange);
   if (error == std::errc::operation_not_supported) {
     GTEST_SKIP() << "this file system has no atomic renames";
   }
   ASSERT_FALSE(error) << error.message();
   EXPECT_EQ(dir_.Read("a"), "B");
   EXPECT_EQ(dir_.Read("b"), "A");
-  EXPECT_EQ(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("none"), RenameMode::kExchange),
+  EXPECT_EQ(fs_.Rename(dir_.Path("a"), dir_.Path("none"), RenameMode::kExchange),
             std::errc::no_such_file_or_directory);
-  EXPECT_EQ(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("b"), RenameMode::kNoReplace),
+  EXPECT_EQ(fs_.Rename(dir_.Path("a"), dir_.Path("b"), RenameMode::kNoReplace),
             std::errc::file_exists);
   EXPECT_EQ(dir_.Read("b"), "A");
-  ASSERT_FALSE(fs_.RenameAtomically(dir_.Path("a"), dir_.Path("c"), RenameMode::kNoReplace));
+  ASSERT_FALSE(fs_.Rename(dir_.Path("a"), dir_.Path("c"), RenameMode::kNoReplace));
   EXPECT_EQ(dir_.Read("c"), "B");
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("a")));
 }
@@ -232,7 +237,8 @@ TEST_F(PosixFileSystemTest, TheChangeTimeMovesWithAWriteAndStaysWhenTheModifiedT
   ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &before));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_FALSE(WriteFile("f", "y"));
-  ASSERT_FALSE(fs_.SetModified(dir_.Path("f"), before.modified));
+  ASSERT_FALSE(
+      fs_.CopyAttributes(dir_.Path("f"), ModifiedAt(before.modified), Attributes::kModified));
   FileInfo after;
   ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &after));
   EXPECT_EQ(after.modified, before.modified);
@@ -242,12 +248,12 @@ TEST_F(PosixFileSystemTest, TheChangeTimeMovesWithAWriteAndStaysWhenTheModifiedT
 TEST_F(PosixFileSystemTest, KeepsTimeAndPermissions) {
   dir_.Write("f", "x");
   FileTime time{662'580'000, 123'456'789};
-  ASSERT_FALSE(fs_.SetModified(dir_.Path("f"), time));
+  ASSERT_FALSE(fs_.CopyAttributes(dir_.Path("f"), ModifiedAt(time), Attributes::kModified));
   FileInfo like;
   ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &like));
   EXPECT_EQ(like.modified, time);
   like.mode = 0640;
-  ASSERT_FALSE(fs_.CopyPermissions(dir_.Path("f"), like));
+  ASSERT_FALSE(fs_.CopyAttributes(dir_.Path("f"), like, Attributes::kPermissions));
   FileInfo info;
   ASSERT_FALSE(fs_.Stat(dir_.Path("f"), &info));
   EXPECT_EQ(info.mode, 0640u);
@@ -272,13 +278,13 @@ TEST_F(PosixFileSystemTest, ListsAndResolvesNames) {
 TEST_F(PosixFileSystemTest, LockIsHeldUntilReleased) {
   std::string path = dir_.Path("zorvi.lck");
   std::unique_ptr<FileLock> first;
-  ASSERT_FALSE(fs_.TryLock(path, &first));
+  ASSERT_FALSE(fs_.Lock(path, LockMode::kCreate, &first));
   // flock locks belong to an open file: a second open conflicts even here.
   std::unique_ptr<FileLock> second;
-  EXPECT_EQ(fs_.TryLock(path, &second), std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(fs_.Lock(path, LockMode::kCreate, &second), std::errc::resource_unavailable_try_again);
   EXPECT_EQ(second, nullptr);
   first.reset();
-  EXPECT_FALSE(fs_.TryLock(path, &second));
+  EXPECT_FALSE(fs_.Lock(path, LockMode::kCreate, &second));
 }
 
 // A run of the Windows build locks a byte of the lock file (under Wine, or
@@ -291,9 +297,10 @@ TEST_F(PosixFileSystemTest, LocksMeetTheWindowsBuildsLock) {
     WindowsLockHolder windows(path);
     ASSERT_TRUE(windows.held());
     std::unique_ptr<FileLock> lock;
-    EXPECT_EQ(fs_.TryLock(path, &lock), std::errc::resource_unavailable_try_again);
-    EXPECT_EQ(fs_.ProbeLock(path), std::errc::resource_unavailable_try_again);
-    EXPECT_EQ(fs_.TryLockExisting(path, &lock), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(fs_.Lock(path, LockMode::kCreate, &lock), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(fs_.Lock(path, LockMode::kProbe, nullptr), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(fs_.Lock(path, LockMode::kExisting, &lock),
+              std::errc::resource_unavailable_try_again);
     // Refused, the lock file stays: it is the other run's.
     FileInfo info;
     EXPECT_FALSE(fs_.Stat(path, &info));
@@ -303,18 +310,18 @@ TEST_F(PosixFileSystemTest, LocksMeetTheWindowsBuildsLock) {
     WindowsLockHolder windows_check(path, F_RDLCK);
     ASSERT_TRUE(windows_check.held());
     std::unique_ptr<FileLock> lock;
-    EXPECT_EQ(fs_.TryLock(path, &lock), std::errc::resource_unavailable_try_again);
-    EXPECT_FALSE(fs_.ProbeLock(path));
+    EXPECT_EQ(fs_.Lock(path, LockMode::kCreate, &lock), std::errc::resource_unavailable_try_again);
+    EXPECT_FALSE(fs_.Lock(path, LockMode::kProbe, nullptr));
   }
   std::unique_ptr<FileLock> run;
-  ASSERT_FALSE(fs_.TryLock(path, &run));
+  ASSERT_FALSE(fs_.Lock(path, LockMode::kCreate, &run));
   EXPECT_TRUE(WindowsLockHolder::Meets(path, F_WRLCK));
   EXPECT_TRUE(WindowsLockHolder::Meets(path, F_RDLCK));
   run.reset();
   // A written file's lock, which tells a live run's leftover, too.
   std::unique_ptr<WritableFile> file;
   std::unique_ptr<FileLock> writing;
-  ASSERT_FALSE(fs_.CreateLocked(dir_.Path(".LIST.1a2b3c4d.zorvi-new"), &file, &writing));
+  ASSERT_FALSE(fs_.CreateNew(dir_.Path(".LIST.1a2b3c4d.zorvi-new"), &file, &writing));
   ASSERT_FALSE(file->Close());
   EXPECT_TRUE(WindowsLockHolder::Meets(dir_.Path(".LIST.1a2b3c4d.zorvi-new"), F_RDLCK));
 }
@@ -343,8 +350,9 @@ TEST_F(PosixFileSystemTest, ALockInADirectoryWithoutWriteAccessGivesTheRealReaso
       if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
       std::unique_ptr<FileLock> lock;
       PosixFileSystem fs;
-      const std::error_code probed = fs.ProbeLock(dir.Path("board/ZORVI.LCK"));
-      const std::error_code error = fs.TryLock(dir.Path("board/ZORVI.LCK"), &lock);
+      const std::error_code probed =
+          fs.Lock(dir.Path("board/ZORVI.LCK"), LockMode::kProbe, nullptr);
+      const std::error_code error = fs.Lock(dir.Path("board/ZORVI.LCK"), LockMode::kCreate, &lock);
       if (probed != error) ::_exit(3);
       ::_exit(error == c.expected ? 0 : error == std::errc::no_such_file_or_directory ? 1 : 2);
     }
@@ -387,27 +395,27 @@ TEST_F(PosixFileSystemTest, ProbeLockAnswersAsTryLockWouldAndLeavesNothing) {
     c.make(path);
     FileInfo before;
     const bool existed = !fs_.LinkStat(path, &before);
-    EXPECT_EQ(fs_.ProbeLock(path), c.expected);
+    EXPECT_EQ(fs_.Lock(path, LockMode::kProbe, nullptr), c.expected);
     FileInfo after;
     EXPECT_EQ(!fs_.LinkStat(path, &after), existed);  // nothing made
     std::unique_ptr<FileLock> lock;
-    EXPECT_EQ(fs_.TryLock(path, &lock), c.expected);  // and nothing held
+    EXPECT_EQ(fs_.Lock(path, LockMode::kCreate, &lock), c.expected);  // and nothing held
   }
 
   // A lock held by another run keeps the probe out too, and only that.
   const std::string path = dir_.Path("ZORVI.LCK");
   std::unique_ptr<FileLock> held;
-  ASSERT_FALSE(fs_.TryLock(path, &held));
-  EXPECT_EQ(fs_.ProbeLock(path), std::errc::resource_unavailable_try_again);
+  ASSERT_FALSE(fs_.Lock(path, LockMode::kCreate, &held));
+  EXPECT_EQ(fs_.Lock(path, LockMode::kProbe, nullptr), std::errc::resource_unavailable_try_again);
   held.reset();
   ASSERT_FALSE(fs_.CreateIfMissing(path));
-  EXPECT_FALSE(fs_.ProbeLock(path));
-  EXPECT_FALSE(fs_.TryLock(path, &held));
+  EXPECT_FALSE(fs_.Lock(path, LockMode::kProbe, nullptr));
+  EXPECT_FALSE(fs_.Lock(path, LockMode::kCreate, &held));
 }
 
 TEST_F(PosixFileSystemTest, FullDiskIsNoSpace) {
   std::unique_ptr<WritableFile> file;
-  if (fs_.OpenForWriting("/dev/full", false, &file)) GTEST_SKIP() << "no /dev/full";
+  if (fs_.OpenForAppending("/dev/full", &file)) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(file->Write("x"), std::errc::no_space_on_device);
 }
 

@@ -1,6 +1,14 @@
-// The ncursesw presenter of the cell buffer.
-#include "host/terminal_display.h"
-
+// The screen shown on the process's controlling terminal through ncursesw.
+//
+// The terminal is opened itself ("/dev/tty"), not standard output, so a run
+// whose standard output is redirected still shows its screen. Every cell is
+// drawn as its code page 437 glyph in UTF-8 with its attribute's colours and
+// blink; only changed cells reach the terminal. A terminal smaller than
+// 80 x 25 when the run starts gets no screen: its bottom rows, where a fatal
+// stop and its key prompt stand, would be out of sight. One made smaller
+// later shows the top-left part. Ctrl+Z suspends and resumes, and a resize
+// is taken at the next draw. The SIGINT and SIGTERM handlers that were in
+// place are kept.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -17,7 +25,7 @@
 #include <string>
 
 #include "env/cp437.h"
-#include "host/signals.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {

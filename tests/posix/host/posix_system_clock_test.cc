@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/system_clock.h"
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 TEST(SystemClockTest, UtcOffsetFollowsTheTimeZone) {
   const char* old = ::getenv("TZ");
   const std::string saved = old != nullptr ? old : "";
-  SystemClock clock;
+  const std::unique_ptr<Clock> host_clock = NewHostClock();
+  Clock& clock = *host_clock;
   // POSIX time zone texts give the offset west of UTC.
   const struct {
     const char* zone;

@@ -1,8 +1,8 @@
-// Making and removing a scratch directory.
-#include "host/scratch_directory.h"
+// What the host does the same on every platform: making and removing a
+// scratch directory, through the host's own directory calls.
+#include "host/host.h"
 
 #include "env/host_error.h"
-#include "host/platform.h"
 
 namespace zorvi {
 
@@ -13,14 +13,15 @@ ScratchDirectory::ScratchDirectory(FileSystem& fs) {
   // and another is made.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string made;
-    if (std::error_code error = MakeTemporaryDirectory(parent + "/" + kScratchPrefix, &made)) {
+    if (std::error_code error =
+            MakeTemporaryDirectory(JoinHostPath(parent, kScratchPrefix), &made)) {
       trouble_ = "cannot make one in " + parent + ": " + HostReason(error);
       return;
     }
     // The lock is held from the first moment the directory holds a file.
-    const std::string lock_path = made + "/" + kScratchLockName;
+    const std::string lock_path = JoinHostPath(made, kScratchLockName);
     std::unique_ptr<WritableFile> file;
-    std::error_code error = fs.CreateLocked(lock_path, &file, &lock_);
+    std::error_code error = fs.CreateNew(lock_path, &file, &lock_);
     if (!error) error = file->Close();
     FileInfo info;
     if (!error) error = fs.Stat(lock_path, &info);

@@ -1,7 +1,7 @@
 // Signal handlers that only set a flag.
-#include "host/signals.h"
-
 #include <signal.h>
+
+#include "host/host.h"
 
 namespace zorvi {
 namespace {
@@ -36,7 +36,5 @@ const volatile std::sig_atomic_t* InstallSignalHandlers() {
 bool InterruptPending() { return interrupt_signal != 0; }
 
 int InterruptSignal() { return interrupt_signal; }
-
-void ClearInterrupt() { interrupt_signal = 0; }
 
 }  // namespace zorvi

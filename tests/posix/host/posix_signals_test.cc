@@ -1,9 +1,10 @@
 // The signal handlers: an interrupt only sets the flag; SIGXFSZ and SIGPIPE never kill.
-#include "host/signals.h"
-
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include "host/host.h"
+#include "testing/host_helpers.h"
 
 namespace zorvi {
 namespace {
