@@ -55,9 +55,9 @@ void Measure(int entries, bool timing) {
   double copy = 1e9;
   for (int round = 0; round < (timing ? 3 : 1); ++round) {
     const auto start = std::chrono::steady_clock::now();
-    std::string why;
-    if (!exports.Regenerated({"Long list", "D:\\LIST", "D:\\LIST", dir + "/LIST", false}, {},
-                             checkpoint, &why)) {
+    if (const std::string why = exports.Regenerated(
+            {"Long list", "D:\\LIST", "D:\\LIST", dir + "/LIST", false}, {}, checkpoint);
+        !why.empty()) {
       std::fprintf(stderr, "%s\n", why.c_str());
       std::exit(1);
     }

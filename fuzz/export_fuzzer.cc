@@ -71,9 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   exports.Begin("Site", {});
   exports.StartArea(1, "Area", "DIR.IDX");
   zorvi::NoCheckpoint checkpoint;
-  std::string why;
-  if (!exports.Regenerated({"Desc", "LIST", "C:\\LIST", "/board/LIST", false}, {}, checkpoint,
-                           &why)) {
+  if (!exports.Regenerated({"Desc", "LIST", "C:\\LIST", "/board/LIST", false}, {}, checkpoint)
+           .empty()) {
     zorvi::FuzzFinding("the export was not written");
   }
   for (const std::string& file : board.fs.Files()) {

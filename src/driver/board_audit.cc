@@ -54,18 +54,17 @@ std::set<std::string> ListFiles(DosPaths& paths, const std::vector<AuditedList>&
   return files;
 }
 
-// The directory given for an area on the host, or why it cannot be used.
-ResolvedPath FindDirectory(Run& run, const std::string& given, std::string* why) {
-  ResolvedPath path =
-      IsDosPath(run, given) ? run.paths.Resolve(given) : run.paths.ResolveHost(given);
+// The directory given for an area on the host in *directory; empty, or why
+// it cannot be used.
+std::string FindDirectory(Run& run, const std::string& given, ResolvedPath* directory) {
+  ResolvedPath& path = *directory;
+  path = IsDosPath(run, given) ? run.paths.Resolve(given) : run.paths.ResolveHost(given);
   if (path.error != ErrorCode::kNone) {
-    *why = path.reason.empty() ? "it cannot be found" : path.reason;
-  } else if (!path.exists) {
-    *why = "no such directory";
-  } else if (!path.is_directory) {
-    *why = "it is not a directory";
+    return path.reason.empty() ? "it cannot be found" : path.reason;
   }
-  return path;
+  if (!path.exists) return "no such directory";
+  if (!path.is_directory) return "it is not a directory";
+  return "";
 }
 
 }  // namespace
@@ -129,7 +128,8 @@ void CompareAreasWithDisk(Run& run) {
     if (!audit.areas_taken_.contains(area)) {
       why = "the run takes no area " + std::to_string(area);
     } else {
-      const ResolvedPath directory = FindDirectory(run, given, &why);
+      ResolvedPath directory;
+      why = FindDirectory(run, given, &directory);
       if (why.empty()) drift.host_path = directory.host;
     }
     std::vector<std::string> names;

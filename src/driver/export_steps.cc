@@ -17,10 +17,10 @@ void BeginExports(Run& run) {
 void ExportList(Run& run, const ListRun& list, const ListTotals& totals) {
   if (run.exports == nullptr) return;
   const FileProbe& plain = list.files.list;
-  std::string why;
-  if (!run.exports->Regenerated(
+  if (const std::string why = run.exports->Regenerated(
           {list.job.description, list.job.list_path, plain.dos, plain.host, list.uploads_list},
-          totals, run, &why)) {
+          totals, run);
+      !why.empty()) {
     ++run.untouched_lists;
     run.Warn(why);
   }

@@ -106,8 +106,10 @@ void WriteNewFilesList(Run& run) {
 void BeginWhatsNew(Run& run) {
   if (run.whats_new == nullptr) return;
   const Instant now = InstantOf(run.host.clock.Now(), run.host.clock.UtcOffsetMinutes());
-  if (std::string why; !run.whats_new->Begin(now, run.check != nullptr, &run, &why))
+  if (const std::string why = run.whats_new->Begin(now, run.check != nullptr, &run);
+      !why.empty()) {
     Untouched(run, why);
+  }
 }
 
 void NoteRegeneratedList(Run& run, const ListJob& job, const FileProbe& list) {
@@ -115,9 +117,10 @@ void NoteRegeneratedList(Run& run, const ListJob& job, const FileProbe& list) {
   const SeenList seen{run.area_number, run.area.area_name,
                       list.dos,        list.host,
                       job.description, run.pages != nullptr ? run.pages->LastPage() : ""};
-  std::string why;
-  const std::optional<std::int64_t> count = run.whats_new->ListRegenerated(seen, &why);
-  if (!why.empty()) Untouched(run, why);
+  std::optional<std::int64_t> count;
+  if (const std::string why = run.whats_new->ListRegenerated(seen, &count); !why.empty()) {
+    Untouched(run, why);
+  }
   if (count) RecordNewEntries(run, *count);
 }
 

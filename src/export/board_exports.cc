@@ -106,13 +106,12 @@ std::string BoardExports::JsonHead(const ExportedList& list, const ListTotals& t
          ",\n  \"totals\": " + TotalsJson(totals) + ",\n  \"entries\": [";
 }
 
-bool BoardExports::Regenerated(const ExportedList& list, const ListTotals& totals,
-                               Checkpoint& checkpoint, std::string* why) {
+std::string BoardExports::Regenerated(const ExportedList& list, const ListTotals& totals,
+                                      Checkpoint& checkpoint) {
   const std::string name = FolderName(area_number_, list.dos, home_directory_);
   const std::string folder = JoinHostPath(directory_, name);
   auto fail = [&](const std::string& path, const std::string& reason) {
-    *why = "cannot write the export " + path + " of list '" + list.list_path + "': " + reason;
-    return false;
+    return "cannot write the export " + path + " of list '" + list.list_path + "': " + reason;
   };
   if (const auto [named, added] = names_.emplace(name, list.dos);
       !added && named->second != list.dos) {
@@ -169,7 +168,7 @@ bool BoardExports::Regenerated(const ExportedList& list, const ListTotals& total
   if (write_error) {
     return fail(JoinHostPath(folder, kFileNames[failed]), HostReason(write_error));
   }
-  return true;
+  return "";
 }
 
 }  // namespace zorvi

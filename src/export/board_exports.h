@@ -63,12 +63,12 @@ class BoardExports {
   // index_path is the area's directory index as the area file names it.
   void StartArea(int number, std::string_view area_name, std::string_view index_path);
 
-  // Replaces the export of a list just regenerated, with its totals. False,
-  // with words for standard error in *why, when it could not be written; the
+  // Replaces the export of a list just regenerated, with its totals. Empty
+  // when it is written, else why not, in words for standard error; the
   // earlier export then stays as it was. checkpoint is made as the entries
   // are read.
-  bool Regenerated(const ExportedList& list, const ListTotals& totals, Checkpoint& checkpoint,
-                   std::string* why);
+  std::string Regenerated(const ExportedList& list, const ListTotals& totals,
+                          Checkpoint& checkpoint);
 
   // The folder's name of a list of an area.
   static std::string FolderName(int area_number, std::string_view list_dos,

@@ -92,41 +92,37 @@ WhatsNew::WhatsNew(SitePages& pages, DosPaths& paths, WhatsNewOptions options,
       ledger_(paths, ledger_path_),
       store_(paths, pages.HostPath(kScratchName)) {}
 
-bool WhatsNew::Begin(const Instant& now, bool check, Checkpoint* checkpoint, std::string* why) {
+std::string WhatsNew::Begin(const Instant& now, bool check, Checkpoint* checkpoint) {
   now_ = now;
   check_ = check;
   checkpoint_ = checkpoint;
   window_start_ = now.utc_seconds - std::int64_t{options_.days} * kSecondsPerDay;
   const std::string prefix = "cannot use the ledger " + ledger_path_ + ": ";
   if (std::string kept = pages_.WhyKept(ledger_path_, {AnyBytes, "ledger"}); !kept.empty()) {
-    *why = prefix + kept;
-    return false;
+    return prefix + kept;
   }
   if (std::error_code error = old_.Open(paths_.fs(), ledger_path_, checkpoint)) {
-    *why = prefix + HostReason(error) + "; it is kept";
-    return false;
+    return prefix + HostReason(error) + "; it is kept";
   }
   if (std::string kept = StateWords(old_); !kept.empty()) {
-    *why = prefix + kept;
-    return false;
+    return prefix + kept;
   }
   on_ = true;
-  if (check_) return true;
+  if (check_) return "";
   const Instant started = old_.state() == OldLedger::State::kRead ? old_.started() : now_;
   std::error_code error = ledger_.Open();
   if (!error) error = ledger_.Write(LedgerHeadLines(started));
   if (error) {
-    *why = "cannot write the ledger " + ledger_path_ + ": " + HostReason(error) +
-           "; the earlier one is kept";
     on_ = false;
-    return false;
+    return "cannot write the ledger " + ledger_path_ + ": " + HostReason(error) +
+           "; the earlier one is kept";
   }
   storing_ = true;
   if (std::error_code scratch = store_.Open()) {
     storing_ = false;
     store_failure_ = HostReason(scratch);
   }
-  return true;
+  return "";
 }
 
 void WhatsNew::Fail(std::string words) {
@@ -143,10 +139,14 @@ void WhatsNew::Write(std::string_view bytes) {
   }
 }
 
-std::optional<std::int64_t> WhatsNew::ListRegenerated(const SeenList& list, std::string* why) {
-  if (!on_) return std::nullopt;
+std::string WhatsNew::ListRegenerated(const SeenList& list, std::optional<std::int64_t>* count) {
+  *count = std::nullopt;
+  if (!on_) return "";
   const LedgerList key{list.area, list.dos};
-  if (const auto done = done_.find(key); done != done_.end()) return done->second;
+  if (const auto done = done_.find(key); done != done_.end()) {
+    *count = done->second;
+    return "";
+  }
   const OldLedger::Section* old = old_.Find(key);
   line_.clear();
   lines_.List(old != nullptr ? old->since : now_, key, &line_);
@@ -161,14 +161,15 @@ std::optional<std::int64_t> WhatsNew::ListRegenerated(const SeenList& list, std:
   // as they match: a list that did not change, or grew at its end, needs no
   // lookup at all.
   int resume = -1;
-  bool read = ReadList(taking, 0, 0, old != nullptr ? &resume : nullptr, why);
-  for (int pass = 0; read && resume >= 0 && pass < passes; ++pass) {
-    read = ReadList(taking, pass, resume, nullptr, why);
+  std::string why = ReadList(taking, 0, 0, old != nullptr ? &resume : nullptr);
+  for (int pass = 0; why.empty() && resume >= 0 && pass < passes; ++pass) {
+    why = ReadList(taking, pass, resume, nullptr);
   }
-  if (read) Write(line_);
+  if (why.empty()) Write(line_);
   held_.Release();
   done_[key] = taking.count;
-  return taking.count;
+  *count = taking.count;
+  return why;
 }
 
 void WhatsNew::Take(ListTaking& taking, const ListEntry& entry, const Sighting& sighting) {
@@ -194,7 +195,7 @@ void WhatsNew::Taken(ListTaking& taking, const ListEntry& entry, const Sighting&
   }
 }
 
-bool WhatsNew::ReadList(ListTaking& taking, int pass, int from, int* resume, std::string* why) {
+std::string WhatsNew::ReadList(ListTaking& taking, int pass, int from, int* resume) {
   const OldLedger::Section* old = taking.old;
   std::error_code failed;  // of the ledger
   // In order: an earlier sighting is taken as long as the list and the
@@ -242,17 +243,18 @@ bool WhatsNew::ReadList(ListTaking& taking, int pass, int from, int* resume, std
   };
   const std::error_code error = ReadListEntries(paths_.fs(), taking.list.host, each, checkpoint_);
   if (failed) {
-    *why = "cannot read the ledger " + ledger_path_ + ": " + LedgerReason(failed, taking.list.dos);
-    Fail(*why + "; the earlier one is kept");
-    return false;
+    std::string why =
+        "cannot read the ledger " + ledger_path_ + ": " + LedgerReason(failed, taking.list.dos);
+    Fail(why + "; the earlier one is kept");
+    return why;
   }
   if (error) {
-    *why =
+    std::string why =
         "cannot read back the list " + taking.list.host + " for the ledger: " + HostReason(error);
-    Fail(*why + "; the earlier ledger is kept");
-    return false;
+    Fail(why + "; the earlier ledger is kept");
+    return why;
   }
-  return true;
+  return "";
 }
 
 void WhatsNew::Finish(std::vector<std::string>* why) {

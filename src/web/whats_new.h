@@ -68,18 +68,18 @@ class WhatsNew {
   const WhatsNewOptions& options() const { return options_; }
 
   // At the start of a run that holds the board: reads the earlier ledger
-  // and, unless this is a check, begins the new one. False, with words for
-  // standard error in *why, when the ledger cannot be used or begun: the run
-  // then finds nothing new and writes nothing of it.
-  bool Begin(const Instant& now, bool check, Checkpoint* checkpoint, std::string* why);
+  // and, unless this is a check, begins the new one. Empty when it began,
+  // else why the ledger cannot be used or begun, in words for standard
+  // error: the run then finds nothing new and writes nothing of it.
+  std::string Begin(const Instant& now, bool check, Checkpoint* checkpoint);
 
   // Reads a list just regenerated back and records its entries' sightings.
-  // Gives how many of its entries this run is the first to see as new
-  // (none for a list the ledger has not known), or no value when the ledger
-  // is not used; a list taken twice in a run gives the first count again.
-  // A failure to read the list or the ledger adds its words to *why and
-  // leaves the earlier ledger in place at the end.
-  std::optional<std::int64_t> ListRegenerated(const SeenList& list, std::string* why);
+  // Sets *count to how many of its entries this run is the first to see as
+  // new (none for a list the ledger has not known), or to no value when the
+  // ledger is not used; a list taken twice in a run gives the first count
+  // again. Empty, or the words of a failure to read the list or the ledger,
+  // which leaves the earlier ledger in place at the end.
+  std::string ListRegenerated(const SeenList& list, std::optional<std::int64_t>* count);
 
   // At the end of a run that did not stop: replaces the ledger, then writes
   // the page and the feed of the new files, and links the page from the
@@ -111,9 +111,9 @@ class WhatsNew {
   // in pass. With resume, this is the first reading: it follows the earlier
   // section in order as far as it matches, and, for a list looked up in
   // passes, gives in *resume the entry from which the passes are to take
-  // the rest (it stays -1 when none is left). False, with words in *why,
-  // when the list or the ledger cannot be read.
-  bool ReadList(ListTaking& taking, int pass, int from, int* resume, std::string* why);
+  // the rest (it stays -1 when none is left). Empty, or why the list or the
+  // ledger cannot be read.
+  std::string ReadList(ListTaking& taking, int pass, int from, int* resume);
   // An entry with its sighting: its line of the new ledger (already made for
   // Taken), and in the store when it is new and recent.
   void Take(ListTaking& taking, const ListEntry& entry, const Sighting& sighting);

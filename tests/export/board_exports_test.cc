@@ -264,9 +264,8 @@ TEST_F(BoardExportsTest, AnInterruptLeavesTheEarlierExport) {
   DosPaths paths(fs_, DriveMap{{'C', "/board"}});
   BoardExports exports(paths, paths, "/exp", {});
   exports.StartArea(1, "Area", "DIR.IDX");
-  std::string why;
   EXPECT_THROW(exports.Regenerated({"List", "LIST", "C:\\LIST", "/board/LIST", false}, {},
-                                   interrupted, &why),
+                                   interrupted),
                BreakRequest);
   EXPECT_EQ(Exports(),
             (std::map<std::string, std::string>{{"/exp/1-LIST/FILES.BBS", "earlier\r\n"}}));
