@@ -5,12 +5,6 @@
 
 namespace zorvi {
 
-std::error_code FileView::Read(char* buffer, std::size_t size, std::size_t* read) {
-  std::error_code error = ReadAt(position_, buffer, size, read);
-  position_ += *read;
-  return error;
-}
-
 std::error_code FileView::ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
                                  std::size_t* read) {
   *read = 0;

@@ -25,11 +25,10 @@ struct FileRange {
   std::uint64_t end = 0;
 };
 
-class FileView : public ReadableFile {
+class FileView : public PositionedReadableFile {
  public:
   explicit FileView(std::vector<FileRange> ranges) : ranges_(std::move(ranges)) {}
 
-  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override;
   std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
                          std::size_t* read) override;
   // The first file's state, with the size of the view.
@@ -37,7 +36,6 @@ class FileView : public ReadableFile {
 
  private:
   std::vector<FileRange> ranges_;
-  std::uint64_t position_ = 0;
 };
 
 // A file that phases read, each from its start: through a view of open

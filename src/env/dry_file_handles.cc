@@ -43,7 +43,7 @@ class DryFileSystem::HostReader : public ReadableFile {
 
 // Reads a shadow's bytes: from memory, or from the file that holds them (up
 // to limit), as the shadow's own file.
-class DryFileSystem::ShadowReader : public ReadableFile {
+class DryFileSystem::ShadowReader : public PositionedReadableFile {
  public:
   ShadowReader(DryFileSystem* owner, std::string path, std::shared_ptr<Shadow> shadow,
                std::unique_ptr<ReadableFile> file, std::uint64_t limit)
@@ -53,11 +53,6 @@ class DryFileSystem::ShadowReader : public ReadableFile {
         file_(std::move(file)),
         limit_(limit) {}
 
-  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
-    std::error_code error = ReadAt(position_, buffer, size, read);
-    position_ += *read;
-    return error;
-  }
   std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
                          std::size_t* read) override {
     *read = 0;
@@ -87,7 +82,6 @@ class DryFileSystem::ShadowReader : public ReadableFile {
   std::shared_ptr<Shadow> shadow_;
   std::unique_ptr<ReadableFile> file_;
   std::uint64_t limit_;
-  std::uint64_t position_ = 0;
 };
 
 // Writes into a shadow what is kept of the file: its bytes in memory, in a

@@ -97,6 +97,20 @@ class ReadableFile {
   }
 };
 
+// A file that reads through ReadAt alone: Read reads at a position of its
+// own and moves it on past what was read.
+class PositionedReadableFile : public ReadableFile {
+ public:
+  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) final {
+    const std::error_code error = ReadAt(position_, buffer, size, read);
+    position_ += *read;
+    return error;
+  }
+
+ private:
+  std::uint64_t position_ = 0;
+};
+
 class WritableFile {
  public:
   virtual ~WritableFile() = default;

@@ -58,18 +58,12 @@ FileInfo InfoOf(const MemoryFileSystem::Node& node) {
 
 }  // namespace
 
-class MemoryFileSystem::Reader : public ReadableFile {
+class MemoryFileSystem::Reader : public PositionedReadableFile {
  public:
   Reader(MemoryFileSystem* fs, std::shared_ptr<Node> node) : fs_(fs), node_(std::move(node)) {
     ++*fs_->open_handles_;
   }
   ~Reader() override { --*fs_->open_handles_; }
-
-  std::error_code Read(char* buffer, std::size_t size, std::size_t* read) override {
-    std::error_code error = ReadAt(position_, buffer, size, read);
-    position_ += *read;
-    return error;
-  }
 
   std::error_code ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
                          std::size_t* read) override {
@@ -100,7 +94,6 @@ class MemoryFileSystem::Reader : public ReadableFile {
  private:
   MemoryFileSystem* fs_;
   std::shared_ptr<Node> node_;
-  std::uint64_t position_ = 0;
 };
 
 class MemoryFileSystem::Writer : public WritableFile {

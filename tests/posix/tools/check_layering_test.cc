@@ -31,13 +31,15 @@ int CheckLayering(const std::map<std::string, std::string>& files) {
 
 TEST(CheckLayeringTest, PassesTheLayersAndRefusesEachBreach) {
   const std::map<std::string, std::string> layered = {
-      {"main.cc", "#include \"driver/run.h\"\n#include \"host/posix.h\"\n"},
+      {"main.cc", "#include \"driver/run.h\"\n#include \"host/host.h\"\n"},
+      {"host/host.h", "#include \"env/file_system.h\"\n"},
       {"driver/run.h", "#include \"dosfs/channels.h\"\n#include <string>\n"},
       {"dosfs/channels.h", "#include \"env/file_system.h\"\n"},
       {"env/file_system.h", "#include <system_error>\n"},
       {"support/values.h", "#include \"env/error.h\"\n"},
       {"screen/console.h", "#include \"env/display.h\"\n#include \"support/values.h\"\n"},
-      {"host/posix.h", "#include \"env/file_system.h\"\n#include \"host/posix_util.h\"\n"},
+      {"host/posix_file_system.h",
+       "#include \"env/file_system.h\"\n#include \"host/posix_util.h\"\n"},
       {"host/posix_util.h", ""},
   };
   EXPECT_EQ(CheckLayering(layered), 0);
@@ -51,7 +53,10 @@ TEST(CheckLayeringTest, PassesTheLayersAndRefusesEachBreach) {
       {"a folder loop", "env/file_system.h", "#include \"driver/run.h\"\n"},
       {"a loop below env", "dosfs/channels.h",
        "#include \"env/file_system.h\"\n#include \"driver/run.h\"\n"},
-      {"host/ outside main.cc", "dosfs/channels.h", "#include \"host/posix.h\"\n"},
+      {"host/ outside main.cc", "dosfs/channels.h", "#include \"host/host.h\"\n"},
+      {"main.cc past the host's one header", "main.cc",
+       "#include \"host/host.h\"\n#include \"host/posix_file_system.h\"\n"},
+      {"a host file of no platform's name", "host/signals.cc", ""},
       {"host/ including the board's code", "host/posix_util.h", "#include \"dosfs/channels.h\"\n"},
       {"env/ including another folder", "env/file_system.h", "#include \"screen/console.h\"\n"},
       {"support/ on the board's files", "support/values.h", "#include \"dosfs/channels.h\"\n"},
